@@ -1,0 +1,42 @@
+#pragma once
+// A control without a window of its own: it paints onto its parent's surface at its place.
+
+#include <memory>
+
+#include "Control.h"
+#include "platform/graphics/Graphics.h"
+
+namespace zb6 {
+
+class TGraphicControl : public TControl {
+ public:
+  explicit TGraphicControl(TComponent* AOwner);
+  ~TGraphicControl() override;
+
+  // Valid while Paint runs: the parent's surface under the control, clipped to the control.
+  // As a copy source it yields what the parent shows there; what Paint leaves on it is what
+  // the control shows.
+  TCanvas& Canvas();
+
+  // With the opaque style the parent paints nothing behind the control: the control's Canvas
+  // starts with unspecified pixels and Paint must cover its whole rectangle.
+  bool Opaque() const { return opaque_; }
+  void SetOpaque(bool value) { opaque_ = value; }
+
+ protected:
+  virtual void Paint() {}
+  // Mouse notifications, in the control's own coordinates. A left press captures the mouse:
+  // moves and the release reach the control even outside its rectangle. The second press of
+  // a double click carries ssDouble.
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+ private:
+  class Surface;  // the QWidget that routes Qt's paint and mouse events here
+  friend class Surface;
+  bool opaque_ = false;
+  TCanvas* paintCanvas_ = nullptr;
+};
+
+}  // namespace zb6
