@@ -23,6 +23,7 @@ using TComponentState = unsigned;
 class TComponent : public TObject {
  public:
   // The owner, when given, lists this component last and frees it when it is destroyed.
+  // A component with an owner must be made with new: the owner deletes it.
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;  // frees the owned components, newest first, then leaves the owner
   TComponent(const TComponent&) = delete;

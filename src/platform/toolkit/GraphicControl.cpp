@@ -1,0 +1,130 @@
+#include "platform/toolkit/GraphicControl.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <stdexcept>
+
+#include "platform/toolkit/WinControl.h"
+
+namespace zb6 {
+
+namespace {
+
+TShiftState ShiftStateOf(const QMouseEvent& event) {
+  TShiftState shift = 0;
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  if (mods & Qt::ShiftModifier) shift |= ssShift;
+  if (mods & Qt::ControlModifier) shift |= ssCtrl;
+  if (mods & Qt::AltModifier) shift |= ssAlt;
+  const Qt::MouseButtons buttons = event.buttons();
+  if (buttons & Qt::LeftButton) shift |= ssLeft;
+  if (buttons & Qt::RightButton) shift |= ssRight;
+  if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+  return shift;
+}
+
+bool ButtonOf(const QMouseEvent& event, TMouseButton& button) {
+  switch (event.button()) {
+    case Qt::LeftButton: button = mbLeft; return true;
+    case Qt::RightButton: button = mbRight; return true;
+    case Qt::MiddleButton: button = mbMiddle; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// Routes Qt's paint and mouse events of the control's widget to the control.
+class TGraphicControl::Surface : public QWidget {
+ public:
+  Surface() {
+    setMouseTracking(true);  // moves without a button pressed reach MouseMove as well
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (control_ == nullptr || width() <= 0 || height() <= 0) return;
+    TPixelSurface pixels;
+    pixels.Resize(width(), height(), control_->Opaque() ? clBlack : ParentBackground());
+    TCanvas canvas(pixels);
+    control_->paintCanvas_ = &canvas;
+    try {
+      control_->Paint();
+    } catch (...) {
+      control_->paintCanvas_ = nullptr;
+      throw;
+    }
+    control_->paintCanvas_ = nullptr;
+
+    QImage image(pixels.Width(), pixels.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < pixels.Height(); ++y) {
+      auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+      const TColor* in = pixels.Row(y);
+      for (int x = 0; x < pixels.Width(); ++x) {
+        out[x] = qRgb(GetRValue(in[x]), GetGValue(in[x]), GetBValue(in[x]));
+      }
+    }
+    QPainter(this).drawImage(0, 0, image);
+  }
+
+  void mousePressEvent(QMouseEvent* event) override { Press(*event, 0); }
+  // Qt reports the second press of a double click here instead of as a press.
+  void mouseDoubleClickEvent(QMouseEvent* event) override { Press(*event, ssDouble); }
+
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (control_ == nullptr) return;
+    const QPoint p = event->position().toPoint();
+    control_->MouseMove(ShiftStateOf(*event), p.x(), p.y());
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    TMouseButton button;
+    if (control_ == nullptr || !ButtonOf(*event, button)) return;
+    const QPoint p = event->position().toPoint();
+    control_->MouseUp(button, ShiftStateOf(*event), p.x(), p.y());
+  }
+
+ private:
+  void Press(const QMouseEvent& event, TShiftState extra) {
+    TMouseButton button;
+    if (control_ == nullptr || !ButtonOf(event, button)) return;
+    const QPoint p = event.position().toPoint();
+    control_->MouseDown(button, ShiftStateOf(event) | extra, p.x(), p.y());
+  }
+
+  // What the parent shows under the control: its background colour.
+  TColor ParentBackground() const {
+    if (const TWinControl* parent = control_->Parent()) return ColorToRGB(parent->Color());
+    if (const QWidget* parent = parentWidget()) {
+      const QColor c = parent->palette().color(parent->backgroundRole());
+      return RGB(c.red(), c.green(), c.blue());
+    }
+    return clBtnFace;
+  }
+
+  friend class TGraphicControl;
+  TGraphicControl* control_ = nullptr;  // cleared when the control goes, before the widget does
+};
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner, std::make_unique<Surface>()) {
+  static_cast<Surface*>(Widget())->control_ = this;
+}
+
+TGraphicControl::~TGraphicControl() { static_cast<Surface*>(Widget())->control_ = nullptr; }
+
+TCanvas& TGraphicControl::Canvas() {
+  if (paintCanvas_ == nullptr) {
+    throw std::logic_error("a control's canvas exists only while the control paints; call Repaint()");
+  }
+  return *paintCanvas_;
+}
+
+void TGraphicControl::MouseDown(TMouseButton, TShiftState, int, int) {}
+void TGraphicControl::MouseMove(TShiftState, int, int) {}
+void TGraphicControl::MouseUp(TMouseButton, TShiftState, int, int) {}
+
+}  // namespace zb6
