@@ -1,0 +1,58 @@
+#pragma once
+// A decoded view of one sound: a file or a whole wave image in memory, read as interleaved
+// float frames through libsndfile (WAV, AIFF and whatever else libsndfile reads, in any sample
+// format and rate).
+
+#include <sndfile.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zb6 {
+
+struct SoundMemoryImage;
+
+// The largest wave image taken from memory; a header claiming more is treated as corrupt.
+inline constexpr std::size_t kMaxSoundImageBytes = std::size_t{256} << 20;
+
+// The whole length in bytes of the RIFF (WAVE) or FORM (AIFF/AIFC) image starting at `image`,
+// from its container header: the size field plus the 8 bytes of the chunk header. Empty when the
+// header is not one of these, or its size is implausibly small or above kMaxSoundImageBytes.
+// Reads only the first 12 bytes.
+std::optional<std::size_t> SoundImageLength(const void* image);
+
+class SoundSource {
+ public:
+  // Empty when the file is missing, not a plain file, not audio, truncated or holds no frames.
+  static std::unique_ptr<SoundSource> OpenFile(const std::string& path);
+  // Copies the image, so the caller's memory may go away while the sound plays.
+  static std::unique_ptr<SoundSource> OpenImage(const void* image);
+  static std::unique_ptr<SoundSource> OpenImage(std::vector<std::uint8_t> bytes);
+
+  SoundSource(const SoundSource&) = delete;
+  SoundSource& operator=(const SoundSource&) = delete;
+  ~SoundSource();
+
+  int Channels() const { return info_.channels; }
+  int SampleRate() const { return info_.samplerate; }
+  std::int64_t Frames() const { return info_.frames; }
+
+  // Reads up to `frames` interleaved frames; fewer at the end, 0 after it or on a read error.
+  std::size_t Read(float* out, std::size_t frames);
+  // Back to the first frame (for a loop); false if the decoder cannot seek.
+  bool Rewind();
+
+ private:
+  SoundSource() = default;
+  bool Accept();
+
+  std::unique_ptr<SoundMemoryImage> image_;  // set for a memory image; libsndfile reads through it
+  SNDFILE* file_ = nullptr;
+  SF_INFO info_{};
+};
+
+}  // namespace zb6
