@@ -152,8 +152,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes, TDiskWriter& d
             FailErrno(path, "keeping the permissions failed", errno);
         // Only a privileged process may give the file back to another owner; otherwise the
         // saving user owns the new file, as with any editor that saves by renaming.
-        if (::fchown(temp.Fd(), status.st_uid, status.st_gid) != 0) {
-        }
+        [[maybe_unused]] const int ownerKept = ::fchown(temp.Fd(), status.st_uid, status.st_gid);
     }
     WriteAll(path, disk, temp.Fd(), bytes);
     if (disk.Sync(temp.Fd()) != 0)

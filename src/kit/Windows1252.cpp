@@ -91,8 +91,8 @@ TWindows1252Result Utf8ToWindows1252(std::string_view utf8)
         }
         const std::optional<unsigned char> byte = ByteFor(codePoint);
         if (!byte) {
-            return Failure("holds the character U+" + Hex(static_cast<unsigned>(codePoint), 4) +
-                             ", which Windows-1252 cannot hold");
+            return Failure("contains the character U+" + Hex(static_cast<unsigned>(codePoint), 4) +
+                             ", which Windows-1252 cannot represent");
         }
         result.Bytes.push_back(static_cast<char>(*byte));
     }

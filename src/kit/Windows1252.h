@@ -8,7 +8,7 @@ namespace zb6 {
 struct TWindows1252Result {
     std::string Bytes;
     // Empty on success; otherwise why the text cannot be converted, phrased to follow the
-    // name of the text ("the pad name" + " holds ...").
+    // name of the text ("the pad name" + " contains ...").
     std::string Problem;
 
     bool Ok() const { return Problem.empty(); }

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"CommaInCopyright", [](TKit&, auto&, auto&, auto& c) { c = "me, myself"; },
                      "the copyright text contains a comma"},
         TRefusalCase{"CharacterWithoutByte", [](TKit& k, auto&, auto&, auto&) { k.Pads[3].Name = "\xE5\xA4\xAA\xE9\xBC\x93"; },
-                     "pad 3: the pad name holds the character U+592A, which Windows-1252 cannot hold"},
+                     "pad 3: the pad name contains the character U+592A, which Windows-1252 cannot represent"},
         TRefusalCase{"InvalidUtf8", [](TKit& k, auto&, auto&, auto&) { k.Sounds[10].FileName = "x\xFF.wav"; },
                      "pad 3, zone 2: the sample file name is not valid UTF-8 (byte 0xFF at offset 1)"},
         TRefusalCase{"InvalidUtf8InCopyright", [](TKit&, auto&, auto&, auto& c) { c = "\xC3"; },
