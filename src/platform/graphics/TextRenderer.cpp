@@ -1,7 +1,9 @@
 #include "platform/graphics/TextRenderer.h"
 
+#include "platform/graphics/QtFont.h"
+
 #include <QFont>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -13,40 +15,21 @@ namespace zb6 {
 
 namespace {
 
-// Faces shipped with the Wine fonts package, metric-compatible with the families the controls
-// ask for.
-constexpr const char* kFontFiles[] = {
-    "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
-    "/usr/share/wine/fonts/ms_sans_serif.ttf",
-};
-
 struct CachedFont {
   TFont key;
   QFont font;
   QFontMetrics metrics;
 };
 
-// A QFont whose rendering ignores screen settings, so the same TFont gives the same pixels.
+// A QFont whose rendering ignores screen and fontconfig settings, so the same TFont gives the
+// same pixels everywhere. Glyphs are rendered as grey coverage and thresholded at one half
+// (see Draw): the shipped faces carry no hinting instructions, and a monochrome rasteriser
+// thins their bold strokes to one pixel, so bold would not look bold.
 QFont MakeFont(const TFont& font) {
-  QFont qfont(QString::fromStdString(font.Name));
-  qfont.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
-  qfont.setStyleStrategy(QFont::NoAntialias);
-  qfont.setHintingPreference(QFont::PreferFullHinting);
+  QFont qfont = QtFontFor(font);
+  qfont.setStyleStrategy(QFont::PreferAntialias);
+  qfont.setHintingPreference(QFont::PreferNoHinting);
   qfont.setKerning(false);
-  qfont.setBold((font.Style & fsBold) != 0);
-  qfont.setItalic((font.Style & fsItalic) != 0);
-  qfont.setUnderline((font.Style & fsUnderline) != 0);
-  qfont.setStrikeOut((font.Style & fsStrikeOut) != 0);
-  if (font.Height < 0) {
-    qfont.setPixelSize(-font.Height);
-  } else if (font.Height > 0) {
-    // A positive height is the whole cell: scale the character height to fit it.
-    qfont.setPixelSize(font.Height);
-    const int cell = QFontMetrics(qfont).height();
-    if (cell > font.Height) qfont.setPixelSize(std::max(1, font.Height * font.Height / cell));
-  }
-  // Height 0 keeps Qt's default size.
   return qfont;
 }
 
@@ -74,9 +57,7 @@ TextRenderer& TextRenderer::Instance() {
   return renderer;
 }
 
-TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {
-  for (const char* file : kFontFiles) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-}
+TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
 
 TextRenderer::~TextRenderer() = default;
 
@@ -86,6 +67,10 @@ int TextRenderer::Width(const TFont& font, const std::string& text) {
 
 int TextRenderer::Height(const TFont& font, const std::string& /*text*/) {
   return impl_->Lookup(font).metrics.height();
+}
+
+std::string TextRenderer::ResolvedFamily(const TFont& font) {
+  return QFontInfo(impl_->Lookup(font).font).family().toStdString();
 }
 
 void TextRenderer::Draw(TPixelSurface& surface, int x, int y, const std::string& text, const TFont& font,
@@ -103,19 +88,19 @@ void TextRenderer::Draw(TPixelSurface& surface, int x, int y, const std::string&
   }
   if (text.empty()) return;
 
-  // Glyphs may overhang their cell (italics, some bold faces): render with a margin.
+  // Glyphs may overhang their cell (italics, some bold faces): render with a margin. A
+  // transparent target gets grey (not sub-pixel) coverage in its alpha channel.
   const int margin = cellHeight;
-  QImage image(cellWidth + 2 * margin, cellHeight + 2 * margin, QImage::Format_RGB32);
-  image.fill(Qt::black);
+  QImage image(cellWidth + 2 * margin, cellHeight + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
   {
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(cached.font);
     painter.setPen(Qt::white);
     painter.drawText(margin, margin + cached.metrics.ascent(), qtext);
   }
-  // Without anti-aliasing a pixel is either glyph or background; any lit channel marks a glyph.
+  // A pixel at least half covered is a glyph pixel in the font colour; the rest stay as they
+  // are, so no grey edges reach the surface.
   const TColor color = ColorToRGB(font.Color);
   for (int row = 0; row < image.height(); ++row) {
     const int targetY = y - margin + row;
@@ -125,7 +110,7 @@ void TextRenderer::Draw(TPixelSurface& surface, int x, int y, const std::string&
     for (int column = 0; column < image.width(); ++column) {
       const int targetX = x - margin + column;
       if (targetX < 0 || targetX >= surface.Width()) continue;
-      if ((line[column] & 0x00FFFFFF) != 0) target[targetX] = color;
+      if (qAlpha(line[column]) >= 128) target[targetX] = color;
     }
   }
 }

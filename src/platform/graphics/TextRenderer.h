@@ -1,7 +1,7 @@
 #pragma once
 // Text on pixel surfaces through Qt's font engine, without anti-aliasing: every pixel a
 // TextOut touches becomes the font colour (or, with a solid brush, the brush colour behind
-// the glyphs), so text is as exact as the shapes.
+// the glyphs), never a blend, so text is as exact as the shapes.
 //
 // Needs a QGuiApplication (or QApplication) to exist before the first call.
 // "Tahoma" and "MS Sans Serif" resolve to metric-compatible faces shipped with the system
@@ -23,6 +23,8 @@ class TextRenderer {
   void Draw(TPixelSurface& surface, int x, int y, const std::string& text, const TFont& font, const TBrush& brush);
   int Width(const TFont& font, const std::string& text);
   int Height(const TFont& font, const std::string& text);
+  // The family Qt actually draws this font with.
+  std::string ResolvedFamily(const TFont& font);
 
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
