@@ -7,6 +7,7 @@
 namespace zb6 {
 
 class TFiler;
+class TPropertyList;
 
 class TObject {
  public:
@@ -44,6 +45,8 @@ class TComponent : public TObject {
 
   // Extra stored properties beyond the published ones (booleans, byte blocks).
   virtual void DefineProperties(TFiler& Filer);
+  // The published properties, for the stored design; a subclass adds its own after its base's.
+  virtual void DescribeProperties(TPropertyList& Properties);
 
  protected:
   // Runs when loading ends; the default does nothing.

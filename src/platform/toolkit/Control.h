@@ -60,6 +60,9 @@ class TControl : public TComponent {
   // Repaints the control's rectangle now.
   void Repaint();
 
+  // Left, Top, Width, Height, Enabled, Visible, Hint, ShowHint.
+  void DescribeProperties(TPropertyList& Properties) override;
+
   // The Qt widget that stands for this control.
   QWidget* Widget() const { return widget_.get(); }
 

@@ -24,6 +24,9 @@ class TWinControl : public TControl {
   TColor Color() const { return color_; }
   virtual void SetColor(TColor color);
 
+  // The control's properties and Color.
+  void DescribeProperties(TPropertyList& Properties) override;
+
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int order) { tabOrder_ = order; }
   bool TabStop() const { return tabStop_; }
