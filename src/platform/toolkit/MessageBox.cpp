@@ -1,0 +1,54 @@
+#include "platform/toolkit/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <utility>
+
+namespace zb6 {
+
+namespace {
+
+bool ShowQtMessageBox(const TMessageRequest& request) {
+  const QString title = QApplication::applicationName();
+  const QString text = QString::fromStdString(request.Text);
+  QWidget* parent = QApplication::activeWindow();
+  switch (request.Kind) {
+    case TMessageKind::Question:
+      return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+             QMessageBox::Yes;
+    case TMessageKind::Error:
+      QMessageBox::critical(parent, title, text);
+      return true;
+    case TMessageKind::Information:
+      break;
+  }
+  QMessageBox::information(parent, title, text);
+  return true;
+}
+
+TMessagePresenter& CurrentPresenter() {
+  static TMessagePresenter presenter = ShowQtMessageBox;
+  return presenter;
+}
+
+bool Present(TMessageKind kind, const std::string& text) {
+  // A copy, so a presenter may replace itself while it runs.
+  const TMessagePresenter presenter = CurrentPresenter();
+  return presenter(TMessageRequest{kind, text});
+}
+
+}  // namespace
+
+TMessagePresenter SetMessagePresenter(TMessagePresenter presenter) {
+  if (!presenter) presenter = ShowQtMessageBox;
+  return std::exchange(CurrentPresenter(), std::move(presenter));
+}
+
+void ShowMessage(const std::string& text) { Present(TMessageKind::Information, text); }
+
+bool ConfirmYesNo(const std::string& text) { return Present(TMessageKind::Question, text); }
+
+void ShowErrorMessage(const std::string& text) { Present(TMessageKind::Error, text); }
+
+}  // namespace zb6
