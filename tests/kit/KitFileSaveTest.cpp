@@ -287,6 +287,15 @@ TEST_F(KitFileSaveTest, NameWithoutFileIsRefused)
     EXPECT_TRUE(EntriesOf(Folder).empty());
 }
 
+TEST_F(KitFileSaveTest, KitWithoutFirstSlotsIsRefusedAsASaveError)
+{
+    // A pad given zones before the default fill set its first slot points outside Sounds.
+    TKit unfilled;
+    unfilled.Pads[1].Zones = 1;
+    EXPECT_THROW(SaveKitFile(unfilled, (Folder / "rock").string(), "", ""), TKitSaveError);
+    EXPECT_TRUE(EntriesOf(Folder).empty());
+}
+
 // Root writes into folders without write bits, so these use folders nobody can write into.
 TEST_F(KitFileSaveTest, FolderThatCannotBeWritten)
 {
