@@ -13,8 +13,14 @@
 namespace zb6 {
 namespace {
 
-// Silence that follows the last frame, so the sound's tail is at the server before the stream
-// stops: stopping was seen to cut the last 13-22 ms otherwise. Added to the stream's latency.
+// The output buffer. The device's low latency (under 10 ms through the pulse plugin) let the
+// sound drop out whenever the machine was busy for a moment; a fuller buffer costs nothing at the
+// start (the first write goes out at once) nor at the end (see kDrainMarginSeconds).
+constexpr double kMinOutputLatencySeconds = 0.100;
+
+// Stopping was seen to cut the last 9-22 ms of a sound. So a sound is followed by a buffer's
+// worth of silence plus this margin: once all of it has been taken into the buffer, every frame
+// of the sound has gone past it to the server, and the silence is all that stopping can cut.
 constexpr double kDrainMarginSeconds = 0.010;
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -98,7 +104,7 @@ bool AudioOutput::TryOpen(int device, int channels, int rate) {
   parameters.device = device;
   parameters.channelCount = channels;
   parameters.sampleFormat = paFloat32;
-  parameters.suggestedLatency = info->defaultLowOutputLatency;
+  parameters.suggestedLatency = std::max(info->defaultLowOutputLatency, kMinOutputLatencySeconds);
   if (Pa_IsFormatSupported(nullptr, &parameters, rate) != paFormatIsSupported) return false;
   PaStream* stream = nullptr;
   if (Pa_OpenStream(&stream, nullptr, &parameters, rate, paFramesPerBufferUnspecified, paNoFlag,

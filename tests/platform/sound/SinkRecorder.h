@@ -1,0 +1,53 @@
+#pragma once
+// Records the test sound server's null sink monitor ("null.monitor") with parecord while a test
+// plays, so a test can prove what reached the server. Needs PULSE_SERVER (test.sh sets it).
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zb6::test {
+
+class SinkRecorder {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kRate = 48000;
+  static constexpr int kChannels = 2;
+
+  SinkRecorder() = default;
+  SinkRecorder(const SinkRecorder&) = delete;
+  SinkRecorder& operator=(const SinkRecorder&) = delete;
+  ~SinkRecorder();
+
+  // Empty when recording runs (the first frames have arrived), else why it does not.
+  std::string Start();
+  // Keeps recording for `tail` more, then stops.
+  void Stop(std::chrono::milliseconds tail = std::chrono::milliseconds(0));
+
+  // Interleaved stereo float frames at kRate.
+  const std::vector<float>& Samples() const { return samples_; }
+  std::size_t FrameCount() const { return samples_.size() / kChannels; }
+  // The clock time at which the server produced frame `index`: the earliest any frame was
+  // delivered relative to its position, so delivery delay is taken out as far as it can be.
+  Clock::time_point FrameTime(std::size_t index) const;
+
+ private:
+  void ReadLoop();
+
+  pid_t child_ = -1;
+  int pipe_ = -1;
+  std::thread reader_;
+  mutable std::mutex mutex_;
+  std::vector<float> samples_;
+  std::vector<unsigned char> pending_;  // a partial float between reads
+  bool haveTime_ = false;
+  std::chrono::duration<double> earliestOffset_{};  // min of (arrival - position) over chunks
+  Clock::time_point origin_{};
+};
+
+}  // namespace zb6::test
