@@ -1,6 +1,7 @@
 #pragma once
 // Our own scan conversion of the canvas shapes. Every function writes only pixels inside the
-// surface, so callers may pass boxes and points that reach beyond it.
+// surface, so callers may pass boxes and points that reach beyond it. Lines are one pixel
+// wide whatever the pen's Width says: no caller draws wider ones.
 
 #include <span>
 

@@ -77,6 +77,15 @@ TEST(BmpCodec, RoundTripKeepsEveryPixel) {
   }
 }
 
+// There is no valid BMP of no pixels, so an empty bitmap writes no bytes at all.
+TEST(BmpCodec, EmptyBitmapWritesNothing) {
+  TBitmap bitmap;
+  bitmap.SetSize(5, 0);
+  std::ostringstream out;
+  bitmap.SaveToStream(out);
+  EXPECT_TRUE(out.str().empty());
+}
+
 TEST(BmpCodec, SavedRowsAreBottomUpBgrAndPadded) {
   TBitmap bitmap;
   bitmap.SetSize(1, 2);
