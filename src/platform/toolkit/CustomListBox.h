@@ -1,0 +1,40 @@
+#pragma once
+// The common part of the list controls: a single-selection list with a font, a background
+// colour and a fixed item height.
+
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/toolkit/WinControl.h"
+
+class QListWidget;
+
+namespace zb6 {
+
+class TCustomListBox : public TWinControl {
+ public:
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& font);
+  void SetColor(TColor color) override;
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int height);
+
+  int Count() const;
+  std::string Items(int index) const;
+  // The selected row, or -1. A write selects (or, with -1, clears) without firing events.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+  QListWidget* ListWidget() const;
+
+ protected:
+  TCustomListBox(TComponent* AOwner, std::unique_ptr<QListWidget> list);
+
+ private:
+  class RowHeight;
+  TFont font_;
+  int itemHeight_ = 16;
+};
+
+}  // namespace zb6
