@@ -1,11 +1,16 @@
 #include "WavePlay/WavePlay.h"
 
 #include <exception>
+#include <vector>
 
 #include "platform/sound/PlaySound.h"
+#include "platform/toolkit/ClassRegistry.h"
+#include "platform/toolkit/PropertyList.h"
 
 namespace zb6 {
 namespace {
+
+const bool kRegistered = (RegisterComponentClass<TPlayerWave>("TPlayerWave"), true);
 
 TPlaySoundCall& CurrentCall() {
   static TPlaySoundCall call = &PlaySound;
@@ -41,6 +46,17 @@ TPlaySoundCall SetPlaySoundCall(TPlaySoundCall call) {
   TPlaySoundCall previous = std::move(CurrentCall());
   CurrentCall() = call ? std::move(call) : TPlaySoundCall(&PlaySound);
   return previous;
+}
+
+void TPlayerWave::DescribeProperties(TPropertyList& Properties) {
+  TComponent::DescribeProperties(Properties);
+  static const std::vector<std::string> kWhereWaves{"wwInFile", "wwInResource", "wwInRAM"};
+  // Only WhereWave declares a default; the others are always stored.
+  Properties.AddString("WaveName", [this] { return waveName_; }, [this](const std::string& v) { waveName_ = v; });
+  Properties.AddEnum<TWhereWave>("WhereWave", kWhereWaves, [this] { return whereWave_; },
+                                 [this](TWhereWave v) { whereWave_ = v; }, wwInFile);
+  Properties.AddBoolean("Loop", [this] { return loop_; }, [this](bool v) { loop_ = v; });
+  Properties.AddBoolean("Async", [this] { return async_; }, [this](bool v) { async_ = v; });
 }
 
 bool TPlayerWave::Play() {

@@ -40,6 +40,9 @@ class TPlayerWave : public TComponent {
  public:
   using TComponent::TComponent;
 
+  // WaveName, WhereWave (default wwInFile), Loop and Async; WaveData is not stored.
+  void DescribeProperties(TPropertyList& Properties) override;
+
   // Plays the sound the fields describe (synchronously unless Async); true if the call succeeded.
   // Raises nothing.
   bool Play();
