@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/toolkit/ClassRegistry.h"
+#include "ButtonTestWindow.h"
+
+// Widgets and captions need the application object.
+int main(int argc, char** argv) {
+  // Test discovery runs the binary at build time, without the test environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  zb6::RegisterComponentClass<zb6::TButtonTestParent>("TButtonTestParent");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
