@@ -459,7 +459,7 @@ class DesignReader final : public TFiler {
     try {
       Token token = lexer_.Next();
       if (token.kind != TokenKind::Ident || token.text != "object") Lexer::Fail(token, "expected 'object'");
-      ReadObject(root, nullptr, token);
+      ReadObject(root, nullptr, token, 0);
       token = lexer_.Next();
       if (token.kind != TokenKind::End) Lexer::Fail(token, "unexpected text after the final 'end'");
     } catch (...) {
@@ -490,7 +490,10 @@ class DesignReader final : public TFiler {
 
   // Reads one object after its 'object' keyword: into the root when `enclosing` is null, else
   // into a component made here, owned by the root.
-  void ReadObject(TComponent& root, TComponent* enclosing, const Token& keyword) {
+  void ReadObject(TComponent& root, TComponent* enclosing, const Token& keyword, int depth) {
+    // Controls nest a few levels deep; a limit keeps hostile input from exhausting the stack.
+    static constexpr int kMaxDepth = 64;
+    if (depth > kMaxDepth) Lexer::Fail(keyword, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
     Token token = lexer_.Next();
     std::string name;
     if (token.kind == TokenKind::Ident) {
@@ -534,7 +537,7 @@ class DesignReader final : public TFiler {
       if (token.kind != TokenKind::Ident) Lexer::Fail(token, "expected a property name, 'object' or 'end'");
       if (token.text == "end") return;
       if (token.text == "object") {
-        ReadObject(root, component, token);
+        ReadObject(root, component, token, depth + 1);
         continue;
       }
       const Token nameToken = token;

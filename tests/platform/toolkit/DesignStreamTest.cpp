@@ -340,6 +340,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "not an identifier"}),
     [](const testing::TestParamInfo<MalformedCase>& param) { return std::string(param.param.name); });
 
+TEST(DesignStreamRead, DeepNestingIsRefusedNotOverflowingTheStack) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "object : TStreamPanel\n";
+  TStreamPanel root(nullptr);
+  try {
+    ReadDesignText(text, root);
+    FAIL() << "no error";
+  } catch (const EDesignError& e) {
+    EXPECT_EQ(e.Line(), 66) << e.what();
+    EXPECT_NE(std::string(e.what()).find("nested"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(root.ComponentCount(), 0);
+}
+
 // Every prefix of a valid design is either read or refused with EDesignError, never more.
 TEST(DesignStreamRead, EveryTruncationIsRefusedCleanly) {
   TStreamPanel source(nullptr);
