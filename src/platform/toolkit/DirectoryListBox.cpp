@@ -49,6 +49,8 @@ TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
   BuildList();
 }
 
+TDirectoryListBox::~TDirectoryListBox() { static_cast<View*>(ListWidget())->box = nullptr; }
+
 void TDirectoryListBox::SetDirectory(const std::string& directory) {
   const std::string entered = EnterableDirectory(directory_, directory);
   if (entered == directory_) return;

@@ -16,6 +16,7 @@ class TDriveComboBox;
 class TDirectoryListBox : public TCustomListBox {
  public:
   explicit TDirectoryListBox(TComponent* AOwner);
+  ~TDirectoryListBox() override;
 
   // A full path; starts as the process's current directory. A write of another directory
   // shows it, sets the linked file list's Directory (which reads again) and fires OnChange.

@@ -60,6 +60,8 @@ TFileListBox::TFileListBox(TComponent* AOwner)
   static_cast<View*>(ListWidget())->box = this;
 }
 
+TFileListBox::~TFileListBox() { static_cast<View*>(ListWidget())->box = nullptr; }
+
 void TFileListBox::SetDirectory(const std::string& directory) {
   const std::string entered = EnterableDirectory(directory_, directory);
   if (entered == directory_) return;

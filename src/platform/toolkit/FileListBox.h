@@ -21,6 +21,7 @@ namespace zb6 {
 class TFileListBox : public TCustomListBox {
  public:
   explicit TFileListBox(TComponent* AOwner);
+  ~TFileListBox() override;
 
   // A full path; starts as the process's current directory. Throws EInOutError for a
   // directory that cannot be entered, keeping the old one.

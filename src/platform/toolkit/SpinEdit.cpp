@@ -50,7 +50,8 @@ class TSpinEdit::KeyAndFocusFilter : public QObject {
         RunEventHandler(&spin_, [&] { spin_.Step(key == Qt::Key_Up ? 1 : -1); });
         return true;
       }
-    } else if (event->type() == QEvent::FocusOut) {
+    } else if (event->type() == QEvent::FocusOut && spin_.Widget()->isVisible()) {
+      // Not while the window goes away: the handlers' owner may be half destroyed by then.
       RunEventHandler(&spin_, [&] { spin_.SetValue(spin_.Value()); });
     }
     return QObject::eventFilter(watched, event);
@@ -73,7 +74,8 @@ TSpinEdit::TSpinEdit(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<
     button->setAutoRepeat(true);
   }
   box->setFocusProxy(edit_);
-  edit_->installEventFilter(new KeyAndFocusFilter(*this));
+  filter_ = new KeyAndFocusFilter(*this);
+  edit_->installEventFilter(filter_);
 
   // Written texts block the signal and fire OnChange themselves; see SetValue.
   QObject::connect(edit_, &QLineEdit::textChanged, edit_,
@@ -84,6 +86,9 @@ TSpinEdit::TSpinEdit(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<
   SetColor(clWhite);
   SetFont(font_);
 }
+
+// Hiding the widget on destruction moves the focus away; the filter must not see that.
+TSpinEdit::~TSpinEdit() { edit_->removeEventFilter(filter_); }
 
 int TSpinEdit::Value() const { return ParseInteger(Text()).value_or(minValue_); }
 

@@ -10,6 +10,7 @@
 #include "platform/toolkit/WinControl.h"
 
 class QLineEdit;
+class QObject;
 class QToolButton;
 
 namespace zb6 {
@@ -17,6 +18,7 @@ namespace zb6 {
 class TSpinEdit : public TWinControl {
  public:
   explicit TSpinEdit(TComponent* AOwner);
+  ~TSpinEdit() override;
 
   int MinValue() const { return minValue_; }
   void SetMinValue(int value) { minValue_ = value; }
@@ -53,6 +55,7 @@ class TSpinEdit : public TWinControl {
   QLineEdit* edit_;   // children of Widget(), deleted with it
   QToolButton* up_;
   QToolButton* down_;
+  QObject* filter_;  // a child of edit_
   int minValue_ = 0;
   int maxValue_ = 0;
   int maxLength_ = 0;

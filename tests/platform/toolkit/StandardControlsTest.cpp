@@ -137,6 +137,7 @@ TEST_F(ControlsTest, SpinEditLeavingClampsTheTypedText) {
   spin->SetMaxValue(4);
   spin->SetMaxLength(1);
   spin->SetValue(1);
+  form_->Show();
   spin->OnChange = [&](TObject*) { changes_.push_back(spin->Text()); };
   spin->LineEdit()->selectAll();
   QTest::keyClicks(spin->LineEdit(), "7");
@@ -145,6 +146,22 @@ TEST_F(ControlsTest, SpinEditLeavingClampsTheTypedText) {
   EXPECT_EQ(changes_, (std::vector<std::string>{"7", "4"}));
   SendFocusOut(spin->LineEdit());  // already in range: nothing more
   EXPECT_EQ(changes_.size(), 2u);
+}
+
+TEST_F(ControlsTest, SpinEditGoingAwayWithTheFocusFiresNothing) {
+  auto* spin = Place<TSpinEdit>(136, 88, 49, 23);
+  spin->SetMinValue(1);
+  spin->SetMaxValue(4);
+  form_->Show();
+  QApplication::setActiveWindow(form_->Widget());
+  spin->SetFocus();
+  ASSERT_TRUE(spin->LineEdit()->hasFocus());
+  spin->LineEdit()->setText("7");
+  int changes = 0;
+  spin->OnChange = [&](TObject*) { ++changes; };
+  delete spin;
+  form_.reset();
+  EXPECT_EQ(changes, 0);
 }
 
 TEST_F(ControlsTest, SpinEditTypingTakesDigitsAndSignsOnly) {
