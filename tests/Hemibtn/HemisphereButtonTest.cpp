@@ -252,6 +252,7 @@ TEST_F(HemisphereButtonSetters, GlyphIsCopiedIntoTheButtonsOwnBitmap) {
   EXPECT_EQ(button.RebuildCount(), before);
   EXPECT_TRUE(button.GlyphValid());
 
+  EXPECT_NE(WriteDesignText(button).find("ImageGlyph"), std::string::npos);
   button.SetNumGlyphs(2);
   button.SetGlyphIndex(2);
   button.SetGlyph(nullptr);  // no glyph: renders, keeps the pixels and the strip's numbers
@@ -260,6 +261,7 @@ TEST_F(HemisphereButtonSetters, GlyphIsCopiedIntoTheButtonsOwnBitmap) {
   EXPECT_EQ(button.Glyph().Surface().At(3, 4), clLime);
   EXPECT_EQ(button.NumGlyphs(), 2);
   EXPECT_EQ(button.GlyphIndex(), 2);
+  EXPECT_EQ(WriteDesignText(button).find("ImageGlyph"), std::string::npos);
 }
 
 TEST(HemisphereButtonLoading, SettersStoreButRenderAndPaintNothing) {
@@ -429,6 +431,23 @@ TEST(HemisphereButtonStream, RoundTripGivesTheSameButton) {
     EXPECT_EQ(copy->RebuildCount(), 0) << "a button read from a design renders nothing";
     EXPECT_FALSE(copy->IsLoading());
   }
+}
+
+TEST(HemisphereButtonStream, DamagedImageIsReportedWithItsPlace) {
+  TButtonTestParent holder(nullptr);
+  try {
+    ReadDesignText("object : TButtonTestParent\n"
+                   "  object Pad1: THemisphereButton\n"
+                   "    ImageOut = " + Block("BM\x10") + "\n"
+                   "  end\n"
+                   "end\n",
+                   holder);
+    FAIL() << "no error";
+  } catch (const EDesignError& e) {
+    EXPECT_EQ(e.Line(), 3) << e.what();
+    EXPECT_EQ(e.Column(), 16) << e.what();
+  }
+  EXPECT_EQ(holder.ComponentCount(), 0);
 }
 
 // A design whose images are not what its properties would render: a red up image, a blue down
