@@ -21,6 +21,8 @@ constexpr double kMinOutputLatencySeconds = 0.100;
 // Stopping was seen to cut the last 9-22 ms of a sound. So a sound is followed by a buffer's
 // worth of silence plus this margin: once all of it has been taken into the buffer, every frame
 // of the sound has gone past it to the server, and the silence is all that stopping can cut.
+// The buffer is measured, not taken from the reported latency, which was seen to fall 25 ms
+// short of it.
 constexpr double kDrainMarginSeconds = 0.010;
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -114,8 +116,7 @@ bool AudioOutput::TryOpen(int device, int channels, int rate) {
   channels_ = channels;
   rate_ = rate;
   const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream);
-  const double latency = streamInfo != nullptr ? streamInfo->outputLatency : 0.0;
-  drainFrames_ = static_cast<std::size_t>((latency + kDrainMarginSeconds) * rate);
+  latencyFrames_ = static_cast<std::size_t>((streamInfo != nullptr ? streamInfo->outputLatency : 0.0) * rate);
   return true;
 }
 
@@ -136,6 +137,10 @@ bool AudioOutput::Start() {
     return false;
   }
   running_ = true;
+  // Nothing is written yet, so all of the buffer is free.
+  const long capacity = Pa_GetStreamWriteAvailable(Stream(stream_));
+  const std::size_t buffer = std::max(latencyFrames_, capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
+  drainFrames_ = buffer + static_cast<std::size_t>(kDrainMarginSeconds * rate_);
   return true;
 }
 

@@ -42,7 +42,8 @@ class AudioOutput {
   bool running_ = false;
   int channels_ = 0;
   int rate_ = 0;
-  std::size_t drainFrames_ = 0;
+  std::size_t latencyFrames_ = 0;  // the latency the stream reports
+  std::size_t drainFrames_ = 0;    // silence after a sound: the buffer's length and a margin
 };
 
 }  // namespace zb6

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "SinkRecorder.h"
@@ -38,6 +39,9 @@ double Seconds(std::size_t frames) { return static_cast<double>(frames) / kRate;
 class PlaybackTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The audio system starts on the first play of a process; the tests time later plays.
+    ASSERT_EQ(test::WriteTone(folder_ / "silence.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.02, 0.0}), "");
+    ASSERT_TRUE(PlaySound((folder_ / "silence.wav").c_str(), nullptr, SND_FILENAME)) << "no sound output";
     const std::string problem = recorder_.Start();
     ASSERT_EQ(problem, "") << "the sound server cannot be recorded";
   }
@@ -149,6 +153,33 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"MemoryAiffFloatMono22050", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 22050, 1, Source::Memory},
                     FormatCase{"ResourceWavFloatStereo48000", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, Source::Resource}),
     [](const testing::TestParamInfo<FormatCase>& row) { return row.param.name; });
+
+// What a synchronous play leaves in the server's queue when it returns would be lost to the
+// next play, which restarts the stream (same shape) or replaces it (another shape).
+TEST_F(PlaybackTest, BackToBackSyncPlaysKeepEveryTail) {
+  ASSERT_EQ(test::WriteTone(folder_ / "a.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder_ / "b.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {660.0}, 0.2, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder_ / "c.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, {880.0, 880.0}, 0.2, 0.5}), "");
+  for (const char* name : {"a.wav", "b.wav", "c.aiff"})
+    ASSERT_TRUE(PlaySound((folder_ / name).c_str(), nullptr, SND_FILENAME)) << name;
+  recorder_.Stop(150ms);
+
+  // Each tone's share of 5 ms windows: the whole 200 ms of each, in order.
+  constexpr std::size_t kWindow = kRate / 200;
+  std::vector<char> order;
+  std::map<char, int> windows;
+  for (std::size_t first = 0; first + kWindow <= recorder_.FrameCount(); first += kWindow) {
+    const test::Span window{first, first + kWindow - 1, true};
+    for (const auto& [tone, frequency] : {std::pair{'a', 440.0}, {'b', 660.0}, {'c', 880.0}}) {
+      if (Magnitude(0, frequency, window) > 0.15) {
+        ++windows[tone];
+        if (order.empty() || order.back() != tone) order.push_back(tone);
+      }
+    }
+  }
+  EXPECT_EQ(std::string(order.begin(), order.end()), "abc");
+  for (char tone : {'a', 'b', 'c'}) EXPECT_NEAR(windows[tone], 40, 1) << tone;
+}
 
 TEST_F(PlaybackTest, BuiltInClickResourcePlays) {
   ASSERT_TRUE(PlaySound(kClickResourceName, nullptr, SND_RESOURCE));

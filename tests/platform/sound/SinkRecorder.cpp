@@ -68,6 +68,7 @@ void SinkRecorder::ReadLoop() {
     samples_.resize(old + floats);
     std::memcpy(samples_.data() + old, pending_.data(), floats * sizeof(float));
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(floats * sizeof(float)));
+    arrivals_.emplace_back(samples_.size() / kChannels, now);
     // The last frame of this chunk was produced no later than now.
     const double position = static_cast<double>(samples_.size() / kChannels) / kRate;
     const auto offset = std::chrono::duration<double>(now - origin_) - std::chrono::duration<double>(position);
@@ -92,6 +93,13 @@ SinkRecorder::Clock::time_point SinkRecorder::FrameTime(std::size_t index) const
   std::lock_guard lock(mutex_);
   const auto position = std::chrono::duration<double>(static_cast<double>(index) / kRate);
   return origin_ + std::chrono::duration_cast<Clock::duration>(earliestOffset_ + position);
+}
+
+SinkRecorder::Clock::time_point SinkRecorder::ArrivalTime(std::size_t index) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [frames, time] : arrivals_)
+    if (index < frames) return time;
+  return Clock::time_point::max();
 }
 
 }  // namespace zb6::test

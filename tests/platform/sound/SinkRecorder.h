@@ -35,6 +35,9 @@ class SinkRecorder {
   // The clock time at which the server produced frame `index`: the earliest any frame was
   // delivered relative to its position, so delivery delay is taken out as far as it can be.
   Clock::time_point FrameTime(std::size_t index) const;
+  // The clock time at which frame `index` reached this process: later than FrameTime by the
+  // monitor's delivery delay.
+  Clock::time_point ArrivalTime(std::size_t index) const;
 
  private:
   void ReadLoop();
@@ -45,6 +48,8 @@ class SinkRecorder {
   mutable std::mutex mutex_;
   std::vector<float> samples_;
   std::vector<unsigned char> pending_;  // a partial float between reads
+  // Per read: the frame count after it and when it arrived.
+  std::vector<std::pair<std::size_t, Clock::time_point>> arrivals_;
   bool haveTime_ = false;
   std::chrono::duration<double> earliestOffset_{};  // min of (arrival - position) over chunks
   Clock::time_point origin_{};
