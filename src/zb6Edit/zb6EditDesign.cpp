@@ -266,7 +266,9 @@ void TZb6EditorForm::CreateDesign() {
   TWinControl* zone = AsParent(Panel5);
   makeLabels(TLabelParent::Panel5, zone);
   SoundFileLabel = Make<TLabel>(this, "SoundFileLabel", zone, {8, 40, 249, 19});
+  // A fixed white box, also while it shows no name.
   SoundFileLabel->SetAutoSize(false);
+  SoundFileLabel->SetBounds(8, 40, 249, 19);
   SoundFileLabel->SetFont(Tahoma(-11, true));
   SoundFileLabel->SetColor(clWhite);
   RootKeyEdit =

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QSize>
+#include <QWidget>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -48,6 +50,8 @@ TEST_F(EditorWindow, StartsWithTheDefaultKitAndPadOneShown) {
   EXPECT_EQ(form_->RootKeyEdit->Value(), 35);
   EXPECT_EQ(form_->GroupIndexEdit->Value(), 0);
   EXPECT_EQ(form_->SoundFileLabel->Caption(), "");
+  // The empty sound label still shows its white box.
+  EXPECT_EQ(form_->SoundFileLabel->Widget()->size(), QSize(249, 19));
   EXPECT_EQ(form_->EditDirectory->Text(), "type in directory");
   EXPECT_EQ(form_->CopyrightEdit->Text(), "jorin vasko");
   EXPECT_EQ(form_->SaveButton->Caption(), "save kit");
