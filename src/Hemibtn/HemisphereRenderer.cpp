@@ -227,8 +227,9 @@ void THemisphereRenderer::FacePixel(int x, int y, double nx, double ny, double n
   const bool shaded = isGlyph ? look_.GlyphShaded : look_.FaceShaded;
   if (shaded) {
     const double f = LightingTerm(nx, ny, nz) * look_.AttenControl;
-    out_->Set(x, y, AttenuatedColor(red, green, blue, f));
-    in_->Set(x, y, AttenuatedColor(red, green, blue, -f));
+    const TAttenuatedPair colours = AttenuatedColors(red, green, blue, f);
+    out_->Set(x, y, colours.Lit);
+    in_->Set(x, y, colours.Unlit);
   } else {
     const TColor colour = RGB(red, green, blue);
     out_->Set(x, y, colour);
@@ -248,17 +249,31 @@ void THemisphereRenderer::DrawCaption() {
   const int th = out.TextHeight(look_.Caption);
   const int x = RoundHalfEven((W - 2 - tw) / 2.0);
   const int y = RoundHalfEven((H - 2 - th) / 2.0);
-  // The caption does not move when the button is pressed.
-  out.TextOut(x, y, look_.Caption);
-  WorkIn->Canvas().TextOut(x, y, look_.Caption);
 
-  if (look_.FaceTransparent) {
-    // The caption's pixels stay opaque on a see-through face.
-    TCanvas& mask = FImageMask.Canvas();
-    mask.Font.Assign(look_.Font);
-    mask.Font.Color = clBlack;
-    mask.Brush.Style = bsClear;
-    mask.TextOut(x, y, look_.Caption);
+  // The caption is drawn once, onto a layer that starts out as a value no colour can have, and
+  // its pixels are then set on each image. This gives the pixels of a TextOut on each image (a
+  // TextOut sets the same pixels, in the font colour, whatever lies beneath) at a third of the
+  // cost. The caption does not move when the button is pressed.
+  constexpr TColor kUntouched = 0xFF000000;
+  TPixelSurface layer;
+  layer.Resize(W, H, kUntouched);
+  TCanvas text(layer);
+  text.Font.Assign(look_.Font);
+  text.Brush.Style = bsClear;
+  text.TextOut(x, y, look_.Caption);
+
+  TPixelSurface& workOut = WorkOut->Surface();
+  TPixelSurface& workIn = WorkIn->Surface();
+  TPixelSurface& mask = FImageMask.Surface();
+  for (int py = 0; py < H; ++py) {
+    const TColor* row = layer.Row(py);
+    for (int px = 0; px < W; ++px) {
+      if (row[px] == kUntouched) continue;
+      workOut.Set(px, py, row[px]);
+      workIn.Set(px, py, row[px]);
+      // On a see-through face the caption's pixels stay opaque.
+      if (look_.FaceTransparent) mask.Set(px, py, clBlack);
+    }
   }
 }
 

@@ -68,6 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
         AttenuationCase{"NotANumberLeavesColour", 0, 128, 9, std::nan(""), RGB(0, 128, 9)}),
     hemitest::CaseName());
 
+// The pressed face takes -f: computing both at once must equal two separate calls, halves and
+// clamps included.
+TEST(AttenuatedColorsTest, PairEqualsBothSigns) {
+  const double factors[] = {kLight, -kLight, 0.125, -0.125, 0.375, 1.5, -1.5, 0.0, 1e300, kInf, -kInf};
+  const int channels[][3] = {{128, 128, 0}, {100, 20, 60}, {255, 1, 7}, {0, 0, 0}};
+  for (const double f : factors) {
+    for (const auto& c : channels) {
+      const TAttenuatedPair pair = AttenuatedColors(c[0], c[1], c[2], f);
+      EXPECT_EQ(pair.Lit, AttenuatedColor(c[0], c[1], c[2], f)) << f;
+      EXPECT_EQ(pair.Unlit, AttenuatedColors(c[0], c[1], c[2], -f).Lit) << f;
+    }
+  }
+}
+
 struct GreyCase {
   const char* name;
   double nx, ny, nz;
