@@ -157,7 +157,8 @@ void AudioOutput::Finish() {
   if (!running_) return;
   const std::vector<float> silence(drainFrames_ * static_cast<std::size_t>(channels_), 0.0f);
   if (!silence.empty() && !Write(silence.data(), drainFrames_)) return;
-  if (Pa_StopStream(Stream(stream_)) != paNoError) {
+  // The sound itself has gone to the server; waiting for the silence too would only add delay.
+  if (Pa_AbortStream(Stream(stream_)) != paNoError) {
     Close();
     return;
   }

@@ -27,7 +27,7 @@ class AudioOutput {
   bool Start();
   // Blocks until the device has room for all of `frames` interleaved frames.
   bool Write(const float* frames, std::size_t count);
-  // Lets everything written reach the device, then stops.
+  // Returns once everything written has gone to the device, then stops.
   void Finish();
   // Stops at once, dropping what has not been played.
   void Abort();
