@@ -323,8 +323,8 @@ TEST(FaceTransparentTest, MaskOpaqueOnRingBandAndCaption) {
   }
 }
 
-// A run leaves the mask's canvas with a clear brush and the images with other copy modes; the
-// next run must still rewrite every pixel.
+// The images keep their canvases between runs, with whatever brush, pen and copy mode they were
+// left with; the next run must still rewrite every pixel.
 TEST(RerunTest, SecondRunIgnoresEarlierContent) {
   THemisphereLook first = PadLook("kick1");
   first.FaceTransparent = true;
@@ -334,6 +334,11 @@ TEST(RerunTest, SecondRunIgnoresEarlierContent) {
   Images reused;
   Render(first, reused);
 
+  // Canvas state the button or an earlier run may have left behind.
+  reused.Mask.Canvas().Brush.Style = bsClear;
+  reused.Mask.Canvas().Pen.Color = kRed;
+  reused.Out.Canvas().CopyMode = SRCAND;
+  reused.In.Canvas().CopyMode = NOTSRCCOPY;
   const THemisphereLook second = PadLook();
   Render(second, reused);
   Images fresh;
