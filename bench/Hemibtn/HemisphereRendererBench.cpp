@@ -35,6 +35,8 @@ BENCHMARK(BM_CommandButton)->Unit(benchmark::kMicrosecond);
 
 // Captions go through Qt's font engine, which needs the application object.
 int main(int argc, char** argv) {
+  // Fonts need no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
