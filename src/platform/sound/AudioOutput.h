@@ -3,6 +3,8 @@
 // before), with the audio libraries' own diagnostics kept off the terminal, and one blocking
 // float output stream that stays open between plays of the same shape.
 //
+// From the first play on, ALSA's error messages are silenced for the whole process; stderr is
+// sent to /dev/null only while PortAudio starts, opens a stream or shuts down.
 // Not thread-safe: one thread at a time (SoundEngine serialises its use).
 
 #include <cstddef>

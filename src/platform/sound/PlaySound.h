@@ -19,8 +19,8 @@
 //
 // Returns false, without playing and without throwing, for an empty name, a missing file, a
 // folder, a file or image that is not audio, is cut short or holds no frames, an unknown
-// resource, and when there is no output device. The audio system is
-// initialised on the first play, once per process, and shut down at exit.
+// resource, and when there is no output device. The audio system is initialised on the first
+// play, once per process, and shut down at exit.
 // Safe to call from any thread.
 
 #include <cstdint>

@@ -292,6 +292,17 @@ TEST_F(PlaybackTest, LoopRepeatsSeamlesslyUntilTheNextCall) {
   ExpectTone(0, 440.0, span);
 }
 
+TEST_F(PlaybackTest, FailedCallStillStopsTheSoundThatPlays) {
+  ASSERT_TRUE(PlaySound(kClickResourceName, nullptr, SND_RESOURCE | SND_ASYNC | SND_LOOP));
+  std::this_thread::sleep_for(300ms);
+  const auto stopped = Clock::now();
+  EXPECT_FALSE(PlaySound((folder_ / "missing.wav").c_str(), nullptr, SND_FILENAME));
+  recorder_.Stop(300ms);
+  const test::Span span = Audible();
+  ASSERT_TRUE(span.found);
+  EXPECT_LT(Seconds(recorder_.FrameTime(span.last) - stopped), 0.050) << "the loop went on after the failed call";
+}
+
 TEST_F(PlaybackTest, ProcessExitsCleanlyWhileALoopPlays) {
   pid_t child = -1;
   char program[] = ZB6_SOUND_EXIT_PROBE;
