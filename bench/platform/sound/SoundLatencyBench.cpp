@@ -43,9 +43,11 @@ const std::string& TonePath() {
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Records while `play` runs and reports, as the iteration's time, the delay from the start of
-// `play` to the first audible frame at the server. Also as counters: that delay by the arrival
-// of the frame at the recorder (an upper bound: it adds the monitor's delivery delay).
+// Records while `play` runs and reports the delay from the start of `play` to the first audible
+// frame. The iteration's time (and recorder_ms) is when that frame reached the recorder: an
+// upper bound, as it adds the monitor's delivery delay. server_ms is when the server made it,
+// estimated from the stream's timeline; the null sink renders ahead of that timeline, so the
+// estimate can come out below zero.
 void MeasureFirstSample(benchmark::State& state, const std::function<void()>& play) {
   for (auto _ : state) {
     SinkRecorder recorder;
@@ -64,10 +66,10 @@ void MeasureFirstSample(benchmark::State& state, const std::function<void()>& pl
       state.SkipWithError("nothing arrived at the server");
       return;
     }
-    const double atServer = Milliseconds(recorder.FrameTime(span.first) - start);
-    state.SetIterationTime(std::max(atServer, 0.0) / 1000);
-    state.counters["server_ms"] = atServer;
-    state.counters["recorder_ms"] = Milliseconds(recorder.ArrivalTime(span.first) - start);
+    const double atRecorder = Milliseconds(recorder.ArrivalTime(span.first) - start);
+    state.SetIterationTime(atRecorder / 1000);
+    state.counters["recorder_ms"] = atRecorder;
+    state.counters["server_ms"] = Milliseconds(recorder.FrameTime(span.first) - start);
   }
 }
 
