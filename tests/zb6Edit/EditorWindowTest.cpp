@@ -3,17 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QSize>
 #include <QWidget>
 #include <QTest>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Hemibtn/Hemibtn.h"
 #include "LcdDisplay/LcdDisplay.h"
 #include "platform/toolkit/DirectoryListBox.h"
+#include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/Edit.h"
 #include "platform/toolkit/FileListBox.h"
 #include "platform/toolkit/FilterComboBox.h"
@@ -21,6 +28,7 @@
 #include "platform/toolkit/SpinEdit.h"
 #include "platform/toolkit/TabControl.h"
 #include "EditorFixture.h"
+#include "zb6Edit/EditorIcon.h"
 
 namespace zb6::test {
 namespace {
@@ -81,6 +89,43 @@ TEST_F(EditorWindow, PadButtonsSitInTwoRowsOfNineOverlappingByOnePixel) {
     EXPECT_EQ(button->Width(), 65);
     EXPECT_EQ(button->Height(), 33);
   }
+}
+
+TEST_F(EditorWindow, TabKeyVisitsTheControlsInTheDesignOrder) {
+  OpenWindow();
+  QApplication::setActiveWindow(form_->Widget());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Widget()));
+  const std::vector<std::pair<const char*, QWidget*>> order = {
+      {"DirList1", form_->DirList1->ListWidget()},
+      {"DriveCombo1", form_->DriveCombo1->ComboBox()},
+      {"Filter1", form_->Filter1->ComboBox()},
+      {"FileList1", form_->FileList1->ListWidget()},
+      {"PadNameEdit", form_->PadNameEdit->LineEdit()},
+      {"GroupIndexEdit", form_->GroupIndexEdit->LineEdit()},
+      {"VelocityEdit", form_->VelocityEdit->LineEdit()},
+      {"VelocityTab", form_->VelocityTab->TabBar()},
+      {"RootKeyEdit", form_->RootKeyEdit->LineEdit()},
+      {"CopyrightEdit", form_->CopyrightEdit->LineEdit()},
+      {"EditDirectory", form_->EditDirectory->LineEdit()},
+  };
+  order[0].second->setFocus(Qt::TabFocusReason);
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), order[i].second) << "after " << order[i - 1].first;
+  }
+}
+
+TEST_F(EditorWindow, IconIsAnOliveDomeOnATransparentSquare) {
+  const QImage icon = EditorIconImage();
+  ASSERT_EQ(icon.size(), QSize(32, 32));
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(icon.pixel(31, 31)), 0);
+  const QRgb centre = icon.pixel(16, 16);
+  EXPECT_EQ(qAlpha(centre), 255);
+  EXPECT_GT(qRed(centre), qBlue(centre) + 40);
+  EXPECT_GT(qGreen(centre), qBlue(centre) + 40);
+  OpenWindow();
+  EXPECT_FALSE(form_->Icon().isNull());
 }
 
 // The worked example of the kit file: pad 1 with one zone, pad 3 with two, pad 7 with one,
@@ -244,6 +289,20 @@ TEST_F(EditorWindow, TypedZoneCountOfZeroRefusesEvenTheFirstZone) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].Text, "increase velocity zones first!!!");
   EXPECT_EQ(Kit.Sounds[1].FileName, "");
+}
+
+// A typed count outside 1..4 is the pad's count until the spin edit clamps it, which a pad
+// selection does when it shows the pad again.
+TEST_F(EditorWindow, TypedZoneCountOutOfRangeIsKeptUntilThePadIsShownAgain) {
+  OpenWindow();
+  TypeZoneCount("7");
+  EXPECT_EQ(Kit.Pads[1].Zones, 7);
+  ClickPad(2);
+  EXPECT_EQ(Kit.Pads[1].Zones, 7);
+  EXPECT_EQ(Kit.Pads[2].Zones, 1);
+  ClickPad(1);
+  EXPECT_EQ(form_->VelocityEdit->Text(), "4");
+  EXPECT_EQ(Kit.Pads[1].Zones, 4);
 }
 
 TEST_F(EditorWindow, TransferRightAfterAFolderChangeEmptiesTheZone) {
