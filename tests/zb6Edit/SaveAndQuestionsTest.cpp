@@ -7,6 +7,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "Hemibtn/Hemibtn.h"
@@ -83,6 +84,8 @@ struct TFailedSaveCase {
   const char* Expected;  // part of the message shown
 };
 
+void PrintTo(const TFailedSaveCase& c, std::ostream* os) { *os << c.Name; }
+
 class EditorFailedSave : public EditorFixture, public ::testing::WithParamInterface<TFailedSaveCase> {};
 
 // The window shows the writer's reason, carries on with the kit as it was, and a later save
@@ -135,6 +138,8 @@ struct TQuestionCase {
   bool ExpectAsked;
   bool ExpectDone;    // the kit was reset / the window closed
 };
+
+void PrintTo(const TQuestionCase& c, std::ostream* os) { *os << c.Name; }
 
 class EditorQuestions : public EditorFixture, public ::testing::WithParamInterface<TQuestionCase> {};
 
