@@ -1,6 +1,7 @@
 #include "platform/toolkit/TabControl.h"
 
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QString>
 #include <QStyleOptionTabWidgetFrame>
@@ -32,8 +33,28 @@ class TTabControl::Area : public QWidget {
   }
 };
 
+namespace {
+
+// Tabs with a small margin around the caption, so that a row of short captions fits the
+// narrow controls of a fixed-size window (the style's own margin is twice as wide).
+class CompactTabStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return kCaptionMargin;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+
+ private:
+  static constexpr int kCaptionMargin = 12;
+};
+
+}  // namespace
+
 TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<Area>()) {
   tabBar_ = new QTabBar(Widget());
+  auto* style = new CompactTabStyle;
+  style->setParent(tabBar_);  // not owned by the widget that uses it
+  tabBar_->setStyle(style);
   tabBar_->setDrawBase(false);
   tabBar_->setExpanding(false);
   tabBar_->setFocusPolicy(Qt::StrongFocus);

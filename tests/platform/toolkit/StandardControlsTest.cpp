@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QTabBar>
@@ -229,6 +230,15 @@ TEST_F(TabControlTest, ChildrenSitBelowTheTabsRelativeToTheWholeControl) {
   EXPECT_EQ(panel->Widget()->geometry(), QRect(8, 32, 265, 73));
   EXPECT_LE(tabs_->TabBar()->geometry().bottom(), 32);
   EXPECT_EQ(tabs_->Tabs(), (std::vector<std::string>{"velocity1", "velocity2", "velocity3", "velocity4"}));
+}
+
+TEST_F(TabControlTest, FourVelocityTabsFitTheControlsWidth) {
+  QTabBar* bar = tabs_->TabBar();
+  const QFontMetrics metrics(bar->font());
+  for (int i = 0; i < bar->count(); ++i) {
+    EXPECT_GE(bar->tabRect(i).width(), metrics.horizontalAdvance(bar->tabText(i))) << "tab " << i;
+  }
+  EXPECT_LT(bar->tabRect(bar->count() - 1).right(), tabs_->Width());
 }
 
 // --- TLabel and TPanel -------------------------------------------------------------------
