@@ -88,6 +88,15 @@ TEST_F(EditorWindow, PadButtonsSitInTwoRowsOfNineOverlappingByOnePixel) {
     EXPECT_EQ(button->Top(), pad <= 9 ? 280 : 320);
     EXPECT_EQ(button->Width(), 65);
     EXPECT_EQ(button->Height(), 33);
+    // Rendered for their size before the window shows, as stored images would be.
+    EXPECT_EQ(button->ImageOut().Width(), 65);
+    EXPECT_EQ(button->ImageMask().Height(), 33);
+  }
+  for (const THemisphereButton* button : {form_->SaveButton, form_->initialisierButton,
+                                          form_->LoadButton, form_->previewButton,
+                                          form_->AddToKitButton}) {
+    EXPECT_EQ(button->ImageOut().Width(), button->Width()) << button->Name();
+    EXPECT_EQ(button->ImageIn().Height(), button->Height()) << button->Name();
   }
 }
 
