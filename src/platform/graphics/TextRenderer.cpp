@@ -10,6 +10,9 @@
 #include <QString>
 #include <algorithm>
 #include <list>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace zb6 {
 
@@ -57,6 +60,24 @@ TextRenderer& TextRenderer::Instance() {
   return renderer;
 }
 
+namespace {
+
+// Qt's text path runs AVX code and leaves the upper halves of the vector registers in use; the
+// plain SSE maths that follows a caption (the button renderer's per-pixel work) then pays a
+// state-transition penalty on every instruction and runs about twice as slow, until they are
+// cleared.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ClearUpperVectorHalvesAvx() { _mm256_zeroupper(); }
+void ClearUpperVectorHalves() {
+  static const bool hasAvx = __builtin_cpu_supports("avx");
+  if (hasAvx) ClearUpperVectorHalvesAvx();
+}
+#else
+void ClearUpperVectorHalves() {}
+#endif
+
+}  // namespace
+
 TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
 
 TextRenderer::~TextRenderer() = default;
@@ -99,6 +120,7 @@ void TextRenderer::Draw(TPixelSurface& surface, int x, int y, const std::string&
     painter.setPen(Qt::white);
     painter.drawText(margin, margin + cached.metrics.ascent(), qtext);
   }
+  ClearUpperVectorHalves();
   // A pixel at least half covered is a glyph pixel in the font colour; the rest stay as they
   // are, so no grey edges reach the surface.
   const TColor color = ColorToRGB(font.Color);
