@@ -112,21 +112,21 @@ TEST(HemisphereButtonPaint, DownRepaintsAtOnceALookChangeLater) {
 
 // A row like the editor's: pad buttons and command buttons, some pressed, on a grey window.
 TEST(HemisphereButtonScreenshot, RowOfButtonsOnGrey) {
-  struct Spec {
+  struct Shown {
     int left, width, height;
     const char* caption;
     bool command;
     bool down;
   };
   // The pads overlap by one pixel, as in the editor; the command buttons stand apart.
-  const Spec specs[] = {
+  const Shown row[] = {
       {8, 65, 33, "kick1", false, false},      {72, 65, 33, "snare1", false, true},
       {136, 65, 33, "hihat1", false, false},   {205, 121, 25, "save kit", true, false},
       {330, 89, 33, " preview", true, true},  {423, 81, 25, "load", true, false},
   };
   ButtonWindow window(512, 49, clGray);
   std::vector<THemisphereButton*> buttons;
-  for (const Spec& s : specs) {
+  for (const Shown& s : row) {
     THemisphereButton* b = window.AddButton(s.left, 8, s.width, s.height);
     TFont font;
     font.Name = "Tahoma";

@@ -27,7 +27,7 @@ class BadInputTest : public testing::TestWithParam<BadInputCase> {
  protected:
   static void SetUpTestSuite() {
     folder_ = new test::TempFolder;
-    const test::ToneSpec tone{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5};
+    const test::ToneShape tone{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5};
     ASSERT_EQ(test::WriteTone(Path("good.wav"), tone), "");
     ASSERT_EQ(test::WriteTone(Path("good.aiff"), {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5}), "");
     ASSERT_EQ(test::WriteTone(Path("noframes.wav"), {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.0, 0.5}), "");

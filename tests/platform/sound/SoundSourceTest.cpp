@@ -13,7 +13,7 @@
 namespace zb6 {
 namespace {
 
-using test::ToneSpec;
+using test::ToneShape;
 
 struct ImageHeaderCase {
   const char* name;
@@ -60,9 +60,9 @@ class SoundSourceFormatTest : public testing::TestWithParam<FormatCase> {
 // Every container and sample format decodes to the same tone, from a file and from memory.
 TEST_P(SoundSourceFormatTest, DecodesTheToneFromFileAndMemory) {
   const FormatCase& c = GetParam();
-  const ToneSpec spec{c.format, c.rate, c.channels == 1 ? std::vector{440.0} : std::vector{440.0, 660.0}, 0.1, 0.5};
+  const ToneShape tone{c.format, c.rate, c.channels == 1 ? std::vector{440.0} : std::vector{440.0, 660.0}, 0.1, 0.5};
   const auto path = folder_ / "tone";
-  ASSERT_EQ(test::WriteTone(path, spec), "");
+  ASSERT_EQ(test::WriteTone(path, tone), "");
   const std::vector<std::uint8_t> image = test::ReadBytes(path);
 
   auto fromFile = SoundSource::OpenFile(path.string());
@@ -80,7 +80,7 @@ TEST_P(SoundSourceFormatTest, DecodesTheToneFromFileAndMemory) {
     for (std::size_t f = 0; f < frames; ++f)
       for (int ch = 0; ch < c.channels; ++ch) {
         const double expected =
-            0.5 * std::sin(2 * std::numbers::pi * spec.frequencies[static_cast<std::size_t>(ch)] *
+            0.5 * std::sin(2 * std::numbers::pi * tone.frequencies[static_cast<std::size_t>(ch)] *
                            static_cast<double>(f) / c.rate);
         ASSERT_NEAR(decoded[f * static_cast<std::size_t>(c.channels) + static_cast<std::size_t>(ch)], expected,
                     c.tolerance)

@@ -11,20 +11,20 @@
 
 namespace zb6::test {
 
-std::string WriteTone(const std::filesystem::path& path, const ToneSpec& spec) {
+std::string WriteTone(const std::filesystem::path& path, const ToneShape& tone) {
   SF_INFO info{};
-  info.samplerate = spec.rate;
-  info.channels = static_cast<int>(spec.frequencies.size());
-  info.format = spec.format;
+  info.samplerate = tone.rate;
+  info.channels = static_cast<int>(tone.frequencies.size());
+  info.format = tone.format;
   if (!sf_format_check(&info)) return "libsndfile cannot write this format";
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return sf_strerror(nullptr);
-  const auto frames = static_cast<std::size_t>(std::lround(spec.seconds * spec.rate));
-  std::vector<double> samples(frames * spec.frequencies.size());
+  const auto frames = static_cast<std::size_t>(std::lround(tone.seconds * tone.rate));
+  std::vector<double> samples(frames * tone.frequencies.size());
   for (std::size_t f = 0; f < frames; ++f)
-    for (std::size_t c = 0; c < spec.frequencies.size(); ++c)
-      samples[f * spec.frequencies.size() + c] =
-          spec.amplitude * std::sin(2 * std::numbers::pi * spec.frequencies[c] * static_cast<double>(f) / spec.rate);
+    for (std::size_t c = 0; c < tone.frequencies.size(); ++c)
+      samples[f * tone.frequencies.size() + c] =
+          tone.amplitude * std::sin(2 * std::numbers::pi * tone.frequencies[c] * static_cast<double>(f) / tone.rate);
   const sf_count_t written = sf_writef_double(file, samples.data(), static_cast<sf_count_t>(frames));
   sf_close(file);
   return written == static_cast<sf_count_t>(frames) ? std::string() : "short write";

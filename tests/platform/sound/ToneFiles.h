@@ -10,7 +10,7 @@
 
 namespace zb6::test {
 
-struct ToneSpec {
+struct ToneShape {
   int format = 0;                    // libsndfile SF_FORMAT_* container | subtype
   int rate = 48000;
   std::vector<double> frequencies;   // one per channel
@@ -19,7 +19,7 @@ struct ToneSpec {
 };
 
 // Writes the tone; empty on success, else why not.
-std::string WriteTone(const std::filesystem::path& path, const ToneSpec& spec);
+std::string WriteTone(const std::filesystem::path& path, const ToneShape& tone);
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 
 // A fresh folder under the system's temp folder, removed with the object.
