@@ -4,15 +4,20 @@
 //   zb6EditStartupBench [runs]
 //
 // Needs a display (DISPLAY, QT_QPA_PLATFORM=xcb). Each run is a fresh process: this program
-// starts itself with --child, taking the clock just before fork; the child builds the window
+// starts itself with --editor, taking the clock just before fork; the child builds the window
 // exactly as the program does, takes the clock once the first paint of the window has been
 // processed, idles for a moment, reads its peak resident set (VmHWM) and reports both through a
 // pipe. The launcher prints every run and the medians.
+//
+// The same machine gives very different wall-clock times under different load, so every run of
+// the editor is paired with a run of a bare Qt window of the same size in the same program (the
+// floor no window can beat here); the two are reported side by side.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
@@ -83,13 +88,55 @@ class TFirstPaintWatch : public QObject {
   bool seen_ = false;
 };
 
-int RunChild(int argc, char** argv, int fd) {
+int RunEditor(int argc, char** argv, int fd) {
   zb6::TApplication application(argc, argv);
   application.Initialize();
   auto* form = application.CreateForm<zb6::TZb6EditorForm>();
   TFirstPaintWatch watch(fd);
   form->Widget()->installEventFilter(&watch);
   return application.Run();
+}
+
+int RunBareWindow(int argc, char** argv, int fd) {
+  zb6::TApplication application(argc, argv);
+  QWidget window;
+  window.setFixedSize(597, 403);
+  TFirstPaintWatch watch(fd);
+  window.installEventFilter(&watch);
+  window.show();
+  return QApplication::exec();
+}
+
+struct TRun {
+  double StartMs = 0;
+  double CpuMs = 0;
+  double PeakMb = 0;
+};
+
+// Starts this program as a child that shows `what` and reports; false if it reported nothing.
+bool Launch(const char* self, const char* what, TRun& run) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const long long started = MonotonicNs();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execl("/proc/self/exe", self, what, fd.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  close(fds[1]);
+  char buffer[128] = {};
+  const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  long long painted = 0;
+  long hwmKb = 0;
+  if (got <= 0 || std::sscanf(buffer, "%lld %ld %lf", &painted, &hwmKb, &run.CpuMs) != 3) return false;
+  run.StartMs = static_cast<double>(painted - started) / 1e6;
+  run.PeakMb = static_cast<double>(hwmKb) / 1024.0;
+  return true;
 }
 
 double Median(std::vector<double> values) {
@@ -101,45 +148,33 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::string(argv[1]) == "--child") {
+  if (argc >= 3 && (std::string(argv[1]) == "--editor" || std::string(argv[1]) == "--bare")) {
     int childArgc = 1;
-    return RunChild(childArgc, argv, std::atoi(argv[2]));
+    const int fd = std::atoi(argv[2]);
+    return std::string(argv[1]) == "--editor" ? RunEditor(childArgc, argv, fd)
+                                              : RunBareWindow(childArgc, argv, fd);
   }
   const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
-  std::vector<double> startMs;
-  std::vector<double> peakMb;
-  std::vector<double> cpuMs;
-  for (int run = 0; run < runs; ++run) {
-    int fds[2];
-    if (pipe(fds) != 0) return 1;
-    const long long started = MonotonicNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execl("/proc/self/exe", argv[0], "--child", fd.c_str(), static_cast<char*>(nullptr));
-      std::_Exit(127);
-    }
-    close(fds[1]);
-    char buffer[128] = {};
-    const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    long long painted = 0;
-    long hwmKb = 0;
-    double cpu = 0;
-    if (got <= 0 || std::sscanf(buffer, "%lld %ld %lf", &painted, &hwmKb, &cpu) != 3) {
-      std::fprintf(stderr, "run %d: the window reported nothing (is DISPLAY set?)\n", run + 1);
+  std::vector<double> startMs, cpuMs, peakMb, bareStartMs, bareCpuMs, barePeakMb;
+  for (int i = 0; i < runs; ++i) {
+    TRun editor, bare;
+    if (!Launch(argv[0], "--editor", editor) || !Launch(argv[0], "--bare", bare)) {
+      std::fprintf(stderr, "run %d: a window reported nothing (is DISPLAY set?)\n", i + 1);
       return 1;
     }
-    startMs.push_back(static_cast<double>(painted - started) / 1e6);
-    peakMb.push_back(static_cast<double>(hwmKb) / 1024.0);
-    cpuMs.push_back(cpu);
-    std::printf("run %2d: first paint after %7.1f ms (CPU %6.1f ms), peak RSS %6.1f MB\n", run + 1,
-                startMs.back(), cpuMs.back(), peakMb.back());
+    startMs.push_back(editor.StartMs);
+    cpuMs.push_back(editor.CpuMs);
+    peakMb.push_back(editor.PeakMb);
+    bareStartMs.push_back(bare.StartMs);
+    bareCpuMs.push_back(bare.CpuMs);
+    barePeakMb.push_back(bare.PeakMb);
+    std::printf("run %2d: editor first paint after %6.1f ms (CPU %6.1f ms, peak RSS %5.1f MB); "
+                "bare window %6.1f ms (CPU %6.1f ms)\n",
+                i + 1, editor.StartMs, editor.CpuMs, editor.PeakMb, bare.StartMs, bare.CpuMs);
   }
-  std::printf("median of %d runs: start-up %.1f ms (CPU %.1f ms), peak RSS %.1f MB\n", runs,
+  std::printf("median of %d runs: editor start-up %.1f ms (CPU %.1f ms), peak RSS %.1f MB\n", runs,
               Median(startMs), Median(cpuMs), Median(peakMb));
+  std::printf("                   bare Qt window %.1f ms (CPU %.1f ms), peak RSS %.1f MB\n",
+              Median(bareStartMs), Median(bareCpuMs), Median(barePeakMb));
   return 0;
 }

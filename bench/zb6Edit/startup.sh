@@ -8,7 +8,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 build_dir=${ZB6_BENCH_BUILD_DIR:-build-release}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" --target zb6EditStartupBench >/dev/null
+cmake --build "$build_dir" --target zb6EditStartupBench
 bench=$PWD/$build_dir/bench/zb6Edit/zb6EditStartupBench
 
 source scripts/test-services.sh
