@@ -133,8 +133,6 @@ class TZb6EditorForm : public TForm {
   // A panel of the design, loading; framed: a lowered bevel inside a single border.
   TPanel* MakePanel(const char* name, TWinControl* parent, int left, int top, int width,
                     int height, bool framed);
-  static TWinControl* AsParent(TPanel* panel);
-  static void SetPanelFont(TPanel* panel, const TFont& font);
   void BindHandlers();
   // The steps FormCreate and the reset share: the file type mask, the default kit and pad 1.
   void ShowDefaultKit();

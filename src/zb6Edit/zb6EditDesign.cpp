@@ -18,6 +18,7 @@
 #include "platform/toolkit/FileListBox.h"
 #include "platform/toolkit/FilterComboBox.h"
 #include "platform/toolkit/Label.h"
+#include "platform/toolkit/Panel.h"
 #include "platform/toolkit/SpinEdit.h"
 #include "platform/toolkit/TabControl.h"
 #include "zb6Edit/EditorIcon.h"
@@ -154,6 +155,20 @@ TSpinEdit* MakeSpinEdit(TZb6EditorForm* form, const char* name, TWinControl* par
 
 }  // namespace
 
+TPanel* TZb6EditorForm::MakePanel(const char* name, TWinControl* parent, int left, int top,
+                                  int width, int height, bool framed) {
+  auto* panel = new TPanel(this);
+  panel->BeginLoading();
+  panel->SetName(name);
+  panel->SetParent(parent);
+  panel->SetBounds(left, top, width, height);
+  if (framed) {
+    panel->SetBevelOuter(bvLowered);
+    panel->SetBorderStyle(bsSingle);
+  }
+  return panel;
+}
+
 void TZb6EditorForm::CreateDesign() {
   BeginLoading();
   SetName("Zb6EditorForm");
@@ -218,9 +233,10 @@ void TZb6EditorForm::CreateDesign() {
 
   Panel1 = MakePanel("Panel1", this, 8, 264, 577, 9, true);
   for (int pad = 1; pad <= PadCount; ++pad) {
-    const std::string name = "p" + std::to_string(pad);
+    const std::string number = std::to_string(pad);
+    const std::string name = std::string("p").append(number);
     FPadButtons[static_cast<std::size_t>(pad - 1)] =
-        MakeButton(this, name.c_str(), PadBounds(pad), " pad " + std::to_string(pad),
+        MakeButton(this, name.c_str(), PadBounds(pad), std::string(" pad ").append(number),
                    Tahoma(-11, true), clGray, bsNone);
   }
   Panel2 = MakePanel("Panel2", this, 8, 360, 577, 9, true);
@@ -239,11 +255,11 @@ void TZb6EditorForm::CreateDesign() {
 
   // The pad editor.
   Panel3 = MakePanel("Panel3", this, 272, 16, 313, 241, true);
-  TWinControl* editor = AsParent(Panel3);
+  TWinControl* editor = Panel3;
   makeLabels(TLabelParent::Panel3, editor);
   PadNameEdit = MakeEdit(this, "PadNameEdit", editor, {8, 32, 97, 24}, "pad name", Tahoma(-13, true));
   Panel4 = MakePanel("Panel4", editor, 248, 12, 43, 37, true);
-  PadDisplay = Make<TLcdDisplay>(this, "PadDisplay", AsParent(Panel4), {0, 0, 41, 33});
+  PadDisplay = Make<TLcdDisplay>(this, "PadDisplay", Panel4, {0, 0, 41, 33});
   PadDisplay->SetNumDigits(2);
   PadDisplay->SetValue(1);
   PadDisplay->SetDigitHeight(25);
@@ -262,8 +278,8 @@ void TZb6EditorForm::CreateDesign() {
 
   // One panel shows every page's zone.
   Panel5 = MakePanel("Panel5", VelocityTab, 8, 32, 265, 73, false);
-  SetPanelFont(Panel5, Tahoma(-13, false));
-  TWinControl* zone = AsParent(Panel5);
+  Panel5->SetFont(Tahoma(-13, false));
+  TWinControl* zone = Panel5;
   makeLabels(TLabelParent::Panel5, zone);
   SoundFileLabel = Make<TLabel>(this, "SoundFileLabel", zone, {8, 40, 249, 19});
   // A fixed white box, also while it shows no name.

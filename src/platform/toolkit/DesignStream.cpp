@@ -302,7 +302,9 @@ class Lexer {
   static std::string Printable(char c) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F) return std::string(1, c);
-    return "#" + std::to_string(byte);
+    std::string escaped = "#";
+    escaped += std::to_string(byte);
+    return escaped;
   }
 
   // A dot inside a property name such as Font.Color, followed by the next part's first letter.

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/toolkit/BorderStyle.h"
 #include "platform/toolkit/WinControl.h"
 
 namespace zb6 {
 
 enum TPanelBevel : std::uint8_t { bvNone, bvLowered, bvRaised };
-enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 
 class TPanel : public TWinControl {
  public:
