@@ -8,6 +8,7 @@
 
 #include "kit/KitFileName.h"
 #include "kit/KitSaveError.h"
+#include "common/WorkedExampleKitFile.h"
 
 namespace zb6 {
 namespace {
@@ -51,21 +52,7 @@ TEST_F(KitFileTextTest, WorkedExample)
     Fill(1, 1, {"bd01.wav"});
     Fill(3, 2, {"sn_hard.wav", "sn_soft.wav"});
     Fill(7, 1, {"hh_closed.wav"});
-    EXPECT_EQ(Text(), "vst samples,\r\n"
-                      "rock,\r\n"
-                      "C:\\samples\\rock,\r\n"
-                      "jorin vasko,\r\n"
-                      "\r\n"
-                      "1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,0,0,\r\n"
-                      "3,0,0,38,snare1,sn_hard.wav,100,127,0,0,0,0,0,0,\r\n"
-                      "3,0,0,38,snare1,sn_soft.wav,0,99,0,0,0,0,0,0,\r\n"
-                      "7,0,0,42,closeHH,hh_closed.wav,0,127,0,0,0,0,0,1,\r\n"
-                      "\r\n"
-                      "-1\r\n"
-                      "\r\n"
-                      "ZB6edit by Weldrin\r\n"
-                      "register to receive free updates\r\n"
-                      "mail to: " ZB6_CONTACT_ADDRESS "\r\n");
+    EXPECT_EQ(Text(), test::kWorkedExampleKitFile);
 }
 
 TEST_F(KitFileTextTest, DefaultKitHasNoRecords)

@@ -28,6 +28,7 @@
 #include "platform/toolkit/SpinEdit.h"
 #include "platform/toolkit/TabControl.h"
 #include "EditorFixture.h"
+#include "common/WorkedExampleKitFile.h"
 #include "zb6Edit/EditorIcon.h"
 
 namespace zb6::test {
@@ -161,22 +162,7 @@ TEST_F(EditorWindow, WorkedExampleThroughTheWindowGivesTheKitFileByteForByte) {
   dialogAnswer_ = Path("kits/rock");
   ClickButton(form_->SaveButton);
 
-  const std::string expected =
-      "vst samples,\r\n"
-      "rock,\r\n"
-      "C:\\samples\\rock,\r\n"
-      "jorin vasko,\r\n"
-      "\r\n"
-      "1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,0,0,\r\n"
-      "3,0,0,38,snare1,sn_hard.wav,100,127,0,0,0,0,0,0,\r\n"
-      "3,0,0,38,snare1,sn_soft.wav,0,99,0,0,0,0,0,0,\r\n"
-      "7,0,0,42,closeHH,hh_closed.wav,0,127,0,0,0,0,0,1,\r\n"
-      "\r\n"
-      "-1\r\n"
-      "\r\n"
-      "ZB6edit by Weldrin\r\n"
-      "register to receive free updates\r\n"
-      "mail to: " ZB6_CONTACT_ADDRESS "\r\n";
+  const std::string expected = test::kWorkedExampleKitFile;
   EXPECT_EQ(ReadFile(Path("kits/rock.txt")), expected);
   EXPECT_TRUE(messages_.empty());
   // Every file click played the file; every pad click played the pad's zone-1 sample.
