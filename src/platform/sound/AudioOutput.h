@@ -26,6 +26,9 @@ class AudioOutput {
   int Channels() const { return channels_; }
   int Rate() const { return rate_; }
 
+  // Starts the audio system if it is not running yet; false when there is no output device.
+  bool Initialise();
+
   bool Start();
   // Blocks until the device has room for all of `frames` interleaved frames.
   bool Write(const float* frames, std::size_t count);
@@ -35,7 +38,6 @@ class AudioOutput {
   void Abort();
 
  private:
-  bool Initialise();
   bool TryOpen(int device, int channels, int rate);
   void Close();
 

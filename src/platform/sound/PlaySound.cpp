@@ -44,4 +44,12 @@ bool PlaySound(const char* sound, void* /*module*/, std::uint32_t flags) noexcep
   }
 }
 
+void PrepareSoundOutput() noexcept {
+  try {
+    SoundEngine::Instance().PrepareInBackground();
+  } catch (...) {
+    // Only an optimisation: the first play starts the audio system itself.
+  }
+}
+
 }  // namespace zb6

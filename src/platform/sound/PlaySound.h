@@ -36,4 +36,8 @@ inline constexpr std::uint32_t SND_RESOURCE = 0x0004'0004;
 
 bool PlaySound(const char* sound, void* module, std::uint32_t flags) noexcept;
 
+// Starts the audio system in the background (it takes a few hundred milliseconds), so that the
+// first PlaySound does not pay for it. Optional; safe to call from any thread, more than once.
+void PrepareSoundOutput() noexcept;
+
 }  // namespace zb6

@@ -30,8 +30,23 @@ SoundEngine& SoundEngine::Instance() {
 }
 
 SoundEngine::~SoundEngine() {
+  if (preparer_.joinable()) preparer_.join();
   std::lock_guard lock(mutex_);
   StopLocked();
+}
+
+void SoundEngine::PrepareInBackground() {
+  std::lock_guard lock(mutex_);
+  if (preparer_.joinable()) return;
+  try {
+    preparer_ = std::thread([this] {
+      std::lock_guard preparing(mutex_);
+      // With a playback under way the output is started already, and its worker owns it.
+      if (!current_) output_.Initialise();
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: the first play starts the audio system itself.
+  }
 }
 
 void SoundEngine::Stop() {

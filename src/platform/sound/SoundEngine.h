@@ -26,6 +26,9 @@ class SoundEngine {
   // ended (or another call stopped it). A looped sound plays until the next call.
   bool Play(std::unique_ptr<SoundSource> source, bool loop, bool wait);
   void Stop();
+  // Starts the audio system on a thread of its own, so that the first play need not wait for
+  // it; a play made meanwhile waits until it is done. Does nothing once it has run.
+  void PrepareInBackground();
 
  private:
   struct Playback;
@@ -37,6 +40,7 @@ class SoundEngine {
   AudioOutput output_;
   std::shared_ptr<Playback> current_;
   std::thread worker_;
+  std::thread preparer_;
 };
 
 }  // namespace zb6

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <future>
 #include <map>
+#include <string>
 #include <thread>
 
 #include "SinkRecorder.h"
@@ -303,11 +304,14 @@ TEST_F(PlaybackTest, FailedCallStillStopsTheSoundThatPlays) {
   EXPECT_LT(Seconds(recorder_.FrameTime(span.last) - stopped), 0.050) << "the loop went on after the failed call";
 }
 
-TEST_F(PlaybackTest, ProcessExitsCleanlyWhileALoopPlays) {
+// Runs the exit probe with `mode` (empty: a looped click) and waits for it; fails on a hang.
+int RunExitProbe(const char* mode) {
   pid_t child = -1;
   char program[] = ZB6_SOUND_EXIT_PROBE;
-  char* argv[] = {program, nullptr};
-  ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv, environ), 0);
+  std::string modeText = mode;
+  char* argv[] = {program, modeText.empty() ? nullptr : modeText.data(), nullptr};
+  EXPECT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv, environ), 0);
+  if (child <= 0) return -1;
   int status = 0;
   pid_t done = 0;
   const auto deadline = Clock::now() + 20s;
@@ -316,14 +320,32 @@ TEST_F(PlaybackTest, ProcessExitsCleanlyWhileALoopPlays) {
   if (done == 0) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    FAIL() << "the process hung at exit while its sound played";
+    ADD_FAILURE() << "the process hung at exit";
+    return -1;
   }
-  ASSERT_TRUE(WIFEXITED(status)) << "the process died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the looped sound did not start";
+  EXPECT_TRUE(WIFEXITED(status)) << "the process died of signal " << WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PlaybackTest, ProcessExitsCleanlyWhileALoopPlays) {
+  EXPECT_EQ(RunExitProbe(""), 0) << "the looped sound did not start";
   recorder_.Stop(100ms);
   const test::Span span = Audible();
   ASSERT_TRUE(span.found) << "the probe's sound never arrived";
   ExpectTone(0, 1000.0, span);
+}
+
+TEST_F(PlaybackTest, PlayRightAfterPreparingInTheBackgroundIsWhole) {
+  EXPECT_EQ(RunExitProbe("--prepare-and-play"), 0) << "the click did not play";
+  recorder_.Stop(150ms);
+  const test::Span span = Audible();
+  ASSERT_TRUE(span.found) << "the click never arrived";
+  EXPECT_NEAR(Seconds(span.Frames()), 0.050, 0.003);
+  ExpectTone(0, 1000.0, span);
+}
+
+TEST_F(PlaybackTest, ProcessExitsCleanlyWhileTheOutputIsBeingPrepared) {
+  EXPECT_EQ(RunExitProbe("--prepare-and-leave"), 0);
 }
 
 }  // namespace
