@@ -13,4 +13,4 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   echo "On a machine without a screen, run it on a virtual one:  xvfb-run -a ./run.sh" >&2
   exit 1
 fi
-exec "$build_dir/src/ZB6_editor/ZB6_editor" "$@"
+exec "$build_dir/src/app/ZB6_editor" "$@"

@@ -16,7 +16,7 @@ zb6_start_test_services
 
 filter=${1:-.}
 for bench in kit/zb6_kit_bench platform/graphics/zb6_graphics_bench \
-             Hemibtn/zb6_hemisphere_render_bench LcdDisplay/zb6_lcddisplay_bench \
+             hemisphere_button/zb6_hemisphere_render_bench segment_display/zb6_lcddisplay_bench \
              platform/sound/zb6_sound_bench; do
   [[ $bench =~ $filter ]] || continue
   echo "== $bench"
@@ -25,5 +25,5 @@ for bench in kit/zb6_kit_bench platform/graphics/zb6_graphics_bench \
 done
 if [[ startup =~ $filter || $filter == . ]]; then
   echo "== editor start-up"
-  ZB6_BENCH_BUILD_DIR=$build_dir bench/zb6Edit/startup.sh 21 | tail -n 2
+  ZB6_BENCH_BUILD_DIR=$build_dir bench/app/startup.sh 21 | tail -n 2
 fi

@@ -21,7 +21,7 @@ std::string Quoted(const std::string& text)
 
 [[noreturn]] void Fail(const std::string& path, const std::string& detail)
 {
-    throw TKitSaveError("Cannot save the kit file " + Quoted(path) + ": " + detail);
+    throw EKitSaveError("Cannot save the kit file " + Quoted(path) + ": " + detail);
 }
 
 [[noreturn]] void FailErrno(const std::string& path, const std::string& step, int error)

@@ -12,7 +12,7 @@ namespace zb6 {
 // the target. An existing target keeps its permission bits (and, where allowed, its owner); a new
 // file gets 0666 less the umask. A target that is read-only (no write bit, or not writable for this
 // process), a folder or not a regular file is refused. A symbolic link is kept and the file it
-// points to replaced. Throws TKitSaveError naming the path and the system's reason; the temporary
+// points to replaced. Throws EKitSaveError naming the path and the system's reason; the temporary
 // file never outlives a failure.
 void ReplaceFile(const std::string& path, std::string_view bytes, TDiskWriter& disk);
 

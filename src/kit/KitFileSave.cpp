@@ -21,7 +21,7 @@ std::string SaveKitFile(const TKit& kit, std::string_view fileName, std::string_
 {
     // "kits/" or ".txt" alone would save a hidden ".txt" with an empty kit name.
     if (KitName(fileName).empty())
-        throw TKitSaveError("Cannot save the kit: the file name \"" + std::string(fileName) +
+        throw EKitSaveError("Cannot save the kit: the file name \"" + std::string(fileName) +
                             "\" names no file");
     const std::string path = KitOutputPath(fileName);
     std::string bytes;
@@ -29,7 +29,7 @@ std::string SaveKitFile(const TKit& kit, std::string_view fileName, std::string_
         bytes = KitFileText(kit, fileName, sampleDirectory, copyright);
     } catch (const std::out_of_range& error) {
         // Only a kit whose first slots were never set can point outside Sounds.
-        throw TKitSaveError(std::string("Cannot save the kit: ") + error.what());
+        throw EKitSaveError(std::string("Cannot save the kit: ") + error.what());
     }
     ReplaceFile(path, bytes, disk);
     return path;

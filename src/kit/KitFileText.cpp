@@ -19,7 +19,7 @@ constexpr std::string_view LineEnd = "\r\n";
 
 [[noreturn]] void Refuse(const std::string& holder, std::string_view problem)
 {
-    throw TKitSaveError("Cannot save the kit: " + holder + " " + std::string(problem));
+    throw EKitSaveError("Cannot save the kit: " + holder + " " + std::string(problem));
 }
 
 // Appends `utf8` converted to Windows-1252. `holder` names the text for the message

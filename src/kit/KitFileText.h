@@ -25,7 +25,7 @@ bool IsCompletePad(const TKit& kit, int pad);
 //   register to receive free updates
 //   mail to: <contact address>
 //
-// Throws TKitSaveError naming the text when a written text holds a comma, CR or LF (it would add
+// Throws EKitSaveError naming the text when a written text holds a comma, CR or LF (it would add
 // fields or lines), is not valid UTF-8, or holds a character Windows-1252 cannot hold. Texts of
 // incomplete pads are not written and so not checked.
 std::string KitFileText(const TKit& kit, std::string_view fileName, std::string_view sampleDirectory,

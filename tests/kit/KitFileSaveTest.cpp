@@ -128,7 +128,7 @@ protected:
         return SaveKitFile(Kit, fileName, "samples", "jorin vasko");
     }
 
-    // Saves to `fileName`, expects a TKitSaveError whose message holds each of `parts`, and checks
+    // Saves to `fileName`, expects a EKitSaveError whose message holds each of `parts`, and checks
     // that the folder of the target holds exactly what it held before, byte for byte.
     void ExpectFailureLeavesFolderIntact(const std::string& fileName, std::initializer_list<std::string> parts,
                                          TDiskWriter* disk = nullptr)
@@ -143,7 +143,7 @@ protected:
         try {
             Save(fileName, disk);
             ADD_FAILURE() << "the save of " << fileName << " did not fail";
-        } catch (const TKitSaveError& error) {
+        } catch (const EKitSaveError& error) {
             for (const std::string& part : parts)
                 EXPECT_NE(std::string(error.what()).find(part), std::string::npos)
                     << "message: " << error.what() << "\nexpected part: " << part;
@@ -282,7 +282,7 @@ TEST_F(KitFileSaveTest, NameWithoutFileIsRefused)
 {
     for (const std::string& fileName : {(Folder / "").string() + "/", (Folder / ".txt").string(), std::string()}) {
         SCOPED_TRACE(fileName);
-        EXPECT_THROW(Save(fileName), TKitSaveError);
+        EXPECT_THROW(Save(fileName), EKitSaveError);
     }
     EXPECT_TRUE(EntriesOf(Folder).empty());
 }
@@ -292,7 +292,7 @@ TEST_F(KitFileSaveTest, KitWithoutFirstSlotsIsRefusedAsASaveError)
     // A pad given zones before the default fill set its first slot points outside Sounds.
     TKit unfilled;
     unfilled.Pads[1].Zones = 1;
-    EXPECT_THROW(SaveKitFile(unfilled, (Folder / "rock").string(), "", ""), TKitSaveError);
+    EXPECT_THROW(SaveKitFile(unfilled, (Folder / "rock").string(), "", ""), EKitSaveError);
     EXPECT_TRUE(EntriesOf(Folder).empty());
 }
 
@@ -316,7 +316,7 @@ TEST_F(KitFileSaveTest, FolderThatCannotBeWritten)
         try {
             Save(c.FileName);
             ADD_FAILURE() << "no failure";
-        } catch (const TKitSaveError& error) {
+        } catch (const EKitSaveError& error) {
             const std::string message = error.what();
             EXPECT_NE(message.find("\"" + c.FileName + ".txt\""), std::string::npos) << message;
             EXPECT_NE(message.find(c.Reason), std::string::npos) << message;

@@ -187,7 +187,7 @@ TEST_P(KitFileTextRefusal, NamesTheTextThatWouldBreakTheFile)
     try {
         KitFileText(kit, fileName, directory, copyright);
         FAIL() << "no refusal";
-    } catch (const TKitSaveError& error) {
+    } catch (const EKitSaveError& error) {
         EXPECT_EQ(std::string(error.what()), std::string("Cannot save the kit: ") + GetParam().Message);
     }
 }

@@ -1,0 +1,37 @@
+#include "editor_window/EditorIcon.h"
+
+#include <QPixmap>
+
+#include "hemisphere_button/HemisphereRenderer.h"
+
+namespace zb6 {
+
+QImage EditorIconImage() {
+  constexpr int kSize = 32;
+  THemisphereLook look;
+  look.Width = kSize;
+  look.Height = kSize;
+  look.BorderStyle = bsSingle;
+  look.BorderColor = clBlack;
+  look.FFaceRed = GetRValue(clOlive);
+  look.FFaceGreen = GetGValue(clOlive);
+  look.FFaceBlue = GetBValue(clOlive);
+  TBitmap out, in, mask;
+  THemisphereRenderer(look, out, in, mask).RebuildImages();
+
+  // The mask is black where the dome is drawn and white where the background shows.
+  QImage image(kSize, kSize, QImage::Format_ARGB32);
+  for (int y = 0; y < kSize; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < kSize; ++x) {
+      const TColor c = out.Surface().At(x, y);
+      const bool shown = mask.Surface().At(x, y) == clBlack;
+      row[x] = shown ? qRgba(GetRValue(c), GetGValue(c), GetBValue(c), 255) : qRgba(0, 0, 0, 0);
+    }
+  }
+  return image;
+}
+
+QIcon EditorIcon() { return QIcon(QPixmap::fromImage(EditorIconImage())); }
+
+}  // namespace zb6

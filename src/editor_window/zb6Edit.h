@@ -1,0 +1,155 @@
+#pragma once
+// The editor window: the sample browser on the left, the pad editor on the right, the 18 pad
+// buttons below, and the handlers that tie them to the kit.
+//
+// The window is built from its design (zb6EditDesign.cpp): every control is created and given
+// its stored properties while it is loading, so nothing renders or reacts yet; then each round
+// button renders its images once, the handlers are bound, and FormCreate fills the default kit.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "kit/Kit.h"
+#include "platform/toolkit/Form.h"
+
+namespace zb6 {
+
+class TDirectoryListBox;
+class TDriveComboBox;
+class TEdit;
+class TFileListBox;
+class TFilterComboBox;
+class THemisphereButton;
+class TLabel;
+class TLcdDisplay;
+class TOpenDialog;
+class TPanel;
+class TPlayerWave;
+class TSaveDialog;
+class TSpinEdit;
+class TTabControl;
+
+// Process-wide state of the editor: the kit with its selection, and the sample browser's state.
+// It lives as long as the process; the window's handlers read and change it directly.
+extern TKit Kit;
+// The directory the directory list shows, as a full path.
+extern std::string SampleDirectory;
+// The name, without directory, of the file selected in the file list; empty when none is.
+extern std::string SelectedSample;
+// The full path of the file last played from the browser.
+extern std::string PreviewFile;
+
+// Questions the window asks before work would be lost.
+inline constexpr const char* kResetQuestion =
+    "The kit has changes that are not saved. Reset it to the default kit anyway?";
+inline constexpr const char* kCloseQuestion =
+    "The kit has changes that are not saved. Close ZB6edit anyway?";
+inline constexpr const char* kIncreaseZonesMessage = "increase velocity zones first!!!";
+
+class TZb6EditorForm : public TForm {
+ public:
+  // Applies the design and binds the handlers; FormCreate runs from DoCreate, as the
+  // application's CreateForm calls it.
+  explicit TZb6EditorForm(TComponent* AOwner);
+  ~TZb6EditorForm() override;
+
+  // The design's controls, as the design names them. The window owns them.
+  THemisphereButton* SaveButton = nullptr;
+  THemisphereButton* initialisierButton = nullptr;
+  TDirectoryListBox* DirList1 = nullptr;
+  TDriveComboBox* DriveCombo1 = nullptr;
+  TFilterComboBox* Filter1 = nullptr;
+  TFileListBox* FileList1 = nullptr;
+  THemisphereButton* LoadButton = nullptr;
+  THemisphereButton* previewButton = nullptr;
+  TLabel* Label3 = nullptr;
+  THemisphereButton* AddToKitButton = nullptr;
+  TPanel* Panel1 = nullptr;
+  TPanel* Panel2 = nullptr;
+  TLabel* Label2 = nullptr;
+  TEdit* EditDirectory = nullptr;
+  TLabel* Label8 = nullptr;
+  TEdit* CopyrightEdit = nullptr;
+  TLabel* Control = nullptr;
+  TPanel* Panel3 = nullptr;
+  TLabel* Label5 = nullptr;
+  TEdit* PadNameEdit = nullptr;
+  TLabel* Label4 = nullptr;
+  TPanel* Panel4 = nullptr;
+  TLcdDisplay* PadDisplay = nullptr;
+  TLabel* Label10 = nullptr;
+  TSpinEdit* GroupIndexEdit = nullptr;
+  TLabel* Label1 = nullptr;
+  TSpinEdit* VelocityEdit = nullptr;
+  TTabControl* VelocityTab = nullptr;
+  TPanel* Panel5 = nullptr;
+  TLabel* Label7 = nullptr;
+  TLabel* SoundFileLabel = nullptr;
+  TLabel* Label6 = nullptr;
+  TSpinEdit* RootKeyEdit = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+  TOpenDialog* OpenDialog1 = nullptr;
+  TPlayerWave* PlayerWave1 = nullptr;
+
+  // The button of pad `pad` (1..18): p1 .. p18.
+  THemisphereButton* PadButton(int pad) const;
+
+  // Handlers, in the order the user meets them. Each ignores Sender.
+  void FormCreate(TObject* Sender);
+  // p1Click .. p18Click: one handler, bound to each pad button with its number.
+  void PadClick(int pad);
+  void PadNameEditChange(TObject* Sender);
+  void VelocityEditChange(TObject* Sender);
+  void VelocityTabChange(TObject* Sender);
+  void RootKeyEditChange(TObject* Sender);
+  void GroupIndexEditChange(TObject* Sender);
+  void DriveCombo1Change(TObject* Sender);
+  void Filter1Change(TObject* Sender);
+  void FileList1Change(TObject* Sender);
+  void previewButtonClick(TObject* Sender);
+  void AddToKitButtonClick(TObject* Sender);
+  void SaveButtonClick(TObject* Sender);
+  void LoadButtonClick(TObject* Sender);
+  void initialisierButtonClick(TObject* Sender);
+
+  // Writes the kit to the save dialog's file name (".txt" added when missing). Throws
+  // EKitSaveError when the kit cannot be written; nothing in the kit changes either way.
+  void SaveAll();
+  // The reset: the default kit, pad 1 shown, every zone emptied. The velocity page stays.
+  void initialisieren();
+
+  // Whether the kit differs from the one at start, at the last save or at the last reset.
+  bool KitChanged() const;
+  // KitChanged, or the sample directory or copyright text differs from the start or last save.
+  bool WorkChanged() const;
+
+  // The window may close: asks first when work would be lost.
+  bool CloseQuery();
+
+ private:
+  // Creates every control with its stored properties (zb6EditDesign.cpp).
+  void CreateDesign();
+  // A panel of the design, loading; framed: a lowered bevel inside a single border.
+  TPanel* MakePanel(const char* name, TWinControl* parent, int left, int top, int width,
+                    int height, bool framed);
+  void BindHandlers();
+  // The steps FormCreate and the reset share: the file type mask, the default kit and pad 1.
+  void ShowDefaultKit();
+
+  struct TKitContent {
+    TOneBasedArray<TPad, PadCount> Pads;
+    std::array<std::string, SoundCount> FileNames;
+    bool operator==(const TKitContent&) const = default;
+  };
+  static TKitContent CurrentKitContent();
+  void TakeKitSnapshot();
+  void TakeTextSnapshot();
+
+  std::array<THemisphereButton*, PadCount> FPadButtons{};
+  TKitContent FSavedKit;
+  std::string FSavedDirectoryText;
+  std::string FSavedCopyrightText;
+};
+
+}  // namespace zb6

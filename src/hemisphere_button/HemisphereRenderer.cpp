@@ -1,0 +1,313 @@
+#include "hemisphere_button/HemisphereRenderer.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "hemisphere_button/BevelRing.h"
+#include "hemisphere_button/HemiMath.h"
+
+namespace zb6 {
+
+namespace {
+
+// A AND B, NOT B, ...: one whole-bitmap copy under the given mode.
+void CopyWhole(TBitmap& target, TCopyMode mode, TBitmap& source, const TRect& box) {
+  TCanvas& canvas = target.Canvas();
+  canvas.CopyMode = mode;
+  canvas.CopyRect(box, source.Canvas(), box);
+}
+
+}  // namespace
+
+THemisphereRenderer::THemisphereRenderer(const THemisphereLook& look, TBitmap& imageOut,
+                                         TBitmap& imageIn, TBitmap& imageMask)
+    : look_(look), FImageOut(imageOut), FImageIn(imageIn), FImageMask(imageMask) {}
+
+THemisphereRenderer::~THemisphereRenderer() = default;
+
+void THemisphereRenderer::RebuildImages() {
+  if (look_.Loading || look_.Width < 2 || look_.Height < 2) return;
+  W = look_.Width;
+  H = look_.Height;
+  R = Rect(0, 0, W, H);
+
+  struct TReleaseGuard {
+    THemisphereRenderer& run;
+    ~TReleaseGuard() { run.ReleaseWorkBitmaps(); }
+  } guard{*this};
+
+  Scratch = NewWorkBitmap(false);
+  WorkIn = NewWorkBitmap(false);
+  WorkOut = NewWorkBitmap(false);
+  OuterShape = NewWorkBitmap(true);
+  FaceShape = NewWorkBitmap(true);
+
+  DrawShapes();
+  DrawBevels();
+  DrawFace(RingCount, FaceShape->Canvas(), WorkOut->Canvas(), WorkIn->Canvas());
+  DrawCaption();
+  ComposeImages();
+}
+
+void THemisphereRenderer::ReleaseWorkBitmaps() {
+  Scratch.reset();
+  WorkIn.reset();
+  WorkOut.reset();
+  OuterShape.reset();
+  FaceShape.reset();
+  RingLayer1.reset();
+  RingLayer2.reset();
+  glyph_ = nullptr;
+  shape_ = nullptr;
+  out_ = nullptr;
+  in_ = nullptr;
+  mask_ = nullptr;
+}
+
+std::unique_ptr<TBitmap> THemisphereRenderer::NewWorkBitmap(bool filled) const {
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetSize(W, H);
+  if (filled) {
+    TCanvas& canvas = bitmap->Canvas();
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = clWhite;
+    canvas.FillRect(R);
+    canvas.Pen.Color = clBlack;
+    canvas.Brush.Color = clBlack;
+  }
+  return bitmap;
+}
+
+void THemisphereRenderer::DrawShapes() {
+  const int b = look_.BevelWidth;
+  const bool noBevel = look_.BevelOuter == hbNone && look_.BevelInner == hbNone;
+  const bool bothBevels = look_.BevelOuter != hbNone && look_.BevelInner != hbNone;
+
+  if (noBevel) {
+    OuterShape->Canvas().Ellipse(0, 0, W, H);
+  } else {
+    OuterShape->Canvas().Ellipse(b, b, W - b, H - b);
+  }
+
+  if (bothBevels) {
+    FaceShape->Canvas().Ellipse(2 * b, 2 * b, W - 2 * b, H - 2 * b);
+  } else {
+    CopyWhole(*FaceShape, SRCCOPY, *OuterShape, R);
+  }
+
+  // The mask keeps its canvas between runs, and the caption step leaves its brush clear: the
+  // brush is made solid again so that the fill really covers the old mask.
+  FImageMask.SetSize(W, H);
+  TCanvas& mask = FImageMask.Canvas();
+  mask.Brush.Style = bsSolid;
+  mask.Brush.Color = clWhite;
+  mask.FillRect(R);
+  mask.Pen.Color = clBlack;
+  mask.Brush.Color = clBlack;
+  mask.Ellipse(0, 0, W, H);
+}
+
+void THemisphereRenderer::DrawBevels() {
+  const int b = look_.BevelWidth;
+  RingCount = 0;
+  if (look_.BevelOuter == hbNone && look_.BevelInner == hbNone) return;
+
+  if (look_.BevelOuter == hbNone) {
+    RingCount = 1;
+    RingLayer1 = NewWorkBitmap(false);
+    const int m = CeilToInt(b / 2.0);
+    DrawBevelRing(RingLayer1->Canvas(), m, m, W - m, H - m, b, look_.BevelInner == hbRaised);
+    CopyWhole(*RingLayer1, SRCAND, *OuterShape, R);
+    return;
+  }
+
+  // The outer ring sits on the floor of b / 2, the lone inner ring above on its ceiling: the
+  // two differ for an odd b.
+  RingCount = 1;
+  RingLayer1 = NewWorkBitmap(false);
+  const int m = FloorToInt(b / 2.0);
+  DrawBevelRing(RingLayer1->Canvas(), m, m, W - m, H - m, b, look_.BevelOuter == hbRaised);
+  CopyWhole(*RingLayer1, SRCAND, *OuterShape, R);
+
+  if (look_.BevelInner != hbNone) {
+    RingCount = 2;
+    RingLayer2 = NewWorkBitmap(false);
+    const int m2 = CeilToInt(b + b / 2.0);
+    DrawBevelRing(RingLayer2->Canvas(), m2, m2, W - m2, H - m2, b, look_.BevelInner == hbRaised);
+    CopyWhole(*RingLayer2, SRCAND, *FaceShape, R);
+    CopyWhole(*Scratch, NOTSRCCOPY, *OuterShape, R);
+    CopyWhole(*RingLayer2, SRCAND, *Scratch, R);
+  }
+}
+
+void THemisphereRenderer::DrawFace(int ringCount, TCanvas& shape, TCanvas& out, TCanvas& in) {
+  shape_ = &shape.Surface();
+  out_ = &out.Surface();
+  in_ = &in.Surface();
+  mask_ = &FImageMask.Surface();
+
+  glyph_ = nullptr;
+  if (look_.FGlyphValid && look_.Glyph != nullptr) {
+    const TPixelSurface& glyph = look_.Glyph->Surface();
+    glyph_ = &glyph;
+    // The bottom left pixel of the whole strip, whichever cell is shown.
+    tc_ = glyph.Contains(0, glyph.Height() - 1) ? glyph.At(0, glyph.Height() - 1) : CLR_INVALID;
+    gh_ = glyph.Height();
+    if (look_.NumGlyphs <= 1) {
+      gw_ = glyph.Width();
+      g0_ = 0;
+    } else {
+      gw_ = glyph.Width() / look_.NumGlyphs;
+      g0_ = (look_.GlyphIndex - 1) * gw_;
+    }
+  }
+
+  cx_ = W / 2.0;
+  cy_ = H / 2.0;
+  // The shaded area reaches b into each ring band (b * n, not 2 * b * n); ComposeImages clips it.
+  const int b = look_.BevelWidth;
+  const int FW = W - b * ringCount;
+  const int FH = H - b * ringCount;
+  const int rows = FloorToInt(FH / 2.0);
+  for (int j = 0; j <= rows; ++j) {
+    const double v = j / cy_;
+    const int yT = FloorToInt(cy_ - j);
+    const int yB = CeilToInt(cy_ + j);
+    const int half = CeilToInt(std::sqrt(1.0 - v * v) * FW / 2.0);
+    if (half <= 1) continue;
+    for (int i = 0; i <= half; ++i) {
+      const double u = i / cx_;
+      const double w = 1.0 - std::sqrt(u * u + v * v);
+      const int xL = FloorToInt(cx_ - i);
+      const int xR = CeilToInt(cx_ + i);
+      FacePixel(xR, yT, u, -v, w);
+      FacePixel(xR, yB, u, v, w);
+      FacePixel(xL, yB, -u, v, w);
+      FacePixel(xL, yT, -u, -v, w);
+    }
+  }
+}
+
+void THemisphereRenderer::FacePixel(int x, int y, double nx, double ny, double nz) {
+  bool isGlyph = false;
+  int red = look_.FFaceRed;
+  int green = look_.FFaceGreen;
+  int blue = look_.FFaceBlue;
+
+  if (glyph_ != nullptr) {
+    int gx = 0;
+    int gy = 0;
+    if (look_.GlyphMapped) {
+      // The cell is spread over the dome by angle: 0 at the left and top rims, pi at the right
+      // and bottom rims.
+      gx = FloorToInt(std::atan2(nz, -nx) * (gw_ - 1) / std::numbers::pi);
+      gy = FloorToInt(std::atan2(nz, -ny) * (gh_ - 1) / std::numbers::pi);
+    } else {
+      gx = FloorToInt(gw_ / 2.0 + x - cx_);
+      gy = FloorToInt(gh_ / 2.0 + y - cy_);
+    }
+    // The second test guards a cell that GlyphIndex places beyond the strip.
+    if (gx >= 0 && gx < gw_ && gy >= 0 && gy < gh_ && glyph_->Contains(g0_ + gx, gy)) {
+      const TColor c = glyph_->At(g0_ + gx, gy);
+      if (!(look_.GlyphTransparent && c == tc_)) {
+        isGlyph = true;
+        red = static_cast<int>(c & 0xFF);
+        green = static_cast<int>((c >> 8) & 0xFF);
+        blue = static_cast<int>((c >> 16) & 0xFF);
+      }
+    }
+  }
+
+  if (!isGlyph && look_.FaceTransparent) {
+    if (shape_->Contains(x, y) && shape_->At(x, y) != clWhite) mask_->Set(x, y, clWhite);
+    return;
+  }
+  if (!out_->Contains(x, y)) return;
+
+  const bool shaded = isGlyph ? look_.GlyphShaded : look_.FaceShaded;
+  if (shaded) {
+    const double f = LightingTerm(nx, ny, nz) * look_.AttenControl;
+    const TAttenuatedPair colours = AttenuatedColors(red, green, blue, f);
+    out_->Set(x, y, colours.Lit);
+    in_->Set(x, y, colours.Unlit);
+  } else {
+    const TColor colour = RGB(red, green, blue);
+    out_->Set(x, y, colour);
+    in_->Set(x, y, colour);
+  }
+}
+
+void THemisphereRenderer::DrawCaption() {
+  if (look_.Caption.empty()) return;
+  for (TBitmap* work : {WorkOut.get(), WorkIn.get()}) {
+    TCanvas& canvas = work->Canvas();
+    canvas.Font.Assign(look_.Font);
+    canvas.Brush.Style = bsClear;
+  }
+  TCanvas& out = WorkOut->Canvas();
+  const int tw = out.TextWidth(look_.Caption);
+  const int th = out.TextHeight(look_.Caption);
+  const int x = RoundHalfEven((W - 2 - tw) / 2.0);
+  const int y = RoundHalfEven((H - 2 - th) / 2.0);
+
+  // The caption is drawn once, onto a layer that starts out as a value no colour can have, and
+  // its pixels are then set on each image. This gives the pixels of a TextOut on each image (a
+  // TextOut sets the same pixels, in the font colour, whatever lies beneath) at a third of the
+  // cost. The caption does not move when the button is pressed.
+  constexpr TColor kUntouched = 0xFF000000;
+  TPixelSurface layer;
+  layer.Resize(W, H, kUntouched);
+  TCanvas text(layer);
+  text.Font.Assign(look_.Font);
+  text.Brush.Style = bsClear;
+  text.TextOut(x, y, look_.Caption);
+
+  TPixelSurface& workOut = WorkOut->Surface();
+  TPixelSurface& workIn = WorkIn->Surface();
+  TPixelSurface& mask = FImageMask.Surface();
+  for (int py = 0; py < H; ++py) {
+    const TColor* row = layer.Row(py);
+    for (int px = 0; px < W; ++px) {
+      if (row[px] == kUntouched) continue;
+      workOut.Set(px, py, row[px]);
+      workIn.Set(px, py, row[px]);
+      // On a see-through face the caption's pixels stay opaque.
+      if (look_.FaceTransparent) mask.Set(px, py, clBlack);
+    }
+  }
+}
+
+void THemisphereRenderer::ComposeImages() {
+  CopyWhole(*Scratch, NOTSRCCOPY, *FaceShape, R);
+  if (RingCount > 0) {
+    // Blackens everything outside the face ellipse, caption included, so that the OR with the
+    // ring layers below joins face and rings without mixing them.
+    CopyWhole(*WorkOut, SRCAND, *Scratch, R);
+    CopyWhole(*WorkIn, SRCAND, *Scratch, R);
+  }
+
+  FImageOut.SetSize(W, H);
+  CopyWhole(FImageOut, SRCCOPY, *WorkOut, R);
+  FImageOut.Canvas().CopyMode = SRCPAINT;
+  FImageIn.SetSize(W, H);
+  CopyWhole(FImageIn, SRCCOPY, *WorkIn, R);
+  FImageIn.Canvas().CopyMode = SRCPAINT;
+
+  for (TBitmap* layer : {RingLayer1.get(), RingLayer2.get()}) {
+    if (layer == nullptr) continue;
+    FImageOut.Canvas().CopyRect(R, layer->Canvas(), R);
+    FImageIn.Canvas().CopyRect(R, layer->Canvas(), R);
+  }
+
+  if (look_.BorderStyle == bsSingle) {
+    const int e = RingCount * look_.BevelWidth;
+    for (TBitmap* image : {&FImageOut, &FImageIn}) {
+      TCanvas& canvas = image->Canvas();
+      canvas.Pen.Color = look_.BorderColor;
+      canvas.Brush.Style = bsClear;
+      canvas.Ellipse(e, e, image->Width() - e, image->Height() - e);
+    }
+  }
+}
+
+}  // namespace zb6

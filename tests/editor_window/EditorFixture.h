@@ -1,0 +1,69 @@
+#pragma once
+// The real editor window on Qt's offscreen platform, started in a sample folder the fixture
+// makes, with every way out of the process replaced by a recorder: message boxes and questions
+// (answered by the test), the save and open dialogs (the test "types" the name) and the sound
+// call (the test sees each play request at once instead of hearing it).
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPoint>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wave_player/WavePlay.h"
+#include "platform/toolkit/CommonDialogs.h"
+#include "platform/toolkit/MessageBox.h"
+#include "editor_window/zb6Edit.h"
+
+namespace zb6::test {
+
+class EditorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Creates the window as the program does (design, then FormCreate) and shows it.
+  void OpenWindow();
+
+  // The user's actions, through the window's own controls.
+  void ClickPad(int pad);
+  void ClickButton(THemisphereButton* button);
+  void ClickFile(const std::string& name);
+  void DoubleClickFile(const std::string& name);
+  void PressKeyInFileList(int qtKey);
+  void PickPage(int page);
+  void TypeZoneCount(const std::string& text);
+  void ReplaceEditText(TEdit* edit, const std::string& text);
+  void ChooseFilter(int entry);
+  void OpenDirectory(const std::string& path);
+
+  std::vector<std::string> ListedFiles() const;
+  std::string ReadFile(const std::string& path) const;
+  bool Exists(const std::string& path) const;
+
+  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+
+  QTemporaryDir temp_;
+  std::string root_;      // the temporary folder
+  std::string samples_;   // root_/samples, where the window starts
+  std::unique_ptr<TZb6EditorForm> form_;
+
+  // What the recorders saw and what they answer.
+  std::vector<TMessageRequest> messages_;
+  bool answer_ = true;
+  std::vector<std::string> plays_;
+  std::optional<std::string> dialogAnswer_;  // nothing: the user cancels
+  std::vector<TFileDialogRequest> dialogs_;
+
+ private:
+  QString oldCwd_;
+  TMessagePresenter oldMessages_;
+  TPlaySoundCall oldPlay_;
+  TFileDialogPresenter oldDialogs_;
+};
+
+}  // namespace zb6::test

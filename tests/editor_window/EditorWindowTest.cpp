@@ -1,0 +1,437 @@
+// The editor window driven through its own controls: start-up, pad selection and zone editing,
+// the sample browser, transfer, save and reset.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <QTabBar>
+#include <QLineEdit>
+#include <QSize>
+#include <QWidget>
+#include <QTest>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hemisphere_button/Hemibtn.h"
+#include "segment_display/LcdDisplay.h"
+#include "platform/toolkit/DirectoryListBox.h"
+#include "platform/toolkit/DriveComboBox.h"
+#include "platform/toolkit/Edit.h"
+#include "platform/toolkit/FileListBox.h"
+#include "platform/toolkit/FilterComboBox.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/SpinEdit.h"
+#include "platform/toolkit/TabControl.h"
+#include "EditorFixture.h"
+#include "common/WorkedExampleKitFile.h"
+#include "editor_window/EditorIcon.h"
+
+namespace zb6::test {
+namespace {
+
+const std::vector<std::string> kDefaultNames = {
+    "kick1",  "kick2",  "snare1", "snare2", "rim shot", "clap",   "closeHH", "pedalHH", "openHH",
+    "tom hi", "tom m1", "tom m2", "tom lo", "tom st",   "crash1", "crash2", "ride",    "cup"};
+
+std::vector<std::string> Captions(const TZb6EditorForm& form) {
+  std::vector<std::string> captions;
+  for (int pad = 1; pad <= PadCount; ++pad) captions.push_back(form.PadButton(pad)->Caption());
+  return captions;
+}
+
+using EditorWindow = EditorFixture;
+
+TEST_F(EditorWindow, StartsWithTheDefaultKitAndPadOneShown) {
+  OpenWindow();
+  EXPECT_EQ(form_->Caption(), "ZB6edit by Weldrin");
+  EXPECT_EQ(form_->ClientWidth(), 597);
+  EXPECT_EQ(form_->ClientHeight(), 403);
+  EXPECT_EQ(Captions(*form_), kDefaultNames);
+  EXPECT_EQ(form_->PadNameEdit->Text(), "kick1");
+  EXPECT_EQ(form_->PadDisplay->Value(), 1);
+  EXPECT_EQ(form_->VelocityEdit->Value(), 1);
+  EXPECT_EQ(form_->VelocityTab->TabIndex(), 0);
+  EXPECT_EQ(form_->RootKeyEdit->Value(), 35);
+  EXPECT_EQ(form_->GroupIndexEdit->Value(), 0);
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "");
+  // The empty sound label still shows its white box.
+  EXPECT_EQ(form_->SoundFileLabel->Widget()->size(), QSize(249, 19));
+  EXPECT_EQ(form_->EditDirectory->Text(), "type in directory");
+  EXPECT_EQ(form_->CopyrightEdit->Text(), "jorin vasko");
+  EXPECT_EQ(form_->SaveButton->Caption(), "save kit");
+  EXPECT_EQ(form_->initialisierButton->Caption(), "reset kit");
+  EXPECT_EQ(form_->previewButton->Caption(), " preview");
+  EXPECT_EQ(form_->AddToKitButton->Caption(), " transfer");
+  EXPECT_FALSE(form_->LoadButton->Widget()->isVisible());
+  EXPECT_FALSE(form_->Control->Widget()->isVisible());
+  EXPECT_EQ(ListedFiles(), (std::vector<std::string>{"bd01.wav", "hh_closed.wav", "sn_hard.wav",
+                                                     "sn_soft.wav"}));
+  EXPECT_EQ(SampleDirectory, samples_);
+  EXPECT_EQ(SelectedSample, "");
+  EXPECT_EQ(Kit.CurrentPad, 1);
+  EXPECT_EQ(Kit.CurrentSound, 1);
+  EXPECT_TRUE(plays_.empty());
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(EditorWindow, PadButtonsSitInTwoRowsOfNineOverlappingByOnePixel) {
+  OpenWindow();
+  for (int pad = 1; pad <= PadCount; ++pad) {
+    SCOPED_TRACE(pad);
+    const THemisphereButton* button = form_->PadButton(pad);
+    const int column = pad <= 9 ? pad : pad - 9;
+    EXPECT_EQ(button->Left(), 8 + 64 * (column - 1));
+    EXPECT_EQ(button->Top(), pad <= 9 ? 280 : 320);
+    EXPECT_EQ(button->Width(), 65);
+    EXPECT_EQ(button->Height(), 33);
+    // Rendered for their size before the window shows, as stored images would be.
+    EXPECT_EQ(button->ImageOut().Width(), 65);
+    EXPECT_EQ(button->ImageMask().Height(), 33);
+  }
+  for (const THemisphereButton* button : {form_->SaveButton, form_->initialisierButton,
+                                          form_->LoadButton, form_->previewButton,
+                                          form_->AddToKitButton}) {
+    EXPECT_EQ(button->ImageOut().Width(), button->Width()) << button->Name();
+    EXPECT_EQ(button->ImageIn().Height(), button->Height()) << button->Name();
+  }
+}
+
+TEST_F(EditorWindow, TabKeyVisitsTheControlsInTheDesignOrder) {
+  OpenWindow();
+  QApplication::setActiveWindow(form_->Widget());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Widget()));
+  const std::vector<std::pair<const char*, QWidget*>> order = {
+      {"DirList1", form_->DirList1->ListWidget()},
+      {"DriveCombo1", form_->DriveCombo1->ComboBox()},
+      {"Filter1", form_->Filter1->ComboBox()},
+      {"FileList1", form_->FileList1->ListWidget()},
+      {"PadNameEdit", form_->PadNameEdit->LineEdit()},
+      {"GroupIndexEdit", form_->GroupIndexEdit->LineEdit()},
+      {"VelocityEdit", form_->VelocityEdit->LineEdit()},
+      {"VelocityTab", form_->VelocityTab->TabBar()},
+      {"RootKeyEdit", form_->RootKeyEdit->LineEdit()},
+      {"CopyrightEdit", form_->CopyrightEdit->LineEdit()},
+      {"EditDirectory", form_->EditDirectory->LineEdit()},
+  };
+  order[0].second->setFocus(Qt::TabFocusReason);
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), order[i].second) << "after " << order[i - 1].first;
+  }
+}
+
+TEST_F(EditorWindow, IconIsAnOliveDomeOnATransparentSquare) {
+  const QImage icon = EditorIconImage();
+  ASSERT_EQ(icon.size(), QSize(32, 32));
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(icon.pixel(31, 31)), 0);
+  const QRgb centre = icon.pixel(16, 16);
+  EXPECT_EQ(qAlpha(centre), 255);
+  EXPECT_GT(qRed(centre), qBlue(centre) + 40);
+  EXPECT_GT(qGreen(centre), qBlue(centre) + 40);
+  OpenWindow();
+  EXPECT_FALSE(form_->Icon().isNull());
+}
+
+// The worked example of the kit file: pad 1 with one zone, pad 3 with two, pad 7 with one,
+// the sample directory typed, the save dialog answered with "rock" in the kits folder.
+TEST_F(EditorWindow, WorkedExampleThroughTheWindowGivesTheKitFileByteForByte) {
+  OpenWindow();
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+
+  ClickPad(3);
+  TypeZoneCount("2");
+  ClickFile("sn_hard.wav");
+  ClickButton(form_->AddToKitButton);
+  PickPage(1);
+  ClickFile("sn_soft.wav");
+  ClickButton(form_->AddToKitButton);
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "sn_soft.wav");
+
+  ClickPad(7);
+  ClickFile("hh_closed.wav");
+  ClickButton(form_->AddToKitButton);
+
+  ReplaceEditText(form_->EditDirectory, "C:\\samples\\rock");
+  dialogAnswer_ = Path("kits/rock");
+  ClickButton(form_->SaveButton);
+
+  const std::string expected = test::kWorkedExampleKitFile;
+  EXPECT_EQ(ReadFile(Path("kits/rock.txt")), expected);
+  EXPECT_TRUE(messages_.empty());
+  // Every file click played the file; every pad click played the pad's zone-1 sample.
+  EXPECT_EQ(plays_, (std::vector<std::string>{
+                        samples_ + "/bd01.wav", samples_ + "/", samples_ + "/sn_hard.wav",
+                        samples_ + "/sn_soft.wav", samples_ + "/", samples_ + "/hh_closed.wav"}));
+}
+
+TEST_F(EditorWindow, SavingAnUnchangedKitWritesNoRecords) {
+  OpenWindow();
+  dialogAnswer_ = Path("kits/empty");
+  ClickButton(form_->SaveButton);
+  EXPECT_EQ(ReadFile(Path("kits/empty.txt")),
+            "vst samples,\r\nempty,\r\ntype in directory,\r\njorin vasko,\r\n\r\n\r\n-1\r\n\r\n"
+            "ZB6edit by Weldrin\r\nregister to receive free updates\r\n"
+            "mail to: " ZB6_CONTACT_ADDRESS "\r\n");
+}
+
+TEST_F(EditorWindow, PadClickShowsThePadOnItsFirstPageAndPlaysZoneOne) {
+  OpenWindow();
+  ClickPad(5);
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  ClickPad(3);
+  TypeZoneCount("3");
+  PickPage(2);
+  plays_.clear();
+
+  ClickPad(5);
+  EXPECT_EQ(form_->VelocityTab->TabIndex(), 0);
+  EXPECT_EQ(form_->PadDisplay->Value(), 5);
+  EXPECT_EQ(form_->VelocityEdit->Value(), 1);
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "bd01.wav");
+  EXPECT_EQ(form_->PadNameEdit->Text(), "rim shot");
+  EXPECT_EQ(form_->RootKeyEdit->Value(), 37);
+  EXPECT_EQ(Kit.CurrentSound, 17);
+  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/bd01.wav"}));
+
+  // The selected pad again: plays again, back on the first page.
+  PickPage(3);
+  ClickPad(5);
+  EXPECT_EQ(form_->VelocityTab->TabIndex(), 0);
+  EXPECT_EQ(plays_.size(), 2u);
+}
+
+TEST_F(EditorWindow, PadSampleIsLookedUpInTheDirectoryShownNow) {
+  OpenWindow();
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  OpenDirectory(Path("other"));
+  plays_.clear();
+  ClickPad(1);
+  EXPECT_EQ(plays_, (std::vector<std::string>{Path("other") + "/bd01.wav"}));
+}
+
+TEST_F(EditorWindow, TypedPadNameReachesTheButtonAtEveryKeystroke) {
+  OpenWindow();
+  ClickPad(3);
+  QLineEdit* line = form_->PadNameEdit->LineEdit();
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Backspace);
+  EXPECT_EQ(Kit.Pads[3].Name, "");
+  EXPECT_EQ(form_->PadButton(3)->Caption(), "");
+  const std::string typed = "tom";
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    QTest::keyClick(line, typed[i]);
+    EXPECT_EQ(form_->PadButton(3)->Caption(), typed.substr(0, i + 1));
+    EXPECT_EQ(Kit.Pads[3].Name, typed.substr(0, i + 1));
+  }
+  EXPECT_EQ(form_->PadButton(1)->Caption(), "kick1");
+}
+
+TEST_F(EditorWindow, LoweringTheZoneCountKeepsTheUpperZones) {
+  OpenWindow();
+  TypeZoneCount("3");
+  const std::vector<std::string> files = {"bd01.wav", "sn_hard.wav", "sn_soft.wav"};
+  for (int page = 0; page < 3; ++page) {
+    PickPage(page);
+    ClickFile(files[static_cast<std::size_t>(page)]);
+    ClickButton(form_->AddToKitButton);
+  }
+  TypeZoneCount("1");
+  EXPECT_EQ(Kit.Pads[1].Zones, 1);
+  EXPECT_EQ(Kit.Sounds[2].FileName, "sn_hard.wav");
+  EXPECT_EQ(Kit.Sounds[3].FileName, "sn_soft.wav");
+  TypeZoneCount("3");
+  EXPECT_EQ(Kit.Pads[1].Zones, 3);
+  dialogAnswer_ = Path("kits/three");
+  ClickButton(form_->SaveButton);
+  const std::string text = ReadFile(Path("kits/three.txt"));
+  EXPECT_NE(text.find("1,0,0,35,kick1,sn_soft.wav,0,90,"), std::string::npos) << text;
+}
+
+TEST_F(EditorWindow, TransferAboveTheZoneCountIsRefusedUntilTheCountIsRaised) {
+  OpenWindow();
+  ClickFile("sn_hard.wav");
+  PickPage(1);
+  ClickButton(form_->AddToKitButton);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, "increase velocity zones first!!!");
+  EXPECT_EQ(Kit.Sounds[2].FileName, "");
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "");
+
+  TypeZoneCount("2");
+  ClickButton(form_->AddToKitButton);
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(Kit.Sounds[2].FileName, "sn_hard.wav");
+  EXPECT_EQ(Kit.Sounds[2].Pad, 1);
+  EXPECT_EQ(Kit.Sounds[2].Zone, 2);
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "sn_hard.wav");
+}
+
+TEST_F(EditorWindow, TypedZoneCountOfZeroRefusesEvenTheFirstZone) {
+  OpenWindow();
+  ClickFile("bd01.wav");
+  TypeZoneCount("0");
+  EXPECT_EQ(Kit.Pads[1].Zones, 0);
+  ClickButton(form_->AddToKitButton);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, "increase velocity zones first!!!");
+  EXPECT_EQ(Kit.Sounds[1].FileName, "");
+}
+
+// A typed count outside 1..4 is the pad's count until the spin edit clamps it, which a pad
+// selection does when it shows the pad again.
+TEST_F(EditorWindow, TypedZoneCountOutOfRangeIsKeptUntilThePadIsShownAgain) {
+  OpenWindow();
+  TypeZoneCount("7");
+  EXPECT_EQ(Kit.Pads[1].Zones, 7);
+  ClickPad(2);
+  EXPECT_EQ(Kit.Pads[1].Zones, 7);
+  EXPECT_EQ(Kit.Pads[2].Zones, 1);
+  ClickPad(1);
+  EXPECT_EQ(form_->VelocityEdit->Text(), "4");
+  EXPECT_EQ(Kit.Pads[1].Zones, 4);
+}
+
+TEST_F(EditorWindow, TransferRightAfterAFolderChangeEmptiesTheZone) {
+  OpenWindow();
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  ASSERT_EQ(Kit.Sounds[1].FileName, "bd01.wav");
+  OpenDirectory(Path("other"));
+  EXPECT_EQ(SelectedSample, "");
+  EXPECT_EQ(SampleDirectory, Path("other"));
+  ClickButton(form_->AddToKitButton);
+  EXPECT_EQ(Kit.Sounds[1].FileName, "");
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "");
+}
+
+TEST_F(EditorWindow, DoubleClickPlaysOnceThenTransfers) {
+  OpenWindow();
+  ClickPad(2);
+  plays_.clear();
+  DoubleClickFile("sn_soft.wav");
+  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/sn_soft.wav"}));
+  EXPECT_EQ(Kit.Sounds[5].FileName, "sn_soft.wav");
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "sn_soft.wav");
+}
+
+TEST_F(EditorWindow, ArrowKeysInTheFileListPlayEachFileAndSelectIt) {
+  OpenWindow();
+  ClickFile("bd01.wav");
+  plays_.clear();
+  PressKeyInFileList(Qt::Key_Down);
+  EXPECT_EQ(SelectedSample, "hh_closed.wav");
+  PressKeyInFileList(Qt::Key_Down);
+  EXPECT_EQ(SelectedSample, "sn_hard.wav");
+  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/hh_closed.wav", samples_ + "/sn_hard.wav"}));
+  EXPECT_EQ(PreviewFile, samples_ + "/sn_hard.wav");
+}
+
+TEST_F(EditorWindow, PreviewButtonPlaysTheSelectedFileOrAnEmptyName) {
+  OpenWindow();
+  ClickButton(form_->previewButton);
+  ClickFile("sn_hard.wav");
+  ClickButton(form_->previewButton);
+  EXPECT_EQ(plays_, (std::vector<std::string>{"", samples_ + "/sn_hard.wav", samples_ + "/sn_hard.wav"}));
+}
+
+TEST_F(EditorWindow, AifFilterListsAifAndAiffFilesWhichPreviewAndTransferLikeWaves) {
+  OpenWindow();
+  ChooseFilter(1);
+  EXPECT_EQ(ListedFiles(), (std::vector<std::string>{"crash.aif", "ride.AIFF"}));
+  EXPECT_EQ(SampleDirectory, samples_);
+  ClickFile("ride.AIFF");
+  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/ride.AIFF"}));
+  ClickButton(form_->AddToKitButton);
+  EXPECT_EQ(Kit.Sounds[1].FileName, "ride.AIFF");
+}
+
+TEST_F(EditorWindow, ResetRestoresTheDefaultKitAndKeepsPageAndTexts) {
+  OpenWindow();
+  ClickPad(7);
+  TypeZoneCount("4");
+  PickPage(2);
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  ReplaceEditText(form_->PadNameEdit, "hat");
+  ReplaceEditText(form_->EditDirectory, "my samples");
+  ReplaceEditText(form_->CopyrightEdit, "me");
+  plays_.clear();
+
+  ClickButton(form_->initialisierButton);  // answered Yes
+  EXPECT_EQ(form_->PadNameEdit->Text(), "kick1");
+  EXPECT_EQ(form_->PadDisplay->Value(), 1);
+  EXPECT_EQ(form_->VelocityEdit->Value(), 1);
+  EXPECT_EQ(form_->GroupIndexEdit->Value(), 0);
+  EXPECT_EQ(form_->RootKeyEdit->Value(), 35);
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "");
+  EXPECT_EQ(form_->VelocityTab->TabIndex(), 2);
+  EXPECT_EQ(Captions(*form_), kDefaultNames);
+  EXPECT_EQ(form_->EditDirectory->Text(), "my samples");
+  EXPECT_EQ(form_->CopyrightEdit->Text(), "me");
+  EXPECT_EQ(Kit.Sounds[27].FileName, "");
+  EXPECT_EQ(Kit.Sounds[27].Pad, 7);  // kept: nothing reads it
+  EXPECT_EQ(Kit.Pads[7].Zones, 1);
+  EXPECT_EQ(Kit.Pads[7].Name, "closeHH");
+  EXPECT_TRUE(plays_.empty());
+
+  messages_.clear();
+  ClickButton(form_->AddToKitButton);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, "increase velocity zones first!!!");
+}
+
+// Edits of the key number and the group index are stored into the selected pad, reach the kit
+// file and are undone by a reset.
+TEST_F(EditorWindow, RootKeyAndGroupEditsAreStoredInTheSelectedPad) {
+  OpenWindow();
+  QLineEdit* key = form_->RootKeyEdit->LineEdit();
+  key->selectAll();
+  QTest::keyClicks(key, "60");
+  QLineEdit* group = form_->GroupIndexEdit->LineEdit();
+  group->selectAll();
+  QTest::keyClicks(group, "5");
+  EXPECT_EQ(Kit.Pads[1].RootKey, 60);
+  EXPECT_EQ(Kit.Pads[1].Group, 5);
+
+  ClickPad(2);
+  EXPECT_EQ(form_->RootKeyEdit->Value(), 36);
+  EXPECT_EQ(Kit.Pads[2].RootKey, 36);
+  ClickPad(1);
+  EXPECT_EQ(form_->RootKeyEdit->Value(), 60);
+  EXPECT_EQ(form_->GroupIndexEdit->Value(), 5);
+
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  dialogAnswer_ = Path("kits/keys");
+  ClickButton(form_->SaveButton);
+  EXPECT_NE(ReadFile(Path("kits/keys.txt")).find("1,0,0,60,kick1,bd01.wav,0,127,0,0,0,0,0,5,"),
+            std::string::npos);
+
+  ClickButton(form_->initialisierButton);
+  EXPECT_EQ(Kit.Pads[1].RootKey, 35);
+  EXPECT_EQ(Kit.Pads[1].Group, 0);
+  EXPECT_EQ(form_->RootKeyEdit->Value(), 35);
+}
+
+TEST_F(EditorWindow, RootKeyTypedBeyondItsRangeIsStoredClamped) {
+  OpenWindow();
+  QLineEdit* key = form_->RootKeyEdit->LineEdit();
+  key->selectAll();
+  QTest::keyClicks(key, "300");
+  EXPECT_EQ(Kit.Pads[1].RootKey, 127);
+  key->selectAll();
+  QTest::keyClick(key, Qt::Key_Backspace);
+  EXPECT_EQ(Kit.Pads[1].RootKey, 1);
+}
+
+}  // namespace
+}  // namespace zb6::test
