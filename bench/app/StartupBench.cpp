@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/Application.h"
 #include "editor_window/zb6Edit.h"
+#include "platform/toolkit/Application.h"
 
 namespace {
 
@@ -73,8 +73,9 @@ class TFirstPaintWatch : public QObject {
         const long long painted = MonotonicNs();
         const double cpu = CpuMs();
         QTimer::singleShot(300, [this, painted, cpu] {
-          const std::string report = std::to_string(painted) + " " + std::to_string(PeakResidentKb()) +
-                                     " " + std::to_string(cpu) + "\n";
+          const std::string report = std::to_string(painted) + " " +
+                                     std::to_string(PeakResidentKb()) + " " + std::to_string(cpu) +
+                                     "\n";
           if (write(fd_, report.data(), report.size()) < 0) std::_Exit(2);
           std::_Exit(0);
         });
@@ -133,7 +134,8 @@ bool Launch(const char* self, const char* what, TRun& run) {
   waitpid(pid, &status, 0);
   long long painted = 0;
   long hwmKb = 0;
-  if (got <= 0 || std::sscanf(buffer, "%lld %ld %lf", &painted, &hwmKb, &run.CpuMs) != 3) return false;
+  if (got <= 0 || std::sscanf(buffer, "%lld %ld %lf", &painted, &hwmKb, &run.CpuMs) != 3)
+    return false;
   run.StartMs = static_cast<double>(painted - started) / 1e6;
   run.PeakMb = static_cast<double>(hwmKb) / 1024.0;
   return true;
@@ -168,9 +170,10 @@ int main(int argc, char** argv) {
     bareStartMs.push_back(bare.StartMs);
     bareCpuMs.push_back(bare.CpuMs);
     barePeakMb.push_back(bare.PeakMb);
-    std::printf("run %2d: editor first paint after %6.1f ms (CPU %6.1f ms, peak RSS %5.1f MB); "
-                "bare window %6.1f ms (CPU %6.1f ms)\n",
-                i + 1, editor.StartMs, editor.CpuMs, editor.PeakMb, bare.StartMs, bare.CpuMs);
+    std::printf(
+        "run %2d: editor first paint after %6.1f ms (CPU %6.1f ms, peak RSS %5.1f MB); "
+        "bare window %6.1f ms (CPU %6.1f ms)\n",
+        i + 1, editor.StartMs, editor.CpuMs, editor.PeakMb, bare.StartMs, bare.CpuMs);
   }
   std::printf("median of %d runs: editor start-up %.1f ms (CPU %.1f ms), peak RSS %.1f MB\n", runs,
               Median(startMs), Median(cpuMs), Median(peakMb));

@@ -19,12 +19,18 @@ void RunRebuild(benchmark::State& state, const THemisphereLook& look) {
   }
 }
 
-void BM_PadButton(benchmark::State& state) { RunRebuild(state, hemitest::PadLook("snare1")); }
+void BM_PadButton(benchmark::State& state) {
+  RunRebuild(state, hemitest::PadLook("snare1"));
+}
 
 // The same without a caption: the share of rings and face alone.
-void BM_PadButtonNoCaption(benchmark::State& state) { RunRebuild(state, hemitest::PadLook()); }
+void BM_PadButtonNoCaption(benchmark::State& state) {
+  RunRebuild(state, hemitest::PadLook());
+}
 
-void BM_CommandButton(benchmark::State& state) { RunRebuild(state, hemitest::CommandLook(121, 25, "save kit")); }
+void BM_CommandButton(benchmark::State& state) {
+  RunRebuild(state, hemitest::CommandLook(121, 25, "save kit"));
+}
 
 BENCHMARK(BM_PadButton)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PadButtonNoCaption)->Unit(benchmark::kMicrosecond);

@@ -11,42 +11,38 @@ namespace zb6 {
 namespace {
 
 // The largest kit: every pad with four zones, each with a non-ASCII file name to encode.
-TKit FullKit()
-{
-    TKit kit;
-    kit.DefaultFill();
-    for (int pad = 1; pad <= PadCount; ++pad) {
-        kit.Pads[pad].Zones = ZonesPerPad;
-        for (int zone = 1; zone <= ZonesPerPad; ++zone)
-            kit.Sounds[kit.SoundSlot(pad, zone)].FileName =
-                "caf\xC3\xA9_" + std::to_string(pad) + "_" + std::to_string(zone) + ".wav";
-    }
-    return kit;
+TKit FullKit() {
+  TKit kit;
+  kit.DefaultFill();
+  for (int pad = 1; pad <= PadCount; ++pad) {
+    kit.Pads[pad].Zones = ZonesPerPad;
+    for (int zone = 1; zone <= ZonesPerPad; ++zone)
+      kit.Sounds[kit.SoundSlot(pad, zone)].FileName =
+          "caf\xC3\xA9_" + std::to_string(pad) + "_" + std::to_string(zone) + ".wav";
+  }
+  return kit;
 }
 
-void KitFileTextOfAFullKit(benchmark::State& state)
-{
-    const TKit kit = FullKit();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(KitFileText(kit, "/kits/rock", "C:\\samples\\rock", "jorin vasko"));
+void KitFileTextOfAFullKit(benchmark::State& state) {
+  const TKit kit = FullKit();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(KitFileText(kit, "/kits/rock", "C:\\samples\\rock", "jorin vasko"));
 }
 BENCHMARK(KitFileTextOfAFullKit);
 
 // Includes creating the temporary file, fsync and the rename: what a click on save costs.
-void SaveKitFileReplacingAFullKit(benchmark::State& state)
-{
-    const TKit kit = FullKit();
-    std::string folder = (std::filesystem::temp_directory_path() / "zb6-kit-bench-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("mkdtemp failed");
-        return;
-    }
-    const std::string fileName = folder + "/rock";
-    for (auto _ : state)
-        SaveKitFile(kit, fileName, "C:\\samples\\rock", "jorin vasko");
-    std::filesystem::remove_all(folder);
+void SaveKitFileReplacingAFullKit(benchmark::State& state) {
+  const TKit kit = FullKit();
+  std::string folder = (std::filesystem::temp_directory_path() / "zb6-kit-bench-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  const std::string fileName = folder + "/rock";
+  for (auto _ : state) SaveKitFile(kit, fileName, "C:\\samples\\rock", "jorin vasko");
+  std::filesystem::remove_all(folder);
 }
 BENCHMARK(SaveKitFileReplacingAFullKit)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-} // namespace zb6
+}  // namespace
+}  // namespace zb6

@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
+#include "editor_window/zb6Edit.h"
 #include "platform/sound/PlaySound.h"
 #include "platform/toolkit/Application.h"
-#include "editor_window/zb6Edit.h"
 
 int main(int argc, char** argv) {
   zb6::TApplication application(argc, argv);

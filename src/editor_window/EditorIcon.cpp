@@ -32,6 +32,8 @@ QImage EditorIconImage() {
   return image;
 }
 
-QIcon EditorIcon() { return QIcon(QPixmap::fromImage(EditorIconImage())); }
+QIcon EditorIcon() {
+  return QIcon(QPixmap::fromImage(EditorIconImage()));
+}
 
 }  // namespace zb6

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "hemisphere_button/Hemibtn.h"
-#include "segment_display/LcdDisplay.h"
-#include "wave_player/WavePlay.h"
 #include "kit/KitFileSave.h"
 #include "kit/KitSaveError.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -17,6 +15,8 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/SpinEdit.h"
 #include "platform/toolkit/TabControl.h"
+#include "segment_display/LcdDisplay.h"
+#include "wave_player/WavePlay.h"
 
 namespace zb6 {
 
@@ -104,9 +104,13 @@ void TZb6EditorForm::GroupIndexEditChange(TObject*) {
       std::clamp(GroupIndexEdit->Value(), GroupIndexEdit->MinValue(), GroupIndexEdit->MaxValue());
 }
 
-void TZb6EditorForm::DriveCombo1Change(TObject*) { SampleDirectory = DirList1->Directory(); }
+void TZb6EditorForm::DriveCombo1Change(TObject*) {
+  SampleDirectory = DirList1->Directory();
+}
 
-void TZb6EditorForm::Filter1Change(TObject*) { SampleDirectory = DirList1->Directory(); }
+void TZb6EditorForm::Filter1Change(TObject*) {
+  SampleDirectory = DirList1->Directory();
+}
 
 void TZb6EditorForm::FileList1Change(TObject*) {
   SampleDirectory = DirList1->Directory();
@@ -149,7 +153,9 @@ void TZb6EditorForm::SaveAll() {
   TakeTextSnapshot();
 }
 
-void TZb6EditorForm::LoadButtonClick(TObject*) { OpenDialog1->Execute(); }
+void TZb6EditorForm::LoadButtonClick(TObject*) {
+  OpenDialog1->Execute();
+}
 
 void TZb6EditorForm::initialisierButtonClick(TObject*) {
   if (KitChanged() && !ConfirmYesNo(kResetQuestion)) return;
@@ -174,20 +180,26 @@ TZb6EditorForm::TKitContent TZb6EditorForm::CurrentKitContent() {
   return content;
 }
 
-void TZb6EditorForm::TakeKitSnapshot() { FSavedKit = CurrentKitContent(); }
+void TZb6EditorForm::TakeKitSnapshot() {
+  FSavedKit = CurrentKitContent();
+}
 
 void TZb6EditorForm::TakeTextSnapshot() {
   FSavedDirectoryText = EditDirectory->Text();
   FSavedCopyrightText = CopyrightEdit->Text();
 }
 
-bool TZb6EditorForm::KitChanged() const { return !(CurrentKitContent() == FSavedKit); }
+bool TZb6EditorForm::KitChanged() const {
+  return !(CurrentKitContent() == FSavedKit);
+}
 
 bool TZb6EditorForm::WorkChanged() const {
   return KitChanged() || EditDirectory->Text() != FSavedDirectoryText ||
          CopyrightEdit->Text() != FSavedCopyrightText;
 }
 
-bool TZb6EditorForm::CloseQuery() { return !WorkChanged() || ConfirmYesNo(kCloseQuestion); }
+bool TZb6EditorForm::CloseQuery() {
+  return !WorkChanged() || ConfirmYesNo(kCloseQuestion);
+}
 
 }  // namespace zb6

@@ -131,8 +131,8 @@ class TZb6EditorForm : public TForm {
   // Creates every control with its stored properties (zb6EditDesign.cpp).
   void CreateDesign();
   // A panel of the design, loading; framed: a lowered bevel inside a single border.
-  TPanel* MakePanel(const char* name, TWinControl* parent, int left, int top, int width,
-                    int height, bool framed);
+  TPanel* MakePanel(const char* name, TWinControl* parent, int left, int top, int width, int height,
+                    bool framed);
   void BindHandlers();
   // The steps FormCreate and the reset share: the file type mask, the default kit and pad 1.
   void ShowDefaultKit();

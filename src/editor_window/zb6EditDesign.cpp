@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "editor_window/EditorIcon.h"
+#include "editor_window/zb6Edit.h"
 #include "hemisphere_button/Hemibtn.h"
-#include "segment_display/LcdDisplay.h"
-#include "wave_player/WavePlay.h"
 #include "kit/KitFileName.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
@@ -21,8 +21,8 @@
 #include "platform/toolkit/Panel.h"
 #include "platform/toolkit/SpinEdit.h"
 #include "platform/toolkit/TabControl.h"
-#include "editor_window/EditorIcon.h"
-#include "editor_window/zb6Edit.h"
+#include "segment_display/LcdDisplay.h"
+#include "wave_player/WavePlay.h"
 
 namespace zb6 {
 
@@ -58,15 +58,31 @@ struct TCommandButtonDesign {
 };
 
 constexpr TCommandButtonDesign kCommandButtons[] = {
-    {&TZb6EditorForm::SaveButton, "SaveButton", {8, 8, 121, 25}, "save kit",
-     "saves the actual drumkit", true},
-    {&TZb6EditorForm::initialisierButton, "initialisierButton", {136, 8, 121, 25}, "reset kit",
-     "resets kit to default values", true},
+    {&TZb6EditorForm::SaveButton,
+     "SaveButton",
+     {8, 8, 121, 25},
+     "save kit",
+     "saves the actual drumkit",
+     true},
+    {&TZb6EditorForm::initialisierButton,
+     "initialisierButton",
+     {136, 8, 121, 25},
+     "reset kit",
+     "resets kit to default values",
+     true},
     {&TZb6EditorForm::LoadButton, "LoadButton", {192, 160, 81, 25}, "load", "", false},
-    {&TZb6EditorForm::previewButton, "previewButton", {8, 224, 89, 33}, " preview",
-     "listen to the selected sound", true},
-    {&TZb6EditorForm::AddToKitButton, "AddToKitButton", {168, 224, 89, 33}, " transfer",
-     "moves selected sound to actual pad/velocity window", true},
+    {&TZb6EditorForm::previewButton,
+     "previewButton",
+     {8, 224, 89, 33},
+     " preview",
+     "listen to the selected sound",
+     true},
+    {&TZb6EditorForm::AddToKitButton,
+     "AddToKitButton",
+     {168, 224, 89, 33},
+     " transfer",
+     "moves selected sound to actual pad/velocity window",
+     true},
 };
 
 enum class TLabelParent { Form, Panel3, Panel5 };
@@ -82,12 +98,32 @@ struct TLabelDesign {
 
 constexpr TLabelDesign kLabels[] = {
     {&TZb6EditorForm::Label3, "Label3", TLabelParent::Form, {104, 232, 53, 19}, " sound", -16},
-    {&TZb6EditorForm::Label2, "Label2", TLabelParent::Form, {8, 376, 136, 19}, "sample directory", -16},
-    {&TZb6EditorForm::Label8, "Label8", TLabelParent::Form, {320, 376, 112, 19}, "copyright info", -16},
+    {&TZb6EditorForm::Label2,
+     "Label2",
+     TLabelParent::Form,
+     {8, 376, 136, 19},
+     "sample directory",
+     -16},
+    {&TZb6EditorForm::Label8,
+     "Label8",
+     TLabelParent::Form,
+     {320, 376, 112, 19},
+     "copyright info",
+     -16},
     {&TZb6EditorForm::Label5, "Label5", TLabelParent::Panel3, {8, 8, 80, 19}, "pad name", -16},
     {&TZb6EditorForm::Label4, "Label4", TLabelParent::Panel3, {136, 8, 97, 19}, "pad number", -16},
-    {&TZb6EditorForm::Label10, "Label10", TLabelParent::Panel3, {8, 64, 90, 18}, "group index", -15},
-    {&TZb6EditorForm::Label1, "Label1", TLabelParent::Panel3, {136, 64, 108, 18}, "velocity zones", -15},
+    {&TZb6EditorForm::Label10,
+     "Label10",
+     TLabelParent::Panel3,
+     {8, 64, 90, 18},
+     "group index",
+     -15},
+    {&TZb6EditorForm::Label1,
+     "Label1",
+     TLabelParent::Panel3,
+     {136, 64, 108, 18},
+     "velocity zones",
+     -15},
     {&TZb6EditorForm::Label7, "Label7", TLabelParent::Panel5, {8, 16, 48, 19}, "sound", -16},
     {&TZb6EditorForm::Label6, "Label6", TLabelParent::Panel5, {130, 8, 55, 16}, "root key", -13},
 };
@@ -245,8 +281,8 @@ void TZb6EditorForm::CreateDesign() {
                            Tahoma(-12, true));
   EditDirectory->SetHint("type in the exact directory name");
   EditDirectory->SetShowHint(true);
-  CopyrightEdit = MakeEdit(this, "CopyrightEdit", this, {440, 376, 145, 22}, "jorin vasko",
-                           Tahoma(-12, true));
+  CopyrightEdit =
+      MakeEdit(this, "CopyrightEdit", this, {440, 376, 145, 22}, "jorin vasko", Tahoma(-12, true));
 
   Control = Make<TLabel>(this, "Control", this, {40, 384, 33, 13});
   Control->SetFont(WindowFont());
@@ -257,7 +293,8 @@ void TZb6EditorForm::CreateDesign() {
   Panel3 = MakePanel("Panel3", this, 272, 16, 313, 241, true);
   TWinControl* editor = Panel3;
   makeLabels(TLabelParent::Panel3, editor);
-  PadNameEdit = MakeEdit(this, "PadNameEdit", editor, {8, 32, 97, 24}, "pad name", Tahoma(-13, true));
+  PadNameEdit =
+      MakeEdit(this, "PadNameEdit", editor, {8, 32, 97, 24}, "pad name", Tahoma(-13, true));
   Panel4 = MakePanel("Panel4", editor, 248, 12, 43, 37, true);
   PadDisplay = Make<TLcdDisplay>(this, "PadDisplay", Panel4, {0, 0, 41, 33});
   PadDisplay->SetNumDigits(2);
@@ -308,9 +345,9 @@ void TZb6EditorForm::CreateDesign() {
 
   // The keyboard's order; round buttons, labels and the display take no focus.
   int order = 0;
-  for (TWinControl* control : std::initializer_list<TWinControl*>{
-           DirList1, DriveCombo1, Filter1, FileList1, editor, VelocityTab, CopyrightEdit,
-           EditDirectory}) {
+  for (TWinControl* control :
+       std::initializer_list<TWinControl*>{DirList1, DriveCombo1, Filter1, FileList1, editor,
+                                           VelocityTab, CopyrightEdit, EditDirectory}) {
     control->SetTabOrder(order++);
   }
   order = 0;

@@ -16,7 +16,8 @@ namespace {
 // can reach; the writes themselves still happen for every cell of every stamp, in order.
 class TBevelRingWalk {
  public:
-  TBevelRingWalk(TPixelSurface& surface, double A, double B, double cx, double cy, int r, bool raised)
+  TBevelRingWalk(TPixelSurface& surface, double A, double B, double cx, double cy, int r,
+                 bool raised)
       : surface_(surface), cx_(cx), cy_(cy), r_(r), sign_(raised ? 1.0 : -1.0) {
     // The walk runs x from 0 to about A and y from B down to 0.
     xMin_ = -r;

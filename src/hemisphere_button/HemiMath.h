@@ -67,9 +67,11 @@ inline TAttenuatedPair AttenuatedColors(int red, int green, int blue, double f) 
   const int gDelta = RoundHalfEven(std::clamp(static_cast<double>(green) * f, -512.0, 512.0));
   const int bDelta = RoundHalfEven(std::clamp(static_cast<double>(blue) * f, -512.0, 512.0));
   const auto pack = [](int r, int g, int b) {
-    return static_cast<TColor>(std::clamp(r, 0, 255) + 256 * std::clamp(g, 0, 255) + 65536 * std::clamp(b, 0, 255));
+    return static_cast<TColor>(std::clamp(r, 0, 255) + 256 * std::clamp(g, 0, 255) +
+                               65536 * std::clamp(b, 0, 255));
   };
-  return {pack(red + rDelta, green + gDelta, blue + bDelta), pack(red - rDelta, green - gDelta, blue - bDelta)};
+  return {pack(red + rDelta, green + gDelta, blue + bDelta),
+          pack(red - rDelta, green - gDelta, blue - bDelta)};
 }
 
 // Each channel c becomes c + round(c * f), clamped to 0..255; the result is

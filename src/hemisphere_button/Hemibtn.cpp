@@ -54,7 +54,8 @@ TFiler::TBlockWriter ImageWriter(const TBitmap& bitmap) {
 
 void THemisphereButton::DefineProperties(TFiler& Filer) {
   TGraphicControl::DefineProperties(Filer);
-  Filer.DefineProperty("GlyphValid", [this](bool v) { FGlyphValid = v; }, [this] { return FGlyphValid; }, true);
+  Filer.DefineProperty(
+      "GlyphValid", [this](bool v) { FGlyphValid = v; }, [this] { return FGlyphValid; }, true);
   Filer.DefineBinaryProperty("ImageOut", ImageReader(*FImageOut), ImageWriter(*FImageOut), true);
   Filer.DefineBinaryProperty("ImageIn", ImageReader(*FImageIn), ImageWriter(*FImageIn), true);
   Filer.DefineBinaryProperty("ImageMask", ImageReader(*FImageMask), ImageWriter(*FImageMask), true);
@@ -65,45 +66,72 @@ void THemisphereButton::DescribeProperties(TPropertyList& Properties) {
   TGraphicControl::DescribeProperties(Properties);
   static const std::vector<std::string> kBevels{"hbNone", "hbLowered", "hbRaised"};
   static const std::vector<std::string> kBorderStyles{"bsNone", "bsSingle"};
-  static const std::vector<std::string> kFontStyles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+  static const std::vector<std::string> kFontStyles{"fsBold", "fsItalic", "fsUnderline",
+                                                    "fsStrikeOut"};
   auto& p = Properties;
   // None of the button's own properties declares a default: all are always stored. Events are
   // connected by code, not stored.
-  p.AddBoolean("AllowAllUp", [this] { return FAllowAllUp; }, [this](bool v) { SetAllowAllUp(v); });
-  p.AddFloat("AttenControl", [this] { return FAttenControl; }, [this](double v) { SetAttenControl(v); });
-  p.AddEnum<THemisphereBevel>("BevelInner", kBevels, [this] { return FBevelInner; },
-                              [this](THemisphereBevel v) { SetBevelInner(v); });
-  p.AddEnum<THemisphereBevel>("BevelOuter", kBevels, [this] { return FBevelOuter; },
-                              [this](THemisphereBevel v) { SetBevelOuter(v); });
-  p.AddInteger("BevelWidth", [this] { return FBevelWidth; }, [this](int v) { SetBevelWidth(v); });
-  p.AddColor("BorderColor", [this] { return FBorderColor; }, [this](TColor v) { SetBorderColor(v); });
-  p.AddEnum<TBorderStyle>("BorderStyle", kBorderStyles, [this] { return FBorderStyle; },
-                          [this](TBorderStyle v) { SetBorderStyle(v); });
-  p.AddString("Caption", [this] { return FCaption; }, [this](const std::string& v) { SetCaption(v); });
-  p.AddBoolean("Down", [this] { return FDown; }, [this](bool v) { SetDown(v); });
-  p.AddColor("FaceColor", [this] { return FFaceColor; }, [this](TColor v) { SetFaceColor(v); });
-  p.AddBoolean("FaceShaded", [this] { return FFaceShaded; }, [this](bool v) { SetFaceShaded(v); });
-  p.AddBoolean("FaceTransparent", [this] { return FFaceTransparent; }, [this](bool v) { SetFaceTransparent(v); });
+  p.AddBoolean(
+      "AllowAllUp", [this] { return FAllowAllUp; }, [this](bool v) { SetAllowAllUp(v); });
+  p.AddFloat(
+      "AttenControl", [this] { return FAttenControl; }, [this](double v) { SetAttenControl(v); });
+  p.AddEnum<THemisphereBevel>(
+      "BevelInner", kBevels, [this] { return FBevelInner; },
+      [this](THemisphereBevel v) { SetBevelInner(v); });
+  p.AddEnum<THemisphereBevel>(
+      "BevelOuter", kBevels, [this] { return FBevelOuter; },
+      [this](THemisphereBevel v) { SetBevelOuter(v); });
+  p.AddInteger(
+      "BevelWidth", [this] { return FBevelWidth; }, [this](int v) { SetBevelWidth(v); });
+  p.AddColor(
+      "BorderColor", [this] { return FBorderColor; }, [this](TColor v) { SetBorderColor(v); });
+  p.AddEnum<TBorderStyle>(
+      "BorderStyle", kBorderStyles, [this] { return FBorderStyle; },
+      [this](TBorderStyle v) { SetBorderStyle(v); });
+  p.AddString(
+      "Caption", [this] { return FCaption; }, [this](const std::string& v) { SetCaption(v); });
+  p.AddBoolean(
+      "Down", [this] { return FDown; }, [this](bool v) { SetDown(v); });
+  p.AddColor(
+      "FaceColor", [this] { return FFaceColor; }, [this](TColor v) { SetFaceColor(v); });
+  p.AddBoolean(
+      "FaceShaded", [this] { return FFaceShaded; }, [this](bool v) { SetFaceShaded(v); });
+  p.AddBoolean(
+      "FaceTransparent", [this] { return FFaceTransparent; },
+      [this](bool v) { SetFaceTransparent(v); });
   // The font travels as its attributes; each one read is assigned as a whole font.
   auto withFont = [this](auto change) {
     TFont font = *FFont;
     change(font);
     SetFont(font);
   };
-  p.AddString("Font.Name", [this] { return FFont->Name; },
-              [withFont](const std::string& v) { withFont([&](TFont& f) { f.Name = v; }); });
-  p.AddInteger("Font.Height", [this] { return FFont->Height; },
-               [withFont](int v) { withFont([&](TFont& f) { f.Height = v; }); });
-  p.AddSet("Font.Style", kFontStyles, [this] { return unsigned{FFont->Style}; },
-           [withFont](unsigned v) { withFont([&](TFont& f) { f.Style = static_cast<TFontStyles>(v); }); });
-  p.AddColor("Font.Color", [this] { return FFont->Color; },
-             [withFont](TColor v) { withFont([&](TFont& f) { f.Color = v; }); });
-  p.AddInteger("GlyphIndex", [this] { return FGlyphIndex; }, [this](int v) { SetGlyphIndex(v); });
-  p.AddBoolean("GlyphShaded", [this] { return FGlyphShaded; }, [this](bool v) { SetGlyphShaded(v); });
-  p.AddBoolean("GlyphMapped", [this] { return FGlyphMapped; }, [this](bool v) { SetGlyphMapped(v); });
-  p.AddBoolean("GlyphTransparent", [this] { return FGlyphTransparent; }, [this](bool v) { SetGlyphTransparent(v); });
-  p.AddInteger("GroupIndex", [this] { return FGroupIndex; }, [this](int v) { SetGroupIndex(v); });
-  p.AddInteger("NumGlyphs", [this] { return FNumGlyphs; }, [this](int v) { SetNumGlyphs(v); });
+  p.AddString(
+      "Font.Name", [this] { return FFont->Name; },
+      [withFont](const std::string& v) { withFont([&](TFont& f) { f.Name = v; }); });
+  p.AddInteger(
+      "Font.Height", [this] { return FFont->Height; },
+      [withFont](int v) { withFont([&](TFont& f) { f.Height = v; }); });
+  p.AddSet(
+      "Font.Style", kFontStyles, [this] { return unsigned{FFont->Style}; },
+      [withFont](unsigned v) {
+        withFont([&](TFont& f) { f.Style = static_cast<TFontStyles>(v); });
+      });
+  p.AddColor(
+      "Font.Color", [this] { return FFont->Color; },
+      [withFont](TColor v) { withFont([&](TFont& f) { f.Color = v; }); });
+  p.AddInteger(
+      "GlyphIndex", [this] { return FGlyphIndex; }, [this](int v) { SetGlyphIndex(v); });
+  p.AddBoolean(
+      "GlyphShaded", [this] { return FGlyphShaded; }, [this](bool v) { SetGlyphShaded(v); });
+  p.AddBoolean(
+      "GlyphMapped", [this] { return FGlyphMapped; }, [this](bool v) { SetGlyphMapped(v); });
+  p.AddBoolean(
+      "GlyphTransparent", [this] { return FGlyphTransparent; },
+      [this](bool v) { SetGlyphTransparent(v); });
+  p.AddInteger(
+      "GroupIndex", [this] { return FGroupIndex; }, [this](int v) { SetGroupIndex(v); });
+  p.AddInteger(
+      "NumGlyphs", [this] { return FNumGlyphs; }, [this](int v) { SetNumGlyphs(v); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -338,7 +366,8 @@ void THemisphereButton::SetAllowAllUp(bool Value) {
 bool THemisphereButton::HitTest(int X, int Y) const {
   const double cx = Width() / 2.0;
   const double cy = Height() / 2.0;
-  const int b = (FBevelOuter != hbNone ? FBevelWidth : 0) + (FBevelInner != hbNone ? FBevelWidth : 0);
+  const int b =
+      (FBevelOuter != hbNone ? FBevelWidth : 0) + (FBevelInner != hbNone ? FBevelWidth : 0);
   const double ax = cx - b;
   const double ay = cy - b;
   // Rings taking up exactly half the width or height leave no face to press.

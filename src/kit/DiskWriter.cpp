@@ -4,14 +4,12 @@
 
 namespace zb6 {
 
-ssize_t TPosixDiskWriter::Write(int fd, const void* data, std::size_t size)
-{
-    return ::write(fd, data, size);
+ssize_t TPosixDiskWriter::Write(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, size);
 }
 
-int TPosixDiskWriter::Sync(int fd)
-{
-    return ::fsync(fd);
+int TPosixDiskWriter::Sync(int fd) {
+  return ::fsync(fd);
 }
 
-} // namespace zb6
+}  // namespace zb6

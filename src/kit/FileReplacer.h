@@ -16,4 +16,4 @@ namespace zb6 {
 // file never outlives a failure.
 void ReplaceFile(const std::string& path, std::string_view bytes, TDiskWriter& disk);
 
-} // namespace zb6
+}  // namespace zb6

@@ -15,9 +15,9 @@ inline constexpr int SoundCount = PadCount * ZonesPerPad;
 
 // One row of the default kit: names and General MIDI percussion keys.
 struct TDefaultPad {
-    std::string_view Name;
-    std::int32_t RootKey;
-    std::int32_t Group;
+  std::string_view Name;
+  std::int32_t RootKey;
+  std::int32_t Group;
 };
 
 const TOneBasedArray<TDefaultPad, PadCount>& DefaultPadTable();
@@ -26,26 +26,26 @@ const TOneBasedArray<TDefaultPad, PadCount>& DefaultPadTable();
 // directly; the members below are the kit's own operations. A fresh instance is the kit at program
 // load: empty pads, empty slots, CurrentPad 0, CurrentSound 1.
 struct TKit {
-    TOneBasedArray<TPad, PadCount> Pads;
-    TOneBasedArray<TSound, SoundCount> Sounds;
-    std::int32_t CurrentPad = 0;
-    std::int32_t CurrentSound = 1;
+  TOneBasedArray<TPad, PadCount> Pads;
+  TOneBasedArray<TSound, SoundCount> Sounds;
+  std::int32_t CurrentPad = 0;
+  std::int32_t CurrentSound = 1;
 
-    // The whole default fill. It leaves Sounds alone.
-    void DefaultFill();
-    // Its first piece: names and keys of pads 1..18. The window relabels its pad buttons between
-    // the two pieces.
-    void DefaultFillNamesAndKeys();
-    // Its second piece: groups, zone counts, first slots, and pad 1 selected.
-    void DefaultFillGroupsAndZones();
+  // The whole default fill. It leaves Sounds alone.
+  void DefaultFill();
+  // Its first piece: names and keys of pads 1..18. The window relabels its pad buttons between
+  // the two pieces.
+  void DefaultFillNamesAndKeys();
+  // Its second piece: groups, zone counts, first slots, and pad 1 selected.
+  void DefaultFillGroupsAndZones();
 
-    // Empties the file names of all slots, keeping their Pad and Zone.
-    void EmptyFileNames();
+  // Empties the file names of all slots, keeping their Pad and Zone.
+  void EmptyFileNames();
 
-    // Index in Sounds of zone `zone` (1..4) of pad `pad` (1..18), counted from the pad's FirstSound.
-    int SoundSlot(int pad, int zone) const;
+  // Index in Sounds of zone `zone` (1..4) of pad `pad` (1..18), counted from the pad's FirstSound.
+  int SoundSlot(int pad, int zone) const;
 
-    friend bool operator==(const TKit&, const TKit&) = default;
+  friend bool operator==(const TKit&, const TKit&) = default;
 };
 
-} // namespace zb6
+}  // namespace zb6

@@ -15,4 +15,4 @@ std::string KitOutputPath(std::string_view fileName);
 // ".txt" ending (any case), as if the user had typed the name without it.
 std::string KitName(std::string_view fileName);
 
-} // namespace zb6
+}  // namespace zb6

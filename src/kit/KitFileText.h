@@ -28,7 +28,7 @@ bool IsCompletePad(const TKit& kit, int pad);
 // Throws EKitSaveError naming the text when a written text holds a comma, CR or LF (it would add
 // fields or lines), is not valid UTF-8, or holds a character Windows-1252 cannot hold. Texts of
 // incomplete pads are not written and so not checked.
-std::string KitFileText(const TKit& kit, std::string_view fileName, std::string_view sampleDirectory,
-                        std::string_view copyright);
+std::string KitFileText(const TKit& kit, std::string_view fileName,
+                        std::string_view sampleDirectory, std::string_view copyright);
 
-} // namespace zb6
+}  // namespace zb6

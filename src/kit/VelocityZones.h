@@ -9,12 +9,12 @@ namespace zb6 {
 // The velocity ranges of a pad's zones, zone 1 loudest. The ranges of one pad are adjacent and
 // together cover 0..127.
 struct TVelocityZones {
-    TOneBasedArray<std::int32_t, 4> ZoneLow;
-    TOneBasedArray<std::int32_t, 4> ZoneHigh;
+  TOneBasedArray<std::int32_t, 4> ZoneLow;
+  TOneBasedArray<std::int32_t, 4> ZoneHigh;
 };
 
 // Ranges for a pad with `zones` zones (1..4); entries beyond `zones` are 0. Throws
 // std::out_of_range for any other count.
 TVelocityZones VelocityZonesFor(int zones);
 
-} // namespace zb6
+}  // namespace zb6

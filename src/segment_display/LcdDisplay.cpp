@@ -10,18 +10,19 @@ namespace {
 
 // Segments in drawing order: top, upper left, upper right, middle, lower left, lower right,
 // bottom. true = lit.
-constexpr std::array<std::array<bool, TLcdDisplay::kSegmentCount>, TLcdDisplay::kDigitCount> kLitSegments{{
-    {true, true, true, false, true, true, true},     // 0
-    {false, false, true, false, false, true, false},  // 1
-    {true, false, true, true, true, false, true},     // 2
-    {true, false, true, true, false, true, true},     // 3
-    {false, true, true, true, false, true, false},    // 4
-    {true, true, false, true, false, true, true},     // 5
-    {true, true, false, true, true, true, true},      // 6
-    {true, false, true, false, false, true, false},   // 7
-    {true, true, true, true, true, true, true},       // 8
-    {true, true, true, true, false, true, true},       // 9
-}};
+constexpr std::array<std::array<bool, TLcdDisplay::kSegmentCount>, TLcdDisplay::kDigitCount>
+    kLitSegments{{
+        {true, true, true, false, true, true, true},      // 0
+        {false, false, true, false, false, true, false},  // 1
+        {true, false, true, true, true, false, true},     // 2
+        {true, false, true, true, false, true, true},     // 3
+        {false, true, true, true, false, true, false},    // 4
+        {true, true, false, true, false, true, true},     // 5
+        {true, true, false, true, true, true, true},      // 6
+        {true, false, true, false, false, true, false},   // 7
+        {true, true, true, true, true, true, true},       // 8
+        {true, true, true, true, false, true, true},      // 9
+    }};
 
 struct TSegmentPolygon {
   std::array<TPoint, 6> Points{};
@@ -37,7 +38,10 @@ TSegmentPolygon SegmentPolygon(int segment, int W, int H, int L) {
     case 0: return {{{{0, 0}, {W - 1, 0}, {W - L, L - 1}, {L - 1, L - 1}}}, 4};
     case 1: return {{{{0, 0}, {L - 1, L - 1}, {L - 1, M - h}, {0, M}}}, 4};
     case 2: return {{{{W - 1, 0}, {W - 1, M}, {W - L, M - h}, {W - L, L - 1}}}, 4};
-    case 3: return {{{{0, M}, {L - 1, M - h}, {W - L, M - h}, {W - 1, M}, {W - L, M + h}, {L - 1, M + h}}}, 6};
+    case 3:
+      return {
+          {{{0, M}, {L - 1, M - h}, {W - L, M - h}, {W - 1, M}, {W - L, M + h}, {L - 1, M + h}}},
+          6};
     case 4: return {{{{0, M}, {L - 1, M + h}, {L - 1, H - L}, {0, H - 1}}}, 4};
     case 5: return {{{{W - 1, M}, {W - 1, H - 1}, {W - L, H - L}, {W - L, M + h}}}, 4};
     default: return {{{{0, H - 1}, {L - 1, H - L}, {W - L, H - L}, {W - 1, H - 1}}}, 4};
@@ -84,12 +88,24 @@ void TLcdDisplay::SetLookProperty(T& field, T value) {
   Invalidate();
 }
 
-void TLcdDisplay::SetDigitHeight(int value) { SetLookProperty(FDigitHeight, value); }
-void TLcdDisplay::SetDigitWidth(int value) { SetLookProperty(FDigitWidth, value); }
-void TLcdDisplay::SetDigitLineWidth(int value) { SetLookProperty(FDigitLineWidth, value); }
-void TLcdDisplay::SetBackgroundColor(TColor value) { SetLookProperty(FBackgroundColor, value); }
-void TLcdDisplay::SetLightOnColor(TColor value) { SetLookProperty(FLightOnColor, value); }
-void TLcdDisplay::SetLightOffColor(TColor value) { SetLookProperty(FLightOffColor, value); }
+void TLcdDisplay::SetDigitHeight(int value) {
+  SetLookProperty(FDigitHeight, value);
+}
+void TLcdDisplay::SetDigitWidth(int value) {
+  SetLookProperty(FDigitWidth, value);
+}
+void TLcdDisplay::SetDigitLineWidth(int value) {
+  SetLookProperty(FDigitLineWidth, value);
+}
+void TLcdDisplay::SetBackgroundColor(TColor value) {
+  SetLookProperty(FBackgroundColor, value);
+}
+void TLcdDisplay::SetLightOnColor(TColor value) {
+  SetLookProperty(FLightOnColor, value);
+}
+void TLcdDisplay::SetLightOffColor(TColor value) {
+  SetLookProperty(FLightOffColor, value);
+}
 
 void TLcdDisplay::RebuildDigits() {
   for (std::size_t d = 0; d < kDigitCount; ++d) {
@@ -169,6 +185,8 @@ void TLcdDisplay::PaintOn(TCanvas& target) {
   target.Draw(0, 0, *FBuffer);
 }
 
-void TLcdDisplay::Paint() { PaintOn(Canvas()); }
+void TLcdDisplay::Paint() {
+  PaintOn(Canvas());
+}
 
 }  // namespace zb6

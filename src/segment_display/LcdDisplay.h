@@ -58,7 +58,9 @@ class TLcdDisplay : public TGraphicControl {
   // when the value does not fit (see above).
   static int CellDigit(int value, int numDigits, int cell);
 
-  const TBitmap& DigitImage(int digit) const { return *FDigitImages.at(static_cast<std::size_t>(digit)); }
+  const TBitmap& DigitImage(int digit) const {
+    return *FDigitImages.at(static_cast<std::size_t>(digit));
+  }
   // A digit cell with every segment in LightOffColor.
   const TBitmap& UnlitImage() const { return *FUnlitImage; }
   TColor SegmentColors(int digit, int segment) const {

@@ -52,15 +52,20 @@ void TPlayerWave::DescribeProperties(TPropertyList& Properties) {
   TComponent::DescribeProperties(Properties);
   static const std::vector<std::string> kWhereWaves{"wwInFile", "wwInResource", "wwInRAM"};
   // Only WhereWave declares a default; the others are always stored.
-  Properties.AddString("WaveName", [this] { return waveName_; }, [this](const std::string& v) { waveName_ = v; });
-  Properties.AddEnum<TWhereWave>("WhereWave", kWhereWaves, [this] { return whereWave_; },
-                                 [this](TWhereWave v) { whereWave_ = v; }, wwInFile);
-  Properties.AddBoolean("Loop", [this] { return loop_; }, [this](bool v) { loop_ = v; });
-  Properties.AddBoolean("Async", [this] { return async_; }, [this](bool v) { async_ = v; });
+  Properties.AddString(
+      "WaveName", [this] { return waveName_; }, [this](const std::string& v) { waveName_ = v; });
+  Properties.AddEnum<TWhereWave>(
+      "WhereWave", kWhereWaves, [this] { return whereWave_; },
+      [this](TWhereWave v) { whereWave_ = v; }, wwInFile);
+  Properties.AddBoolean(
+      "Loop", [this] { return loop_; }, [this](bool v) { loop_ = v; });
+  Properties.AddBoolean(
+      "Async", [this] { return async_; }, [this](bool v) { async_ = v; });
 }
 
 bool TPlayerWave::Play() {
-  const TPlaySoundArguments arguments = PlaySoundArguments(waveName_, waveData_, whereWave_, loop_, async_);
+  const TPlaySoundArguments arguments =
+      PlaySoundArguments(waveName_, waveData_, whereWave_, loop_, async_);
   try {
     return CurrentCall()(arguments.Sound, arguments.Module, arguments.Flags);
   } catch (const std::exception&) {

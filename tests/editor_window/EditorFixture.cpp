@@ -10,8 +10,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "hemisphere_button/Hemibtn.h"
 #include "TinyWave.h"
+#include "hemisphere_button/Hemibtn.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/Edit.h"
 #include "platform/toolkit/FileListBox.h"
@@ -28,8 +28,8 @@ void EditorFixture::SetUp() {
   for (const char* folder : {"samples", "other", "kits"}) {
     std::filesystem::create_directories(root_ + "/" + folder);
   }
-  for (const char* name : {"bd01.wav", "sn_hard.wav", "sn_soft.wav", "hh_closed.wav", "crash.aif",
-                           "ride.AIFF"}) {
+  for (const char* name :
+       {"bd01.wav", "sn_hard.wav", "sn_soft.wav", "hh_closed.wav", "crash.aif", "ride.AIFF"}) {
     WriteTinyWave(samples_ + "/" + name);
   }
   std::ofstream(samples_ + "/notes.txt") << "not a sample\n";
@@ -78,7 +78,9 @@ void EditorFixture::ClickButton(THemisphereButton* button) {
                     QPoint(button->Width() / 2, button->Height() / 2));
 }
 
-void EditorFixture::ClickPad(int pad) { ClickButton(form_->PadButton(pad)); }
+void EditorFixture::ClickPad(int pad) {
+  ClickButton(form_->PadButton(pad));
+}
 
 void EditorFixture::PickPage(int page) {
   QTabBar* bar = form_->VelocityTab->TabBar();
@@ -160,7 +162,8 @@ void EditorFixture::OpenDirectory(const std::string& path) {
 
 std::vector<std::string> EditorFixture::ListedFiles() const {
   std::vector<std::string> names;
-  for (int row = 0; row < form_->FileList1->Count(); ++row) names.push_back(form_->FileList1->Items(row));
+  for (int row = 0; row < form_->FileList1->Count(); ++row)
+    names.push_back(form_->FileList1->Items(row));
   return names;
 }
 
@@ -169,6 +172,8 @@ std::string EditorFixture::ReadFile(const std::string& path) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool EditorFixture::Exists(const std::string& path) const { return std::filesystem::exists(path); }
+bool EditorFixture::Exists(const std::string& path) const {
+  return std::filesystem::exists(path);
+}
 
 }  // namespace zb6::test

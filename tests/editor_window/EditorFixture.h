@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "wave_player/WavePlay.h"
+#include "editor_window/zb6Edit.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/MessageBox.h"
-#include "editor_window/zb6Edit.h"
+#include "wave_player/WavePlay.h"
 
 namespace zb6::test {
 
@@ -48,8 +48,8 @@ class EditorFixture : public ::testing::Test {
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
 
   QTemporaryDir temp_;
-  std::string root_;      // the temporary folder
-  std::string samples_;   // root_/samples, where the window starts
+  std::string root_;     // the temporary folder
+  std::string samples_;  // root_/samples, where the window starts
   std::unique_ptr<TZb6EditorForm> form_;
 
   // What the recorders saw and what they answer.

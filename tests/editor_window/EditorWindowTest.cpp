@@ -7,18 +7,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
-#include <QListWidget>
-#include <QTabBar>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSize>
-#include <QWidget>
+#include <QTabBar>
 #include <QTest>
+#include <QWidget>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "EditorFixture.h"
+#include "common/WorkedExampleKitFile.h"
+#include "editor_window/EditorIcon.h"
 #include "hemisphere_button/Hemibtn.h"
-#include "segment_display/LcdDisplay.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/Edit.h"
@@ -27,16 +29,14 @@
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/SpinEdit.h"
 #include "platform/toolkit/TabControl.h"
-#include "EditorFixture.h"
-#include "common/WorkedExampleKitFile.h"
-#include "editor_window/EditorIcon.h"
+#include "segment_display/LcdDisplay.h"
 
 namespace zb6::test {
 namespace {
 
 const std::vector<std::string> kDefaultNames = {
     "kick1",  "kick2",  "snare1", "snare2", "rim shot", "clap",   "closeHH", "pedalHH", "openHH",
-    "tom hi", "tom m1", "tom m2", "tom lo", "tom st",   "crash1", "crash2", "ride",    "cup"};
+    "tom hi", "tom m1", "tom m2", "tom lo", "tom st",   "crash1", "crash2",  "ride",    "cup"};
 
 std::vector<std::string> Captions(const TZb6EditorForm& form) {
   std::vector<std::string> captions;
@@ -69,8 +69,8 @@ TEST_F(EditorWindow, StartsWithTheDefaultKitAndPadOneShown) {
   EXPECT_EQ(form_->AddToKitButton->Caption(), " transfer");
   EXPECT_FALSE(form_->LoadButton->Widget()->isVisible());
   EXPECT_FALSE(form_->Control->Widget()->isVisible());
-  EXPECT_EQ(ListedFiles(), (std::vector<std::string>{"bd01.wav", "hh_closed.wav", "sn_hard.wav",
-                                                     "sn_soft.wav"}));
+  EXPECT_EQ(ListedFiles(),
+            (std::vector<std::string>{"bd01.wav", "hh_closed.wav", "sn_hard.wav", "sn_soft.wav"}));
   EXPECT_EQ(SampleDirectory, samples_);
   EXPECT_EQ(SelectedSample, "");
   EXPECT_EQ(Kit.CurrentPad, 1);
@@ -93,9 +93,9 @@ TEST_F(EditorWindow, PadButtonsSitInTwoRowsOfNineOverlappingByOnePixel) {
     EXPECT_EQ(button->ImageOut().Width(), 65);
     EXPECT_EQ(button->ImageMask().Height(), 33);
   }
-  for (const THemisphereButton* button : {form_->SaveButton, form_->initialisierButton,
-                                          form_->LoadButton, form_->previewButton,
-                                          form_->AddToKitButton}) {
+  for (const THemisphereButton* button :
+       {form_->SaveButton, form_->initialisierButton, form_->LoadButton, form_->previewButton,
+        form_->AddToKitButton}) {
     EXPECT_EQ(button->ImageOut().Width(), button->Width()) << button->Name();
     EXPECT_EQ(button->ImageIn().Height(), button->Height()) << button->Name();
   }
@@ -166,9 +166,9 @@ TEST_F(EditorWindow, WorkedExampleThroughTheWindowGivesTheKitFileByteForByte) {
   EXPECT_EQ(ReadFile(Path("kits/rock.txt")), expected);
   EXPECT_TRUE(messages_.empty());
   // Every file click played the file; every pad click played the pad's zone-1 sample.
-  EXPECT_EQ(plays_, (std::vector<std::string>{
-                        samples_ + "/bd01.wav", samples_ + "/", samples_ + "/sn_hard.wav",
-                        samples_ + "/sn_soft.wav", samples_ + "/", samples_ + "/hh_closed.wav"}));
+  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/bd01.wav", samples_ + "/",
+                                              samples_ + "/sn_hard.wav", samples_ + "/sn_soft.wav",
+                                              samples_ + "/", samples_ + "/hh_closed.wav"}));
 }
 
 TEST_F(EditorWindow, SavingAnUnchangedKitWritesNoRecords) {
@@ -331,7 +331,8 @@ TEST_F(EditorWindow, ArrowKeysInTheFileListPlayEachFileAndSelectIt) {
   EXPECT_EQ(SelectedSample, "hh_closed.wav");
   PressKeyInFileList(Qt::Key_Down);
   EXPECT_EQ(SelectedSample, "sn_hard.wav");
-  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/hh_closed.wav", samples_ + "/sn_hard.wav"}));
+  EXPECT_EQ(plays_,
+            (std::vector<std::string>{samples_ + "/hh_closed.wav", samples_ + "/sn_hard.wav"}));
   EXPECT_EQ(PreviewFile, samples_ + "/sn_hard.wav");
 }
 
@@ -340,7 +341,8 @@ TEST_F(EditorWindow, PreviewButtonPlaysTheSelectedFileOrAnEmptyName) {
   ClickButton(form_->previewButton);
   ClickFile("sn_hard.wav");
   ClickButton(form_->previewButton);
-  EXPECT_EQ(plays_, (std::vector<std::string>{"", samples_ + "/sn_hard.wav", samples_ + "/sn_hard.wav"}));
+  EXPECT_EQ(plays_,
+            (std::vector<std::string>{"", samples_ + "/sn_hard.wav", samples_ + "/sn_hard.wav"}));
 }
 
 TEST_F(EditorWindow, AifFilterListsAifAndAiffFilesWhichPreviewAndTransferLikeWaves) {

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 
+#include "EditorFixture.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "platform/toolkit/Edit.h"
-#include "EditorFixture.h"
 
 namespace zb6::test {
 namespace {
@@ -84,9 +84,12 @@ struct TFailedSaveCase {
   const char* Expected;  // part of the message shown
 };
 
-void PrintTo(const TFailedSaveCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TFailedSaveCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
-class EditorFailedSave : public EditorFixture, public ::testing::WithParamInterface<TFailedSaveCase> {};
+class EditorFailedSave : public EditorFixture,
+                         public ::testing::WithParamInterface<TFailedSaveCase> {};
 
 // The window shows the writer's reason, carries on with the kit as it was, and a later save
 // to a good name works.
@@ -131,17 +134,20 @@ enum class TAction { Reset, Close };
 struct TQuestionCase {
   const char* Name;
   TAction Action;
-  bool ChangeKit;     // transfer a sample first
-  bool ChangeText;    // type a copyright text first
-  bool SaveFirst;     // save after the change
-  bool Answer;        // the user's answer to the question
+  bool ChangeKit;   // transfer a sample first
+  bool ChangeText;  // type a copyright text first
+  bool SaveFirst;   // save after the change
+  bool Answer;      // the user's answer to the question
   bool ExpectAsked;
-  bool ExpectDone;    // the kit was reset / the window closed
+  bool ExpectDone;  // the kit was reset / the window closed
 };
 
-void PrintTo(const TQuestionCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TQuestionCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
-class EditorQuestions : public EditorFixture, public ::testing::WithParamInterface<TQuestionCase> {};
+class EditorQuestions : public EditorFixture,
+                        public ::testing::WithParamInterface<TQuestionCase> {};
 
 TEST_P(EditorQuestions, AskOnlyWhenWorkWouldBeLost) {
   const TQuestionCase& c = GetParam();

@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "HemiTestLooks.h"
 #include "hemisphere_button/BevelRing.h"
 #include "hemisphere_button/HemiMath.h"
-#include "HemiTestLooks.h"
 
 namespace zb6 {
 namespace {
 
-constexpr TColor Grey(int g) { return RGB(g, g, g); }
+constexpr TColor Grey(int g) {
+  return RGB(g, g, g);
+}
 
 // The outer ring of the editor's pad buttons: width 2 on the box inset by 1 of 65 x 33.
 TBitmap& PadRing(TBitmap& bitmap, bool raised) {
@@ -35,15 +37,16 @@ TEST_P(PadRingTest, Grey) {
   EXPECT_EQ(PadRing(bitmap, c.raised).Canvas().Pixels(c.x, c.y), Grey(c.grey));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, PadRingTest,
-    ::testing::Values(RingPixelCase{"LoweredTop", false, 32, 1, 128}, RingPixelCase{"LoweredLeft", false, 1, 16, 128},
-                      RingPixelCase{"LoweredBottom", false, 32, 31, 233},
-                      RingPixelCase{"LoweredRight", false, 63, 16, 233},
-                      RingPixelCase{"RaisedTop", true, 32, 1, 233}, RingPixelCase{"RaisedLeft", true, 1, 16, 233},
-                      RingPixelCase{"RaisedBottom", true, 32, 31, 128},
-                      RingPixelCase{"RaisedRight", true, 63, 16, 128}),
-    hemitest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Figures, PadRingTest,
+                         ::testing::Values(RingPixelCase{"LoweredTop", false, 32, 1, 128},
+                                           RingPixelCase{"LoweredLeft", false, 1, 16, 128},
+                                           RingPixelCase{"LoweredBottom", false, 32, 31, 233},
+                                           RingPixelCase{"LoweredRight", false, 63, 16, 233},
+                                           RingPixelCase{"RaisedTop", true, 32, 1, 233},
+                                           RingPixelCase{"RaisedLeft", true, 1, 16, 233},
+                                           RingPixelCase{"RaisedBottom", true, 32, 31, 128},
+                                           RingPixelCase{"RaisedRight", true, 63, 16, 128}),
+                         hemitest::CaseName());
 
 // The brightest ring pixels face the light (upper left for a raised ring), the darkest face away.
 TEST(BevelRingTest, ExtremeGreysLieInOppositeQuadrants) {
@@ -83,7 +86,8 @@ TEST(BevelRingTest, LeavesEverythingElseAlone) {
   bitmap.Canvas().Brush.Color = kBackground;
   bitmap.Canvas().FillRect(Rect(0, 0, 65, 33));
   DrawBevelRing(bitmap.Canvas(), 1, 1, 64, 32, 2, true);
-  for (const TPoint p : {TPoint{32, 16}, TPoint{20, 10}, TPoint{0, 0}, TPoint{64, 32}, TPoint{64, 0}}) {
+  for (const TPoint p :
+       {TPoint{32, 16}, TPoint{20, 10}, TPoint{0, 0}, TPoint{64, 32}, TPoint{64, 0}}) {
     EXPECT_EQ(bitmap.Canvas().Pixels(p.X, p.Y), kBackground) << p.X << "," << p.Y;
   }
 }
@@ -113,8 +117,8 @@ TEST_P(BrushStampTest, SingleStampIsFullSquare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, BrushStampTest,
-                         ::testing::Values(StampCase{1, 5}, StampCase{2, 5}, StampCase{3, 7}, StampCase{4, 7},
-                                           StampCase{5, 9}));
+                         ::testing::Values(StampCase{1, 5}, StampCase{2, 5}, StampCase{3, 7},
+                                           StampCase{4, 7}, StampCase{5, 9}));
 
 // The walk written out step by step, every grey computed where it is written: the reference the
 // drawing (which keeps the greys of each offset) must match pixel for pixel.
@@ -195,22 +199,24 @@ TEST_P(RingReferenceTest, MatchesStepByStepWalk) {
     ReferenceRing(expected, c.x1, c.y1, c.x2, c.y2, c.b, raised);
     for (int y = 0; y < c.h; ++y) {
       for (int x = 0; x < c.w; ++x) {
-        ASSERT_EQ(drawn.Surface().At(x, y), expected.At(x, y)) << (raised ? "raised " : "lowered ") << x << "," << y;
+        ASSERT_EQ(drawn.Surface().At(x, y), expected.At(x, y))
+            << (raised ? "raised " : "lowered ") << x << "," << y;
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, RingReferenceTest,
-    ::testing::Values(RingBoxCase{"PadOuter", 65, 33, 1, 1, 64, 32, 2}, RingBoxCase{"PadInner", 65, 33, 3, 3, 62, 30, 2},
-                      RingBoxCase{"CommandWidth3", 121, 25, 1, 1, 120, 24, 3},
-                      RingBoxCase{"EvenSizes", 40, 20, 2, 2, 38, 18, 1},
-                      RingBoxCase{"TallNarrow", 20, 60, 2, 2, 18, 58, 4},
-                      RingBoxCase{"BiggerThanCanvas", 65, 33, -10, -10, 75, 43, 2},
-                      RingBoxCase{"OnePixelBox", 21, 21, 10, 10, 11, 11, 5},
-                      RingBoxCase{"InvertedBox", 30, 30, 20, 20, 10, 10, 2}),
-    hemitest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Boxes, RingReferenceTest,
+                         ::testing::Values(RingBoxCase{"PadOuter", 65, 33, 1, 1, 64, 32, 2},
+                                           RingBoxCase{"PadInner", 65, 33, 3, 3, 62, 30, 2},
+                                           RingBoxCase{"CommandWidth3", 121, 25, 1, 1, 120, 24, 3},
+                                           RingBoxCase{"EvenSizes", 40, 20, 2, 2, 38, 18, 1},
+                                           RingBoxCase{"TallNarrow", 20, 60, 2, 2, 18, 58, 4},
+                                           RingBoxCase{"BiggerThanCanvas", 65, 33, -10, -10, 75, 43,
+                                                       2},
+                                           RingBoxCase{"OnePixelBox", 21, 21, 10, 10, 11, 11, 5},
+                                           RingBoxCase{"InvertedBox", 30, 30, 20, 20, 10, 10, 2}),
+                         hemitest::CaseName());
 
 }  // namespace
 }  // namespace zb6

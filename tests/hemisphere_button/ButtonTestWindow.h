@@ -15,7 +15,8 @@ namespace zb6 {
 // A window control over a plain QWidget; it is both the owner and the parent of its buttons.
 class TButtonTestParent : public TWinControl {
  public:
-  explicit TButtonTestParent(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<QWidget>()) {}
+  explicit TButtonTestParent(TComponent* AOwner)
+      : TWinControl(AOwner, std::make_unique<QWidget>()) {}
 };
 
 class ButtonWindow {

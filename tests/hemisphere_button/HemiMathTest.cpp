@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "hemisphere_button/HemiMath.h"
 #include "HemiTestLooks.h"
+#include "hemisphere_button/HemiMath.h"
 
 namespace zb6 {
 namespace {
@@ -25,14 +25,15 @@ TEST_P(RoundingTest, RoundCeilAndFloor) {
   EXPECT_EQ(FloorToInt(c.x), c.floor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RoundingTest,
-                         ::testing::Values(RoundingCase{16.5, 16, 17, 16}, RoundingCase{17.5, 18, 18, 17},
-                                           RoundingCase{-0.5, 0, 0, -1}, RoundingCase{0.5, 0, 1, 0},
-                                           RoundingCase{-1.5, -2, -1, -2}, RoundingCase{-2.5, -2, -2, -3},
-                                           RoundingCase{2.4, 2, 3, 2}, RoundingCase{2.6, 3, 3, 2},
-                                           RoundingCase{-2.6, -3, -2, -3}, RoundingCase{-0.25, 0, 0, -1},
-                                           RoundingCase{3.0, 3, 3, 3}, RoundingCase{-3.0, -3, -3, -3},
-                                           RoundingCase{0.0, 0, 0, 0}, RoundingCase{31.5, 32, 32, 31}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, RoundingTest,
+    ::testing::Values(RoundingCase{16.5, 16, 17, 16}, RoundingCase{17.5, 18, 18, 17},
+                      RoundingCase{-0.5, 0, 0, -1}, RoundingCase{0.5, 0, 1, 0},
+                      RoundingCase{-1.5, -2, -1, -2}, RoundingCase{-2.5, -2, -2, -3},
+                      RoundingCase{2.4, 2, 3, 2}, RoundingCase{2.6, 3, 3, 2},
+                      RoundingCase{-2.6, -3, -2, -3}, RoundingCase{-0.25, 0, 0, -1},
+                      RoundingCase{3.0, 3, 3, 3}, RoundingCase{-3.0, -3, -3, -3},
+                      RoundingCase{0.0, 0, 0, 0}, RoundingCase{31.5, 32, 32, 31}));
 
 struct AttenuationCase {
   const char* name;
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The pressed face takes -f: computing both at once must equal two separate calls, halves and
 // clamps included.
 TEST(AttenuatedColorsTest, PairEqualsBothSigns) {
-  const double factors[] = {kLight, -kLight, 0.125, -0.125, 0.375, 1.5, -1.5, 0.0, 1e300, kInf, -kInf};
+  const double factors[] = {kLight, -kLight, 0.125, -0.125, 0.375, 1.5,
+                            -1.5,   0.0,     1e300, kInf,   -kInf};
   const int channels[][3] = {{128, 128, 0}, {100, 20, 60}, {255, 1, 7}, {0, 0, 0}};
   for (const double f : factors) {
     for (const auto& c : channels) {
@@ -98,15 +100,15 @@ TEST_P(RingGreyTest, Grey) {
 const double kHalfRoot2 = std::sqrt(0.5);
 
 // Normals of a raised ring: pointing away from the centre, tilted 45 degrees to the viewer.
-INSTANTIATE_TEST_SUITE_P(
-    Values, RingGreyTest,
-    ::testing::Values(GreyCase{"FacingViewer", 0, 0, 1, 202}, GreyCase{"Top", 0, -kHalfRoot2, kHalfRoot2, 233},
-                      GreyCase{"Left", -kHalfRoot2, 0, kHalfRoot2, 233},
-                      GreyCase{"Bottom", 0, kHalfRoot2, kHalfRoot2, 128},
-                      GreyCase{"Right", kHalfRoot2, 0, kHalfRoot2, 128},
-                      GreyCase{"UpperLeft", -0.5, -0.5, kHalfRoot2, 254},
-                      GreyCase{"LowerRight", 0.5, 0.5, kHalfRoot2, 106}),
-    hemitest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Values, RingGreyTest,
+                         ::testing::Values(GreyCase{"FacingViewer", 0, 0, 1, 202},
+                                           GreyCase{"Top", 0, -kHalfRoot2, kHalfRoot2, 233},
+                                           GreyCase{"Left", -kHalfRoot2, 0, kHalfRoot2, 233},
+                                           GreyCase{"Bottom", 0, kHalfRoot2, kHalfRoot2, 128},
+                                           GreyCase{"Right", kHalfRoot2, 0, kHalfRoot2, 128},
+                                           GreyCase{"UpperLeft", -0.5, -0.5, kHalfRoot2, 254},
+                                           GreyCase{"LowerRight", 0.5, 0.5, kHalfRoot2, 106}),
+                         hemitest::CaseName());
 
 }  // namespace
 }  // namespace zb6

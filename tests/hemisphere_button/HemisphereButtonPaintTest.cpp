@@ -43,7 +43,8 @@ TColor Expected(const std::vector<THemisphereButton*>& buttons, TColor backgroun
   return shown;
 }
 
-void ExpectShown(const QImage& shown, const std::vector<THemisphereButton*>& buttons, TColor background) {
+void ExpectShown(const QImage& shown, const std::vector<THemisphereButton*>& buttons,
+                 TColor background) {
   int wrong = 0;
   for (int y = 0; y < shown.height(); ++y) {
     for (int x = 0; x < shown.width(); ++x) {
@@ -120,9 +121,9 @@ TEST(HemisphereButtonScreenshot, RowOfButtonsOnGrey) {
   };
   // The pads overlap by one pixel, as in the editor; the command buttons stand apart.
   const Shown row[] = {
-      {8, 65, 33, "kick1", false, false},      {72, 65, 33, "snare1", false, true},
-      {136, 65, 33, "hihat1", false, false},   {205, 121, 25, "save kit", true, false},
-      {330, 89, 33, " preview", true, true},  {423, 81, 25, "load", true, false},
+      {8, 65, 33, "kick1", false, false},    {72, 65, 33, "snare1", false, true},
+      {136, 65, 33, "hihat1", false, false}, {205, 121, 25, "save kit", true, false},
+      {330, 89, 33, " preview", true, true}, {423, 81, 25, "load", true, false},
   };
   ButtonWindow window(512, 49, clGray);
   std::vector<THemisphereButton*> buttons;

@@ -18,7 +18,9 @@ namespace {
 class EventLog {
  public:
   void Attach(THemisphereButton& b) {
-    b.OnMouseDown = [this, &b](TObject* s, TMouseButton, TShiftState, int, int) { Add("down", s, b); };
+    b.OnMouseDown = [this, &b](TObject* s, TMouseButton, TShiftState, int, int) {
+      Add("down", s, b);
+    };
     b.OnMouseUp = [this, &b](TObject* s, TMouseButton, TShiftState, int, int) { Add("up", s, b); };
     b.OnClick = [this, &b](TObject* s) { Add("click", s, b); };
     b.OnDblClick = [this, &b](TObject* s) { Add("dblclick", s, b); };
@@ -27,14 +29,17 @@ class EventLog {
 
  private:
   void Add(const char* what, TObject* sender, const THemisphereButton& b) {
-    entries.push_back(std::string(what) + (b.Down() ? "+" : "-") + (sender == &b ? "" : "(wrong sender)"));
+    entries.push_back(std::string(what) + (b.Down() ? "+" : "-") +
+                      (sender == &b ? "" : "(wrong sender)"));
   }
 };
 
 using Events = std::vector<std::string>;
 
 // QTest takes the null point (0, 0) for "the widget's centre": keep clear of it.
-QPoint At(int x, int y) { return {x, y}; }
+QPoint At(int x, int y) {
+  return {x, y};
+}
 
 struct HitCase {
   const char* name;
@@ -67,7 +72,8 @@ TEST_P(HemisphereButtonHitTest, PressFiresOnMouseDownOnlyOnTheFace) {
 INSTANTIATE_TEST_SUITE_P(
     Points, HemisphereButtonHitTest,
     testing::Values(
-        // One ring of 2 around 64 x 32: semi-axes 30 and 14 around (32, 16); the boundary is on the face.
+        // One ring of 2 around 64 x 32: semi-axes 30 and 14 around (32, 16); the boundary is on the
+        // face.
         HitCase{"Ring64Left", 64, 32, hbLowered, hbNone, 2, 2, 16, true},
         HitCase{"Ring64Top", 64, 32, hbLowered, hbNone, 2, 32, 2, true},
         HitCase{"Ring64OnRingLeft", 64, 32, hbLowered, hbNone, 2, 1, 16, false},
@@ -208,7 +214,9 @@ class HemisphereButtonGroup : public testing::Test {
     stranger->SetGroupIndex(1);
   }
 
-  void Click(THemisphereButton* b) { QTest::mouseClick(b->Widget(), Qt::LeftButton, {}, At(32, 16)); }
+  void Click(THemisphereButton* b) {
+    QTest::mouseClick(b->Widget(), Qt::LeftButton, {}, At(32, 16));
+  }
   std::vector<bool> Downs() const { return {group[0]->Down(), group[1]->Down(), group[2]->Down()}; }
 
   ButtonWindow window{300, 120, clGray};
@@ -252,8 +260,9 @@ TEST_F(HemisphereButtonGroup, DownSetInCodeReleasesNoOtherButton) {
 
 TEST_F(HemisphereButtonGroup, AllowAllUpIsSharedByTheGroupOfTheSameOwner) {
   group[2]->SetAllowAllUp(true);
-  EXPECT_EQ((std::vector<bool>{group[0]->AllowAllUp(), group[1]->AllowAllUp(), group[2]->AllowAllUp()}),
-            (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(
+      (std::vector<bool>{group[0]->AllowAllUp(), group[1]->AllowAllUp(), group[2]->AllowAllUp()}),
+      (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(otherGroup->AllowAllUp());
   EXPECT_FALSE(stranger->AllowAllUp());
   group[0]->SetAllowAllUp(false);
@@ -262,8 +271,9 @@ TEST_F(HemisphereButtonGroup, AllowAllUpIsSharedByTheGroupOfTheSameOwner) {
   group[1]->BeginLoading();  // while loading only the button itself takes the value
   group[1]->SetAllowAllUp(true);
   group[1]->EndLoading();
-  EXPECT_EQ((std::vector<bool>{group[0]->AllowAllUp(), group[1]->AllowAllUp(), group[2]->AllowAllUp()}),
-            (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(
+      (std::vector<bool>{group[0]->AllowAllUp(), group[1]->AllowAllUp(), group[2]->AllowAllUp()}),
+      (std::vector<bool>{false, true, false}));
 }
 
 TEST(HemisphereButtonGroupWithoutOwner, ActsOnItselfOnly) {

@@ -59,7 +59,8 @@ TEST(HemisphereButtonCreate, HasTheDefaultsAndRendersNothing) {
   EXPECT_EQ(button.AttenControl(), 1.0);
   EXPECT_EQ(button.Caption(), "");
   EXPECT_EQ(button.Font(), TFont());
-  EXPECT_FALSE(button.OnClick || button.OnDblClick || button.OnMouseDown || button.OnMouseUp || button.OnMouseMove);
+  EXPECT_FALSE(button.OnClick || button.OnDblClick || button.OnMouseDown || button.OnMouseUp ||
+               button.OnMouseMove);
 }
 
 TEST(HemisphereButtonBounds, RendersWhenTheRequestedSizeChanges) {
@@ -96,31 +97,39 @@ struct LookCase {
 
 TEST_F(HemisphereButtonSetters, LookPropertiesRenderOnANewValueOnly) {
   const LookCase cases[] = {
-      {"AttenControl", [](auto& b) { b.SetAttenControl(1.0); }, [](auto& b) { b.SetAttenControl(0.5); },
+      {"AttenControl", [](auto& b) { b.SetAttenControl(1.0); },
+       [](auto& b) { b.SetAttenControl(0.5); },
        [](const auto& b) { return b.AttenControl() == 0.5; }},
-      {"BevelInner", [](auto& b) { b.SetBevelInner(hbNone); }, [](auto& b) { b.SetBevelInner(hbRaised); },
+      {"BevelInner", [](auto& b) { b.SetBevelInner(hbNone); },
+       [](auto& b) { b.SetBevelInner(hbRaised); },
        [](const auto& b) { return b.BevelInner() == hbRaised; }},
-      {"BevelOuter", [](auto& b) { b.SetBevelOuter(hbLowered); }, [](auto& b) { b.SetBevelOuter(hbRaised); },
+      {"BevelOuter", [](auto& b) { b.SetBevelOuter(hbLowered); },
+       [](auto& b) { b.SetBevelOuter(hbRaised); },
        [](const auto& b) { return b.BevelOuter() == hbRaised; }},
       {"BevelWidth", [](auto& b) { b.SetBevelWidth(2); }, [](auto& b) { b.SetBevelWidth(3); },
        [](const auto& b) { return b.BevelWidth() == 3; }},
-      {"BorderColor", [](auto& b) { b.SetBorderColor(clGray); }, [](auto& b) { b.SetBorderColor(clBlack); },
+      {"BorderColor", [](auto& b) { b.SetBorderColor(clGray); },
+       [](auto& b) { b.SetBorderColor(clBlack); },
        [](const auto& b) { return b.BorderColor() == clBlack; }},
-      {"BorderStyle", [](auto& b) { b.SetBorderStyle(bsNone); }, [](auto& b) { b.SetBorderStyle(bsSingle); },
+      {"BorderStyle", [](auto& b) { b.SetBorderStyle(bsNone); },
+       [](auto& b) { b.SetBorderStyle(bsSingle); },
        [](const auto& b) { return b.BorderStyle() == bsSingle; }},
       {"Caption", [](auto& b) { b.SetCaption(""); }, [](auto& b) { b.SetCaption("kick1"); },
        [](const auto& b) { return b.Caption() == "kick1"; }},
-      {"FaceColor", [](auto& b) { b.SetFaceColor(0x00808080); }, [](auto& b) { b.SetFaceColor(clOlive); },
+      {"FaceColor", [](auto& b) { b.SetFaceColor(0x00808080); },
+       [](auto& b) { b.SetFaceColor(clOlive); },
        [](const auto& b) { return b.FaceColor() == clOlive; }},
-      {"FaceShaded", [](auto& b) { b.SetFaceShaded(true); }, [](auto& b) { b.SetFaceShaded(false); },
-       [](const auto& b) { return !b.FaceShaded(); }},
-      {"FaceTransparent", [](auto& b) { b.SetFaceTransparent(false); }, [](auto& b) { b.SetFaceTransparent(true); },
+      {"FaceShaded", [](auto& b) { b.SetFaceShaded(true); },
+       [](auto& b) { b.SetFaceShaded(false); }, [](const auto& b) { return !b.FaceShaded(); }},
+      {"FaceTransparent", [](auto& b) { b.SetFaceTransparent(false); },
+       [](auto& b) { b.SetFaceTransparent(true); },
        [](const auto& b) { return b.FaceTransparent(); }},
-      {"GlyphShaded", [](auto& b) { b.SetGlyphShaded(true); }, [](auto& b) { b.SetGlyphShaded(false); },
-       [](const auto& b) { return !b.GlyphShaded(); }},
-      {"GlyphMapped", [](auto& b) { b.SetGlyphMapped(false); }, [](auto& b) { b.SetGlyphMapped(true); },
-       [](const auto& b) { return b.GlyphMapped(); }},
-      {"GlyphTransparent", [](auto& b) { b.SetGlyphTransparent(true); }, [](auto& b) { b.SetGlyphTransparent(false); },
+      {"GlyphShaded", [](auto& b) { b.SetGlyphShaded(true); },
+       [](auto& b) { b.SetGlyphShaded(false); }, [](const auto& b) { return !b.GlyphShaded(); }},
+      {"GlyphMapped", [](auto& b) { b.SetGlyphMapped(false); },
+       [](auto& b) { b.SetGlyphMapped(true); }, [](const auto& b) { return b.GlyphMapped(); }},
+      {"GlyphTransparent", [](auto& b) { b.SetGlyphTransparent(true); },
+       [](auto& b) { b.SetGlyphTransparent(false); },
        [](const auto& b) { return !b.GlyphTransparent(); }},
       {"NumGlyphs", [](auto& b) { b.SetNumGlyphs(1); }, [](auto& b) { b.SetNumGlyphs(-4); },
        [](const auto& b) { return b.NumGlyphs() == -4; }},
@@ -284,7 +293,8 @@ TEST(HemisphereButtonLoading, SettersStoreButRenderAndPaintNothing) {
   EXPECT_EQ(button->RebuildCount(), 0);
   EXPECT_TRUE(button->ImageOut().Empty());
   const QImage shown = window.Grab();
-  for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{8, 8}, {40, 24}, {72, 40}}) {
+  for (const auto& [x, y] :
+       std::initializer_list<std::pair<int, int>>{{8, 8}, {40, 24}, {72, 40}}) {
     EXPECT_EQ(PixelAt(shown, x, y), clGray);
   }
   button->EndLoading();
@@ -326,7 +336,8 @@ std::string Bmp555(const TBitmap& bitmap) {
       const TColor c = bitmap.Surface().At(x, y);
       u16((GetRValue(c) >> 3U) << 10U | (GetGValue(c) >> 3U) << 5U | GetBValue(c) >> 3U);
     }
-    for (std::uint32_t pad = static_cast<std::uint32_t>(w) * 2; pad < stride; ++pad) out.push_back('\0');
+    for (std::uint32_t pad = static_cast<std::uint32_t>(w) * 2; pad < stride; ++pad)
+      out.push_back('\0');
   }
   return out;
 }
@@ -336,7 +347,8 @@ std::string Block(const std::string& bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string withLength;
   const auto n = static_cast<std::uint32_t>(bytes.size());
-  for (int shift = 0; shift < 32; shift += 8) withLength.push_back(static_cast<char>(n >> shift & 0xFF));
+  for (int shift = 0; shift < 32; shift += 8)
+    withLength.push_back(static_cast<char>(n >> shift & 0xFF));
   withLength += bytes;
   std::string hex = "{ ";
   for (const char ch : withLength) {
@@ -352,19 +364,40 @@ TEST(HemisphereButtonStream, WritesEveryOwnPropertyAndTheImages) {
   button.SetName("Pad1");
   button.SetBounds(8, 8, 65, 33);
   const std::string text = WriteDesignText(button);
-  for (const char* line :
-       {"object Pad1: THemisphereButton\n", "  Left = 8\n", "  Width = 65\n", "  AllowAllUp = False\n",
-        "  AttenControl = 1.0\n", "  BevelInner = hbNone\n", "  BevelOuter = hbLowered\n", "  BevelWidth = 2\n",
-        "  BorderColor = clGray\n", "  BorderStyle = bsNone\n", "  Caption = ''\n", "  Down = False\n",
-        "  FaceColor = clGray\n", "  FaceShaded = True\n", "  FaceTransparent = False\n", "  Font.Height = -11\n",
-        "  GlyphIndex = 1\n", "  GlyphShaded = True\n", "  GlyphMapped = False\n", "  GlyphTransparent = True\n",
-        "  GroupIndex = 0\n", "  NumGlyphs = 1\n", "  GlyphValid = False\n", "  ImageOut = {\n",
-        "  ImageIn = {\n", "  ImageMask = {\n"}) {
+  for (const char* line : {"object Pad1: THemisphereButton\n",
+                           "  Left = 8\n",
+                           "  Width = 65\n",
+                           "  AllowAllUp = False\n",
+                           "  AttenControl = 1.0\n",
+                           "  BevelInner = hbNone\n",
+                           "  BevelOuter = hbLowered\n",
+                           "  BevelWidth = 2\n",
+                           "  BorderColor = clGray\n",
+                           "  BorderStyle = bsNone\n",
+                           "  Caption = ''\n",
+                           "  Down = False\n",
+                           "  FaceColor = clGray\n",
+                           "  FaceShaded = True\n",
+                           "  FaceTransparent = False\n",
+                           "  Font.Height = -11\n",
+                           "  GlyphIndex = 1\n",
+                           "  GlyphShaded = True\n",
+                           "  GlyphMapped = False\n",
+                           "  GlyphTransparent = True\n",
+                           "  GroupIndex = 0\n",
+                           "  NumGlyphs = 1\n",
+                           "  GlyphValid = False\n",
+                           "  ImageOut = {\n",
+                           "  ImageIn = {\n",
+                           "  ImageMask = {\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(text.find("Enabled"), std::string::npos) << "a base property at its default is left out";
-  EXPECT_EQ(text.find("ImageGlyph"), std::string::npos) << "without a glyph there is no glyph image";
-  EXPECT_LT(text.find("NumGlyphs"), text.find("GlyphValid")) << "extra properties follow the published ones";
+  EXPECT_EQ(text.find("Enabled"), std::string::npos)
+      << "a base property at its default is left out";
+  EXPECT_EQ(text.find("ImageGlyph"), std::string::npos)
+      << "without a glyph there is no glyph image";
+  EXPECT_LT(text.find("NumGlyphs"), text.find("GlyphValid"))
+      << "extra properties follow the published ones";
 }
 
 TEST(HemisphereButtonStream, RoundTripGivesTheSameButton) {
@@ -373,7 +406,8 @@ TEST(HemisphereButtonStream, RoundTripGivesTheSameButton) {
     bool place;
     bool glyph;
   };
-  for (const Case& c : {Case{"unplaced", false, false}, Case{"placed", true, false}, Case{"withGlyph", true, true}}) {
+  for (const Case& c : {Case{"unplaced", false, false}, Case{"placed", true, false},
+                        Case{"withGlyph", true, true}}) {
     SCOPED_TRACE(c.name);
     TButtonTestParent source(nullptr);
     auto* button = new THemisphereButton(&source);
@@ -436,12 +470,15 @@ TEST(HemisphereButtonStream, RoundTripGivesTheSameButton) {
 TEST(HemisphereButtonStream, DamagedImageIsReportedWithItsPlace) {
   TButtonTestParent holder(nullptr);
   try {
-    ReadDesignText("object : TButtonTestParent\n"
-                   "  object Pad1: THemisphereButton\n"
-                   "    ImageOut = " + Block("BM\x10") + "\n"
-                   "  end\n"
-                   "end\n",
-                   holder);
+    ReadDesignText(
+        "object : TButtonTestParent\n"
+        "  object Pad1: THemisphereButton\n"
+        "    ImageOut = " +
+            Block("BM\x10") +
+            "\n"
+            "  end\n"
+            "end\n",
+        holder);
     FAIL() << "no error";
   } catch (const EDesignError& e) {
     EXPECT_EQ(e.Line(), 3) << e.what();
@@ -470,20 +507,27 @@ class HemisphereButtonStoredImages : public testing::Test {
     const std::string maskBmp = Bmp555(mask);
     ASSERT_EQ(maskBmp.size(), 4410u);  // the pad button's stored image size
 
-    ReadDesignText("object Holder: TButtonTestParent\n"
-                   "  Left = 0\n  Top = 0\n  Width = 100\n  Height = 60\n"
-                   "  Color = clGray\n"
-                   "  object Pad1: THemisphereButton\n"
-                   "    Left = 8\n    Top = 8\n    Width = 65\n    Height = 33\n"
-                   "    Caption = 'kick1'\n"
-                   "    FaceColor = clOlive\n"
-                   "    GlyphValid = False\n"
-                   "    ImageOut = " + Block(Bmp555(red)) + "\n"
-                   "    ImageIn = " + Block(Bmp555(blue)) + "\n"
-                   "    ImageMask = " + Block(maskBmp) + "\n"
-                   "  end\n"
-                   "end\n",
-                   window.parent);
+    ReadDesignText(
+        "object Holder: TButtonTestParent\n"
+        "  Left = 0\n  Top = 0\n  Width = 100\n  Height = 60\n"
+        "  Color = clGray\n"
+        "  object Pad1: THemisphereButton\n"
+        "    Left = 8\n    Top = 8\n    Width = 65\n    Height = 33\n"
+        "    Caption = 'kick1'\n"
+        "    FaceColor = clOlive\n"
+        "    GlyphValid = False\n"
+        "    ImageOut = " +
+            Block(Bmp555(red)) +
+            "\n"
+            "    ImageIn = " +
+            Block(Bmp555(blue)) +
+            "\n"
+            "    ImageMask = " +
+            Block(maskBmp) +
+            "\n"
+            "  end\n"
+            "end\n",
+        window.parent);
     ASSERT_EQ(window.parent.ComponentCount(), 1);
     button = dynamic_cast<THemisphereButton*>(window.parent.Components(0));
     ASSERT_NE(button, nullptr);

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "platform/toolkit/ClassRegistry.h"
 #include "ButtonTestWindow.h"
+#include "platform/toolkit/ClassRegistry.h"
 
 // Widgets and captions need the application object.
 int main(int argc, char** argv) {

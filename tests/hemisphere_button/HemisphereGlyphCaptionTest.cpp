@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "hemisphere_button/HemiMath.h"
 #include "HemiTestLooks.h"
+#include "hemisphere_button/HemiMath.h"
 
 namespace zb6 {
 namespace {
@@ -14,7 +14,9 @@ using hemitest::PadLook;
 using hemitest::Render;
 
 // Every pixel of the strip differs, so a rendered colour tells which glyph pixel it came from.
-constexpr TColor GlyphColour(int gx, int gy) { return RGB(3 * gx + 10, 8 * gy + 5, 200); }
+constexpr TColor GlyphColour(int gx, int gy) {
+  return RGB(3 * gx + 10, 8 * gy + 5, 200);
+}
 
 void MakeGlyph(TBitmap& glyph, int w, int h) {
   glyph.SetSize(w, h);
@@ -104,7 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                     l.GlyphTransparent = true;
                     g.Surface().Set(35, 4, GlyphColour(0, 15));
                   },
-                  {{25, 9, 32, 0}, {40, 24, 47, 15}, {25, 24, 32, 15}, {28, 13, kFace, 0}, {24, 16, kFace, 0}}},
+                  {{25, 9, 32, 0},
+                   {40, 24, 47, 15},
+                   {25, 24, 32, 15},
+                   {28, 13, kFace, 0},
+                   {24, 16, kFace, 0}}},
         // No cell width can come from 0 cells: the whole bitmap is taken as the one cell.
         GlyphCase{"NoCellsMeansOne",
                   16,
@@ -134,10 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
                   16,
                   16,
                   [](THemisphereLook& l, TBitmap&) { l.GlyphMapped = true; },
-                  {{2, 16, 0, 7}, {62, 16, 14, 7}, {32, 2, 7, 0}, {32, 30, 7, 13}, {32, 16, 7, 7}, {33, 16, 7, 7}}}),
+                  {{2, 16, 0, 7},
+                   {62, 16, 14, 7},
+                   {32, 2, 7, 0},
+                   {32, 30, 7, 13},
+                   {32, 16, 7, 7},
+                   {33, 16, 7, 7}}}),
     hemitest::CaseName());
 
-// Glyph pixels follow GlyphShaded, face pixels FaceShaded; a see-through face keeps the glyph opaque.
+// Glyph pixels follow GlyphShaded, face pixels FaceShaded; a see-through face keeps the glyph
+// opaque.
 TEST(GlyphShadingTest, GlyphShadedOnFlatSeeThroughFace) {
   TBitmap glyph;
   MakeGlyph(glyph, 16, 16);
@@ -151,8 +163,10 @@ TEST(GlyphShadingTest, GlyphShadedOnFlatSeeThroughFace) {
   Render(look, images);
   const TColor c = GlyphColour(7, 7);
   // The centre's normal is (0, 0, 1).
-  EXPECT_EQ(images.Out.Surface().At(32, 16), AttenuatedColor(GetRValue(c), GetGValue(c), GetBValue(c), kLight));
-  EXPECT_EQ(images.In.Surface().At(32, 16), AttenuatedColor(GetRValue(c), GetGValue(c), GetBValue(c), -kLight));
+  EXPECT_EQ(images.Out.Surface().At(32, 16),
+            AttenuatedColor(GetRValue(c), GetGValue(c), GetBValue(c), kLight));
+  EXPECT_EQ(images.In.Surface().At(32, 16),
+            AttenuatedColor(GetRValue(c), GetGValue(c), GetBValue(c), -kLight));
   EXPECT_NE(images.Out.Surface().At(32, 16), c);
   EXPECT_EQ(images.Out.Surface().At(20, 16), RGB(128, 128, 0));
   EXPECT_EQ(images.In.Surface().At(20, 16), RGB(128, 128, 0));
@@ -209,8 +223,10 @@ TEST_P(CaptionPlacementTest, CentredHalvesToEven) {
     for (int px = 0; px < look.Width; ++px) {
       // With a ring, whatever lies off the face is the ring's, caption or not.
       if (c.ring && face.Surface().At(px, py) != clBlack) continue;
-      ASSERT_EQ(images.Out.Surface().At(px, py), expected.Out.Surface().At(px, py)) << px << "," << py;
-      ASSERT_EQ(images.In.Surface().At(px, py), expected.In.Surface().At(px, py)) << px << "," << py;
+      ASSERT_EQ(images.Out.Surface().At(px, py), expected.Out.Surface().At(px, py))
+          << px << "," << py;
+      ASSERT_EQ(images.In.Surface().At(px, py), expected.In.Surface().At(px, py))
+          << px << "," << py;
       captionPixels += images.Out.Surface().At(px, py) == clBlack;
     }
   }
@@ -218,8 +234,10 @@ TEST_P(CaptionPlacementTest, CentredHalvesToEven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, CaptionPlacementTest,
-                         ::testing::Values(CaptionCase{"kick1", 16, false}, CaptionCase{"kick1", 17, false},
-                                           CaptionCase{"snare1", 10, true}, CaptionCase{"save kit", 13, false},
+                         ::testing::Values(CaptionCase{"kick1", 16, false},
+                                           CaptionCase{"kick1", 17, false},
+                                           CaptionCase{"snare1", 10, true},
+                                           CaptionCase{"save kit", 13, false},
                                            CaptionCase{" preview", 20, true}));
 
 }  // namespace

@@ -57,7 +57,8 @@ long QuadrantLight(const Images& images, const TBitmap& image, bool upperLeft) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const bool inQuadrant = upperLeft ? (x < w / 2 && y < h / 2) : (x > w / 2 && y > h / 2);
-      if (inQuadrant && images.Mask.Surface().At(x, y) == clBlack) sum += GetRValue(image.Surface().At(x, y));
+      if (inQuadrant && images.Mask.Surface().At(x, y) == clBlack)
+        sum += GetRValue(image.Surface().At(x, y));
     }
   }
   return sum;
@@ -92,21 +93,22 @@ TEST_P(EditorButtonTest, WritesLitDomeImages) {
   const QImage parts[] = {Composite(images.Out, images.Mask), Composite(images.In, images.Mask),
                           ToQImage(images.Mask)};
   for (int k = 0; k < 3; ++k) {
-    painter.drawImage((k * (w + 2)) * kScale, 0, parts[k].scaled(w * kScale, h * kScale, Qt::IgnoreAspectRatio,
-                                                                 Qt::FastTransformation));
+    painter.drawImage(
+        (k * (w + 2)) * kScale, 0,
+        parts[k].scaled(w * kScale, h * kScale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
   }
   painter.end();
   EXPECT_TRUE(sheet.save(base + QStringLiteral("_sheet4x.png")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editor, EditorButtonTest,
-    ::testing::Values(ButtonKind{"pad_kick1", PadLook("kick1")},
-                      ButtonKind{"save_kit", CommandLook(121, 25, "save kit")},
-                      ButtonKind{"reset_kit", CommandLook(121, 25, "reset kit")},
-                      ButtonKind{"preview", CommandLook(89, 33, " preview")},
-                      ButtonKind{"load", CommandLook(81, 25, "load")}),
-    hemitest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Editor, EditorButtonTest,
+                         ::testing::Values(ButtonKind{"pad_kick1", PadLook("kick1")},
+                                           ButtonKind{"save_kit", CommandLook(121, 25, "save kit")},
+                                           ButtonKind{"reset_kit",
+                                                      CommandLook(121, 25, "reset kit")},
+                                           ButtonKind{"preview", CommandLook(89, 33, " preview")},
+                                           ButtonKind{"load", CommandLook(81, 25, "load")}),
+                         hemitest::CaseName());
 
 }  // namespace
 }  // namespace zb6

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "HemiTestLooks.h"
 #include "hemisphere_button/BevelRing.h"
 #include "hemisphere_button/HemiMath.h"
-#include "HemiTestLooks.h"
 
 namespace zb6 {
 namespace {
@@ -16,7 +16,9 @@ using hemitest::Images;
 using hemitest::PadLook;
 using hemitest::Render;
 
-constexpr TColor Grey(int g) { return RGB(g, g, g); }
+constexpr TColor Grey(int g) {
+  return RGB(g, g, g);
+}
 constexpr TColor kRed = 0x0000FF;
 
 enum class Img { Out, In, Mask, Both };
@@ -71,7 +73,8 @@ std::vector<PixelCheck> Join(std::vector<PixelCheck> a, const std::vector<PixelC
 
 const std::vector<PixelCheck> kFlatFace = {
     {Img::Both, 32, 16, RGB(128, 128, 0)}, {Img::Both, 40, 16, RGB(128, 128, 0)},
-    {Img::Both, 45, 24, RGB(128, 128, 0)}, {Img::Both, 32, 31, Grey(233)}, {Img::Both, 32, 1, Grey(128)},
+    {Img::Both, 45, 24, RGB(128, 128, 0)}, {Img::Both, 32, 31, Grey(233)},
+    {Img::Both, 32, 1, Grey(128)},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -247,8 +250,8 @@ TEST_P(RingInsetTest, RingsSitOnTheirBoxes) {
   TBitmap second;
   second.SetSize(w, h);
   if (c.secondInset > 0) {
-    DrawBevelRing(second.Canvas(), c.secondInset, c.secondInset, w - c.secondInset, h - c.secondInset, c.b,
-                  c.inner == hbRaised);
+    DrawBevelRing(second.Canvas(), c.secondInset, c.secondInset, w - c.secondInset,
+                  h - c.secondInset, c.b, c.inner == hbRaised);
   }
   TBitmap outer;
   DrawEllipseShape(outer, w, h, c.b);
@@ -316,7 +319,8 @@ TEST(FaceTransparentTest, MaskOpaqueOnRingBandAndCaption) {
     for (int y = 0; y < 33; ++y) {
       for (int x = 0; x < 65; ++x) {
         ASSERT_EQ(images.Mask.Surface().At(x, y), expected.Surface().At(x, y)) << x << "," << y;
-        opaqueOnFace += face.Surface().At(x, y) == clBlack && expected.Surface().At(x, y) == clBlack;
+        opaqueOnFace +=
+            face.Surface().At(x, y) == clBlack && expected.Surface().At(x, y) == clBlack;
       }
     }
     EXPECT_EQ(opaqueOnFace > 0, !caption.empty());
@@ -381,12 +385,13 @@ TEST_P(UntouchedTest, ImagesStayAsTheyWere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UntouchedTest,
-    ::testing::Values(UntouchedCase{"Narrow", 1, 33, false}, UntouchedCase{"Low", 65, 1, false},
-                      UntouchedCase{"Empty", 0, 0, false}, UntouchedCase{"Negative", -4, 33, false},
-                      UntouchedCase{"Loading", 65, 33, true}),
-    hemitest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, UntouchedTest,
+                         ::testing::Values(UntouchedCase{"Narrow", 1, 33, false},
+                                           UntouchedCase{"Low", 65, 1, false},
+                                           UntouchedCase{"Empty", 0, 0, false},
+                                           UntouchedCase{"Negative", -4, 33, false},
+                                           UntouchedCase{"Loading", 65, 33, true}),
+                         hemitest::CaseName());
 
 // The smallest sizes that render, with a ring wider than the control: nothing breaks and the
 // images get the control's size.

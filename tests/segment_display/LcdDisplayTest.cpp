@@ -28,7 +28,8 @@ void MakeWindowDisplay(TLcdDisplay& display) {
 
 // One pixel well inside each segment of a 15 x 25 digit with 5-pixel segments, in segment order:
 // top, upper left, upper right, middle, lower left, lower right, bottom.
-constexpr std::array<TPoint, 7> kSegmentInterior{{{7, 2}, {2, 7}, {12, 7}, {7, 12}, {2, 17}, {12, 17}, {7, 22}}};
+constexpr std::array<TPoint, 7> kSegmentInterior{
+    {{7, 2}, {2, 7}, {12, 7}, {7, 12}, {2, 17}, {12, 17}, {7, 22}}};
 
 // Lit segments per digit, in segment order.
 constexpr std::array<const char*, 10> kLit{
@@ -46,11 +47,13 @@ std::vector<TPoint> OutlinePixels() {
     points.insert(points.end(), {{i, i}, {14 - i, i}, {i, 24 - i}, {14 - i, 24 - i}});
   }
   for (int x = 4; x <= 10; ++x) points.insert(points.end(), {{x, 4}, {x, 10}, {x, 14}, {x, 20}});
-  for (int y = 5; y <= 9; ++y) points.insert(points.end(), {{4, y}, {10, y}, {4, y + 10}, {10, y + 10}});
+  for (int y = 5; y <= 9; ++y)
+    points.insert(points.end(), {{4, y}, {10, y}, {4, y + 10}, {10, y + 10}});
   return points;
 }
 
-void ExpectDigitLook(const TLcdDisplay& display, int digit, TColor background, TColor on, TColor off) {
+void ExpectDigitLook(const TLcdDisplay& display, int digit, TColor background, TColor on,
+                     TColor off) {
   SCOPED_TRACE("digit " + std::to_string(digit));
   const TBitmap& image = display.DigitImage(digit);
   ASSERT_EQ(image.Width(), 15);
@@ -95,11 +98,12 @@ TPixelSurface Compose(const TLcdDisplay& display, int y, const std::vector<TPlac
   TPixelSurface expected;
   expected.Resize(display.Width(), display.Height(), display.BackgroundColor());
   for (const TPlacement& cell : cells) {
-    const TBitmap& image =
-        cell.Digit == TLcdDisplay::kUnlitCell ? display.UnlitImage() : display.DigitImage(cell.Digit);
+    const TBitmap& image = cell.Digit == TLcdDisplay::kUnlitCell ? display.UnlitImage()
+                                                                 : display.DigitImage(cell.Digit);
     for (int iy = 0; iy < image.Height(); ++iy) {
       for (int ix = 0; ix < image.Width(); ++ix) {
-        if (expected.Contains(cell.X + ix, y + iy)) expected.Set(cell.X + ix, y + iy, image.Surface().At(ix, iy));
+        if (expected.Contains(cell.X + ix, y + iy))
+          expected.Set(cell.X + ix, y + iy, image.Surface().At(ix, iy));
       }
     }
   }
@@ -124,8 +128,8 @@ void ExpectSamePixels(const TPixelSurface& actual, const TPixelSurface& expected
   for (int y = 0; y < expected.Height(); ++y) {
     for (int x = 0; x < expected.Width(); ++x) {
       if (actual.At(x, y) != expected.At(x, y) && ++mismatches <= 10) {
-        ADD_FAILURE() << "(" << x << ", " << y << ") is " << std::hex << actual.At(x, y) << ", expected "
-                      << expected.At(x, y);
+        ADD_FAILURE() << "(" << x << ", " << y << ") is " << std::hex << actual.At(x, y)
+                      << ", expected " << expected.At(x, y);
       }
     }
   }
@@ -149,7 +153,8 @@ TEST(LcdDisplayCreate, PublishesDefaultsAndBuildsDefaultImages) {
     EXPECT_EQ(display.DigitImage(d).Width(), 20);
     EXPECT_EQ(display.DigitImage(d).Height(), 30);
     // Top middle of the image lies in the top segment.
-    EXPECT_EQ(display.DigitImage(d).Surface().At(10, 2), kLit[static_cast<std::size_t>(d)][0] == '1' ? clLime : clGreen);
+    EXPECT_EQ(display.DigitImage(d).Surface().At(10, 2),
+              kLit[static_cast<std::size_t>(d)][0] == '1' ? clLime : clGreen);
     EXPECT_EQ(display.DigitImage(d).Surface().At(0, 0), clOlive);
   }
 }
@@ -158,7 +163,8 @@ TEST(LcdDisplayCreate, DefaultControlShowsSixZeros) {
   TLcdDisplay display(nullptr);
   // Cells of 168 div 6 = 28 pixels, digits 4 pixels into each, (36 - 30) div 2 = 3 from the top.
   const TPixelSurface painted = PaintedPixels(display);
-  ExpectSamePixels(painted, Compose(display, 3, {{4, 0}, {32, 0}, {60, 0}, {88, 0}, {116, 0}, {144, 0}}));
+  ExpectSamePixels(painted,
+                   Compose(display, 3, {{4, 0}, {32, 0}, {60, 0}, {88, 0}, {116, 0}, {144, 0}}));
 }
 
 class LcdDigitImage : public testing::TestWithParam<int> {};
@@ -218,26 +224,33 @@ TEST_P(LcdPropertyWrite, RebuildsImagesOnlyForLookProperties) {
   TLcdDisplay display(nullptr);
   MakeWindowDisplay(display);
   // A mark on every image that only a rebuild can remove (the images are otherwise read-only).
-  for (int d = 0; d < 10; ++d) const_cast<TBitmap&>(display.DigitImage(d)).Surface().Set(7, 12, kMagenta);
+  for (int d = 0; d < 10; ++d)
+    const_cast<TBitmap&>(display.DigitImage(d)).Surface().Set(7, 12, kMagenta);
 
   GetParam().Write(display);
 
   for (int d = 0; d < 10; ++d) {
-    EXPECT_EQ(display.DigitImage(d).Surface().At(7, 12) == kMagenta, !GetParam().Rebuilds) << "digit " << d;
+    EXPECT_EQ(display.DigitImage(d).Surface().At(7, 12) == kMagenta, !GetParam().Rebuilds)
+        << "digit " << d;
   }
 }
 
 // Each write stores the value already there: no setter compares.
 INSTANTIATE_TEST_SUITE_P(
     SameValue, LcdPropertyWrite,
-    testing::Values(TWriteCase{"Value", [](TLcdDisplay& d) { d.SetValue(18); }, false},
-                    TWriteCase{"NumDigits", [](TLcdDisplay& d) { d.SetNumDigits(d.NumDigits()); }, false},
-                    TWriteCase{"DigitHeight", [](TLcdDisplay& d) { d.SetDigitHeight(d.DigitHeight()); }, true},
-                    TWriteCase{"DigitWidth", [](TLcdDisplay& d) { d.SetDigitWidth(d.DigitWidth()); }, true},
-                    TWriteCase{"DigitLineWidth", [](TLcdDisplay& d) { d.SetDigitLineWidth(d.DigitLineWidth()); }, true},
-                    TWriteCase{"BackgroundColor", [](TLcdDisplay& d) { d.SetBackgroundColor(d.BackgroundColor()); }, true},
-                    TWriteCase{"LightOnColor", [](TLcdDisplay& d) { d.SetLightOnColor(d.LightOnColor()); }, true},
-                    TWriteCase{"LightOffColor", [](TLcdDisplay& d) { d.SetLightOffColor(d.LightOffColor()); }, true}),
+    testing::Values(
+        TWriteCase{"Value", [](TLcdDisplay& d) { d.SetValue(18); }, false},
+        TWriteCase{"NumDigits", [](TLcdDisplay& d) { d.SetNumDigits(d.NumDigits()); }, false},
+        TWriteCase{"DigitHeight", [](TLcdDisplay& d) { d.SetDigitHeight(d.DigitHeight()); }, true},
+        TWriteCase{"DigitWidth", [](TLcdDisplay& d) { d.SetDigitWidth(d.DigitWidth()); }, true},
+        TWriteCase{"DigitLineWidth",
+                   [](TLcdDisplay& d) { d.SetDigitLineWidth(d.DigitLineWidth()); }, true},
+        TWriteCase{"BackgroundColor",
+                   [](TLcdDisplay& d) { d.SetBackgroundColor(d.BackgroundColor()); }, true},
+        TWriteCase{"LightOnColor", [](TLcdDisplay& d) { d.SetLightOnColor(d.LightOnColor()); },
+                   true},
+        TWriteCase{"LightOffColor", [](TLcdDisplay& d) { d.SetLightOffColor(d.LightOffColor()); },
+                   true}),
     CaseName());
 
 struct TColorCase {
@@ -258,10 +271,12 @@ TEST_P(LcdColorWrite, AllTenImagesTakeTheNewColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, LcdColorWrite,
-    testing::Values(TColorCase{"LightOn", [](TLcdDisplay& d) { d.SetLightOnColor(kRed); }, clOlive, kRed, clGreen},
-                    TColorCase{"LightOff", [](TLcdDisplay& d) { d.SetLightOffColor(kBlue); }, clOlive, clLime, kBlue},
-                    TColorCase{"Background", [](TLcdDisplay& d) { d.SetBackgroundColor(clWhite); }, clWhite, clLime,
-                               clGreen}),
+    testing::Values(TColorCase{"LightOn", [](TLcdDisplay& d) { d.SetLightOnColor(kRed); }, clOlive,
+                               kRed, clGreen},
+                    TColorCase{"LightOff", [](TLcdDisplay& d) { d.SetLightOffColor(kBlue); },
+                               clOlive, clLime, kBlue},
+                    TColorCase{"Background", [](TLcdDisplay& d) { d.SetBackgroundColor(clWhite); },
+                               clWhite, clLime, clGreen}),
     CaseName());
 
 struct TRowCase {
@@ -304,15 +319,27 @@ INSTANTIATE_TEST_SUITE_P(
         TRowCase{"LeftoverPixelAtRight", 43, 2, 42, {{3, 4}, {24, 2}}},
         // Cells of 13 < 15: x starts at (13 - 15) div 2 = -1 and later digits overlap earlier ones.
         TRowCase{"NarrowCellsOverlap", 41, 3, 123, {{-1, 1}, {12, 2}, {25, 3}}},
-        TRowCase{"TenCellsHoldAnyInt", 150, 10, INT_MAX,
-                 {{0, 2}, {15, 1}, {30, 4}, {45, 7}, {60, 4}, {75, 8}, {90, 3}, {105, 6}, {120, 4}, {135, 7}}},
+        TRowCase{"TenCellsHoldAnyInt",
+                 150,
+                 10,
+                 INT_MAX,
+                 {{0, 2},
+                  {15, 1},
+                  {30, 4},
+                  {45, 7},
+                  {60, 4},
+                  {75, 8},
+                  {90, 3},
+                  {105, 6},
+                  {120, 4},
+                  {135, 7}}},
         TRowCase{"Negative", 41, 2, -5, {{2, U}, {22, U}}},
         TRowCase{"MostNegative", 41, 2, INT_MIN, {{2, U}, {22, U}}},
         TRowCase{"TooManyDigits", 41, 2, 100, {{2, U}, {22, U}}},
-        TRowCase{"TooManyForOneCell", 41, 1, 10, {{13, U}}},
-        TRowCase{"NoCells", 41, 0, 1, {}},
+        TRowCase{"TooManyForOneCell", 41, 1, 10, {{13, U}}}, TRowCase{"NoCells", 41, 0, 1, {}},
         TRowCase{"NegativeCellCount", 41, -3, 1, {}},
-        // Cells under a pixel wide all stand at (0 - 15) div 2 = -7; the last digit covers the rest.
+        // Cells under a pixel wide all stand at (0 - 15) div 2 = -7; the last digit covers the
+        // rest.
         TRowCase{"MoreCellsThanPixels", 41, 50, 7, {{-7, 7}}},
         TRowCase{"HugeCellCount", 41, INT_MAX, 5, {{-7, 5}}}),
     CaseName());
@@ -350,7 +377,8 @@ TEST_P(LcdDegenerateDigits, GiveEmptyImagesAndBackground) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LcdDegenerateDigits,
-                         testing::Values(TDigitSizeCase{"ZeroWidth", 0, 25, 5}, TDigitSizeCase{"ZeroHeight", 15, 0, 5},
+                         testing::Values(TDigitSizeCase{"ZeroWidth", 0, 25, 5},
+                                         TDigitSizeCase{"ZeroHeight", 15, 0, 5},
                                          TDigitSizeCase{"Negative", -15, -25, -5}),
                          CaseName());
 
@@ -365,7 +393,8 @@ TEST(LcdDegenerateDigits, OversizedLineWidthStaysInPalette) {
     for (int y = 0; y < image.Height(); ++y) {
       for (int x = 0; x < image.Width(); ++x) {
         const TColor c = image.Surface().At(x, y);
-        EXPECT_TRUE(c == clOlive || c == clLime) << "L " << lineWidth << " (" << x << ", " << y << ")";
+        EXPECT_TRUE(c == clOlive || c == clLime)
+            << "L " << lineWidth << " (" << x << ", " << y << ")";
       }
     }
   }
@@ -380,15 +409,17 @@ std::vector<int> ReferenceCells(int value, int numDigits) {
   const int length = std::snprintf(text, sizeof text, pattern, value);
   const bool fits = length == numDigits && std::string(text).find('-') == std::string::npos;
   std::vector<int> cells;
-  for (int k = 0; k < numDigits; ++k) cells.push_back(fits ? text[k] - '0' : TLcdDisplay::kUnlitCell);
+  for (int k = 0; k < numDigits; ++k)
+    cells.push_back(fits ? text[k] - '0' : TLcdDisplay::kUnlitCell);
   return cells;
 }
 
 TEST(LcdCellDigit, MatchesZeroPaddedDecimalText) {
   const std::vector<std::pair<int, int>> cases{
-      {0, 1},  {7, 2},        {18, 2},      {0, 6},       {123, 3},    {5, 12},  {INT_MAX, 10}, {INT_MAX, 11},
-      {-1, 2}, {-123, 6},     {100, 2},     {10, 1},      {9, 1},      {99, 2},  {999999, 6},   {1000000, 6},
-      {INT_MAX, 9}, {INT_MIN, 12}, {INT_MIN, 11}, {1000000000, 10}, {999999999, 9}};
+      {0, 1},        {7, 2},           {18, 2},       {0, 6},       {123, 3},     {5, 12},
+      {INT_MAX, 10}, {INT_MAX, 11},    {-1, 2},       {-123, 6},    {100, 2},     {10, 1},
+      {9, 1},        {99, 2},          {999999, 6},   {1000000, 6}, {INT_MAX, 9}, {INT_MIN, 12},
+      {INT_MIN, 11}, {1000000000, 10}, {999999999, 9}};
   for (const auto& [value, numDigits] : cases) {
     const std::vector<int> expected = ReferenceCells(value, numDigits);
     for (int k = 0; k < numDigits; ++k) {

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "segment_display/LcdDisplay.h"
 #include "platform/toolkit/WinControl.h"
+#include "segment_display/LcdDisplay.h"
 
 namespace zb6 {
 namespace {
@@ -51,7 +51,8 @@ TEST(LcdDisplayWidget, ShowsTheNumberOnItsParent) {
   display->PaintOn(expected.Canvas());
   int mismatches = 0;
   for (int y = 0; y < 33; ++y) {
-    for (int x = 0; x < 41; ++x) mismatches += PixelAt(shown, 10 + x, 5 + y) != expected.Surface().At(x, y);
+    for (int x = 0; x < 41; ++x)
+      mismatches += PixelAt(shown, 10 + x, 5 + y) != expected.Surface().At(x, y);
   }
   EXPECT_EQ(mismatches, 0);
 

@@ -30,7 +30,8 @@ class PlaySoundArgumentsTest : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(PlaySoundArgumentsTest, ChoosesSoundModuleAndFlags) {
   const ArgumentCase& c = GetParam();
-  const TPlaySoundArguments arguments = PlaySoundArguments(c.waveName, c.waveData, c.where, c.loop, c.async);
+  const TPlaySoundArguments arguments =
+      PlaySoundArguments(c.waveName, c.waveData, c.where, c.loop, c.async);
   EXPECT_EQ(arguments.Flags, c.flags) << std::hex << arguments.Flags;
   EXPECT_EQ(arguments.Module, nullptr);
   if (c.soundIsData) {
@@ -81,20 +82,31 @@ TEST_P(PlaySoundArgumentsTest, PlayPassesThemToTheSoundCall) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PlaySoundArgumentsTest,
     testing::Values(
-        ArgumentCase{"File", wwInFile, "C:\\kits\\kick.wav", nullptr, false, false, 0x00020000, false},
-        ArgumentCase{"FileAsync", wwInFile, "C:\\kits\\kick.wav", nullptr, false, true, 0x00020001, false},
-        ArgumentCase{"FileLoopAsync", wwInFile, "C:\\kits\\kick.wav", nullptr, true, true, 0x00020009, false},
-        ArgumentCase{"FileLoopWithoutAsyncPassedUnchanged", wwInFile, "a.wav", nullptr, true, false, 0x00020008, false},
-        ArgumentCase{"FileEmptyNameIsEmptyText", wwInFile, "", nullptr, false, false, 0x00020000, false},
-        ArgumentCase{"FileNameEndingInBackslash", wwInFile, "C:\\samples\\", nullptr, false, false, 0x00020000, false},
-        ArgumentCase{"FileIgnoresWaveData", wwInFile, "b.wav", kImage, false, false, 0x00020000, false},
+        ArgumentCase{"File", wwInFile, "C:\\kits\\kick.wav", nullptr, false, false, 0x00020000,
+                     false},
+        ArgumentCase{"FileAsync", wwInFile, "C:\\kits\\kick.wav", nullptr, false, true, 0x00020001,
+                     false},
+        ArgumentCase{"FileLoopAsync", wwInFile, "C:\\kits\\kick.wav", nullptr, true, true,
+                     0x00020009, false},
+        ArgumentCase{"FileLoopWithoutAsyncPassedUnchanged", wwInFile, "a.wav", nullptr, true, false,
+                     0x00020008, false},
+        ArgumentCase{"FileEmptyNameIsEmptyText", wwInFile, "", nullptr, false, false, 0x00020000,
+                     false},
+        ArgumentCase{"FileNameEndingInBackslash", wwInFile, "C:\\samples\\", nullptr, false, false,
+                     0x00020000, false},
+        ArgumentCase{"FileIgnoresWaveData", wwInFile, "b.wav", kImage, false, false, 0x00020000,
+                     false},
         ArgumentCase{"Resource", wwInResource, "CLICK", nullptr, false, false, 0x00040004, false},
-        ArgumentCase{"ResourceLoopAsync", wwInResource, "CLICK", nullptr, true, true, 0x0004000D, false},
-        ArgumentCase{"ResourceEmptyNameIsEmptyText", wwInResource, "", nullptr, false, true, 0x00040005, false},
-        ArgumentCase{"RamAsyncWhateverTheName", wwInRAM, "C:\\kits\\kick.wav", kImage, false, true, 0x00000005, true},
+        ArgumentCase{"ResourceLoopAsync", wwInResource, "CLICK", nullptr, true, true, 0x0004000D,
+                     false},
+        ArgumentCase{"ResourceEmptyNameIsEmptyText", wwInResource, "", nullptr, false, true,
+                     0x00040005, false},
+        ArgumentCase{"RamAsyncWhateverTheName", wwInRAM, "C:\\kits\\kick.wav", kImage, false, true,
+                     0x00000005, true},
         ArgumentCase{"Ram", wwInRAM, "", kImage, false, false, 0x00000004, true},
         ArgumentCase{"RamLoopAsync", wwInRAM, "x", kImage, true, true, 0x0000000D, true},
-        ArgumentCase{"RamWithoutDataPassesNull", wwInRAM, "named", nullptr, false, false, 0x00000004, true}),
+        ArgumentCase{"RamWithoutDataPassesNull", wwInRAM, "named", nullptr, false, false,
+                     0x00000004, true}),
     [](const testing::TestParamInfo<ArgumentCase>& row) { return row.param.name; });
 
 TEST(PlayerWaveTest, StartsZeroedAndPlaysAnEmptyFileNameSynchronously) {
@@ -121,8 +133,8 @@ TEST(PlayerWaveTest, StartsZeroedAndPlaysAnEmptyFileNameSynchronously) {
 TEST(PlayerWaveTest, PlayRaisesNothingWhenTheCallFails) {
   TPlayerWave player(nullptr);
   player.SetWaveName("x.wav");
-  const TPlaySoundCall previous =
-      SetPlaySoundCall([](const char*, void*, std::uint32_t) -> bool { throw std::runtime_error("no sound"); });
+  const TPlaySoundCall previous = SetPlaySoundCall(
+      [](const char*, void*, std::uint32_t) -> bool { throw std::runtime_error("no sound"); });
   bool result = true;
   EXPECT_NO_THROW(result = player.Play());
   SetPlaySoundCall(previous);

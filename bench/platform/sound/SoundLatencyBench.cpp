@@ -41,7 +41,9 @@ const std::string& TonePath() {
   return path;
 }
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Records while `play` runs and reports the delay from the start of `play` to the first audible
 // frame. The iteration's time (and recorder_ms) is when that frame reached the recorder: an
@@ -61,7 +63,8 @@ void MeasureFirstSample(benchmark::State& state, const std::function<void()>& pl
     play();
     std::this_thread::sleep_for(300ms);
     recorder.Stop();
-    const test::Span span = test::AudibleSpan(recorder.Samples(), SinkRecorder::kChannels, -1, 0.05f);
+    const test::Span span =
+        test::AudibleSpan(recorder.Samples(), SinkRecorder::kChannels, -1, 0.05f);
     if (!span.found) {
       state.SkipWithError("nothing arrived at the server");
       return;
@@ -77,7 +80,11 @@ void BM_PlayToFirstSample(benchmark::State& state) {
   const std::string& path = TonePath();
   MeasureFirstSample(state, [&] { PlaySound(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC); });
 }
-BENCHMARK(BM_PlayToFirstSample)->UseManualTime()->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayToFirstSample)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->Unit(benchmark::kMillisecond);
 
 // The same figure for a fresh paplay process, on the same measure, for comparison.
 void BM_PaplayToFirstSample(benchmark::State& state) {
@@ -88,11 +95,18 @@ void BM_PaplayToFirstSample(benchmark::State& state) {
     char* argv[] = {program, file.data(), nullptr};
     pid_t child = -1;
     if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) == 0) {
-      std::thread([child] { int status; waitpid(child, &status, 0); }).detach();
+      std::thread([child] {
+        int status;
+        waitpid(child, &status, 0);
+      }).detach();
     }
   });
 }
-BENCHMARK(BM_PaplayToFirstSample)->UseManualTime()->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaplayToFirstSample)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->Unit(benchmark::kMillisecond);
 
 // A synchronous play of the 100 ms tone; the time reported is what it takes beyond 100 ms.
 void BM_SyncPlayOverhead(benchmark::State& state) {
@@ -108,11 +122,16 @@ void BM_SyncPlayOverhead(benchmark::State& state) {
     state.counters["call_ms"] = lasted;
   }
 }
-BENCHMARK(BM_SyncPlayOverhead)->UseManualTime()->Iterations(1)->Repetitions(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncPlayOverhead)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(25)
+    ->Unit(benchmark::kMillisecond);
 
 // A refused input costs no more than a look at the file.
 void BM_MissingFile(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(PlaySound("/nonexistent/zb6/missing.wav", nullptr, SND_FILENAME));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PlaySound("/nonexistent/zb6/missing.wav", nullptr, SND_FILENAME));
 }
 BENCHMARK(BM_MissingFile)->Unit(benchmark::kMicrosecond);
 

@@ -9,9 +9,15 @@ namespace zb6 {
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
 
-void TBitmap::SetWidth(int width) { SetSize(width, Height()); }
-void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
-void TBitmap::SetSize(int width, int height) { surface_.Resize(width, height, clWhite); }
+void TBitmap::SetWidth(int width) {
+  SetSize(width, Height());
+}
+void TBitmap::SetHeight(int height) {
+  SetSize(Width(), height);
+}
+void TBitmap::SetSize(int width, int height) {
+  surface_.Resize(width, height, clWhite);
+}
 
 TCanvas& TBitmap::Canvas() {
   if (!canvas_) canvas_ = std::make_unique<TCanvas>(surface_);
@@ -23,7 +29,9 @@ void TBitmap::Assign(const TBitmap& other) {
   surface_ = other.surface_;
 }
 
-void TBitmap::SaveToStream(std::ostream& out) const { BmpCodec::Write(surface_, out); }
+void TBitmap::SaveToStream(std::ostream& out) const {
+  BmpCodec::Write(surface_, out);
+}
 
 void TBitmap::LoadFromStream(std::istream& in) {
   // Decoded completely before anything here changes, so a bad image leaves the bitmap as it was.

@@ -27,14 +27,20 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kLargestInfoHeader = 124;  // BITMAPV5HEADER
 constexpr std::uint32_t kBiRgb = 0;
 
-[[noreturn]] void Fail(const std::string& why) { throw EInvalidGraphic("Invalid BMP image: " + why); }
+[[noreturn]] void Fail(const std::string& why) {
+  throw EInvalidGraphic("Invalid BMP image: " + why);
+}
 
 std::uint32_t U32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
+std::uint16_t U16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+std::int32_t I32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(U32(p));
+}
 
 void PutU32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -54,15 +60,17 @@ std::uint32_t RowStride(std::uint32_t width, std::uint32_t bitsPerPixel) {
 }
 
 // 5 bits to 8 so that 0 stays 0 and 31 becomes 255.
-constexpr std::uint32_t Widen5(std::uint32_t c) { return (c << 3) | (c >> 2); }
+constexpr std::uint32_t Widen5(std::uint32_t c) {
+  return (c << 3) | (c >> 2);
+}
 
 void DecodeRow(const std::uint8_t* in, TColor* out, int width, std::uint32_t bitsPerPixel) {
   switch (bitsPerPixel) {
     case 16:
       for (int x = 0; x < width; ++x, in += 2) {
         const std::uint32_t v = U16(in);
-        out[x] = RGB(static_cast<int>(Widen5((v >> 10) & 31)), static_cast<int>(Widen5((v >> 5) & 31)),
-                     static_cast<int>(Widen5(v & 31)));
+        out[x] = RGB(static_cast<int>(Widen5((v >> 10) & 31)),
+                     static_cast<int>(Widen5((v >> 5) & 31)), static_cast<int>(Widen5(v & 31)));
       }
       break;
     case 24:
@@ -130,7 +138,8 @@ TPixelSurface BmpCodec::Read(std::istream& in) {
   const bool topDown = signedHeight < 0;
   const std::int64_t height = topDown ? -signedHeight : signedHeight;
 
-  if (width <= 0 || height <= 0) Fail("zero or negative size " + std::to_string(width) + " x " + std::to_string(signedHeight));
+  if (width <= 0 || height <= 0)
+    Fail("zero or negative size " + std::to_string(width) + " x " + std::to_string(signedHeight));
   if (width > kMaxSide || height > kMaxSide)
     Fail("size " + std::to_string(width) + " x " + std::to_string(height) + " is larger than " +
          std::to_string(kMaxSide) + " pixels a side");
@@ -139,11 +148,13 @@ TPixelSurface BmpCodec::Read(std::istream& in) {
     Fail("unsupported depth of " + std::to_string(bitsPerPixel) + " bits a pixel");
   if (compression != kBiRgb) Fail("unsupported compression " + std::to_string(compression));
   const std::uint32_t headersEnd = kFileHeaderSize + infoSize;
-  if (offset < headersEnd) Fail("pixel data offset " + std::to_string(offset) + " lies inside the headers");
+  if (offset < headersEnd)
+    Fail("pixel data offset " + std::to_string(offset) + " lies inside the headers");
 
   // Whatever lies between the headers and the rows (a colour table, a gap) is skipped.
   in.ignore(static_cast<std::streamsize>(offset - headersEnd));
-  if (static_cast<std::uint32_t>(in.gcount()) != offset - headersEnd) Fail("truncated before the pixel data");
+  if (static_cast<std::uint32_t>(in.gcount()) != offset - headersEnd)
+    Fail("truncated before the pixel data");
 
   const auto w = static_cast<int>(width);
   const auto h = static_cast<int>(height);
@@ -160,7 +171,9 @@ TPixelSurface BmpCodec::Read(std::istream& in) {
 
   TPixelSurface surface;
   surface.Resize(w, h);
-  for (int i = 0; i < h; ++i) DecodeRow(rows[static_cast<std::size_t>(i)].data(), surface.Row(topDown ? i : h - 1 - i), w, bitsPerPixel);
+  for (int i = 0; i < h; ++i)
+    DecodeRow(rows[static_cast<std::size_t>(i)].data(), surface.Row(topDown ? i : h - 1 - i), w,
+              bitsPerPixel);
   return surface;
 }
 

@@ -19,7 +19,8 @@ void TPixelSurface::Resize(int width, int height, TColor fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  std::vector<TColor> resized(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+  std::vector<TColor> resized(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                              fill);
   const int keepWidth = std::min(width, width_);
   const int keepHeight = std::min(height, height_);
   for (int y = 0; y < keepHeight; ++y)
@@ -46,15 +47,13 @@ void CombineRow(TCopyMode mode, const TColor* source, TColor* target, int count)
     case NOTSRCCOPY:
       for (int i = 0; i < count; ++i) target[i] = ~source[i] & 0x00FFFFFF;
       break;
-    default:
-      std::copy_n(source, count, target);
-      break;
+    default: std::copy_n(source, count, target); break;
   }
 }
 
 // Copies the part of a width x height block that lies inside both surfaces.
-void CopyBlock(TPixelSurface& target, int targetX, int targetY, const TPixelSurface& source, int sourceX,
-               int sourceY, int width, int height, TCopyMode mode) {
+void CopyBlock(TPixelSurface& target, int targetX, int targetY, const TPixelSurface& source,
+               int sourceX, int sourceY, int width, int height, TCopyMode mode) {
   // Shrink the block from each side until both ends lie inside both surfaces.
   const int skipLeft = std::max({0, -targetX, -sourceX});
   const int skipTop = std::max({0, -targetY, -sourceY});
@@ -69,9 +68,11 @@ void CopyBlock(TPixelSurface& target, int targetX, int targetY, const TPixelSurf
     // The block may overlap itself: take the source pixels before writing any.
     std::vector<TColor> saved(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y)
-      std::copy_n(source.Row(sourceY + y) + sourceX, width, saved.begin() + static_cast<std::ptrdiff_t>(y) * width);
+      std::copy_n(source.Row(sourceY + y) + sourceX, width,
+                  saved.begin() + static_cast<std::ptrdiff_t>(y) * width);
     for (int y = 0; y < height; ++y)
-      CombineRow(mode, saved.data() + static_cast<std::ptrdiff_t>(y) * width, target.Row(targetY + y) + targetX, width);
+      CombineRow(mode, saved.data() + static_cast<std::ptrdiff_t>(y) * width,
+                 target.Row(targetY + y) + targetX, width);
     return;
   }
   for (int y = 0; y < height; ++y)
@@ -82,10 +83,16 @@ void CopyBlock(TPixelSurface& target, int targetX, int targetY, const TPixelSurf
 
 TCanvas::TCanvas(TPixelSurface& surface) : surface_(&surface) {}
 
-int TCanvas::Width() const { return surface_->Width(); }
-int TCanvas::Height() const { return surface_->Height(); }
+int TCanvas::Width() const {
+  return surface_->Width();
+}
+int TCanvas::Height() const {
+  return surface_->Height();
+}
 
-TColor TCanvas::Pixels(int x, int y) const { return surface_->Contains(x, y) ? surface_->At(x, y) : CLR_INVALID; }
+TColor TCanvas::Pixels(int x, int y) const {
+  return surface_->Contains(x, y) ? surface_->At(x, y) : CLR_INVALID;
+}
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
   if (surface_->Contains(x, y)) surface_->Set(x, y, ColorToRGB(color));
@@ -102,7 +109,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
-  ShapeRasterizer(*surface_).Polygon(points, ColorToRGB(Pen.Color), ColorToRGB(Brush.Color), Brush.Style != bsClear);
+  ShapeRasterizer(*surface_).Polygon(points, ColorToRGB(Pen.Color), ColorToRGB(Brush.Color),
+                                     Brush.Style != bsClear);
 }
 
 void TCanvas::FillRect(const TRect& box) {
@@ -118,7 +126,8 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
   // Boxes of unequal size are not stretched: the overlap of the two sizes is copied.
   const int width = std::min(dest.Width(), sourceBox.Width());
   const int height = std::min(dest.Height(), sourceBox.Height());
-  CopyBlock(*surface_, dest.Left, dest.Top, source.Surface(), sourceBox.Left, sourceBox.Top, width, height, CopyMode);
+  CopyBlock(*surface_, dest.Left, dest.Top, source.Surface(), sourceBox.Left, sourceBox.Top, width,
+            height, CopyMode);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
@@ -130,8 +139,12 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   TextRenderer::Instance().Draw(*surface_, x, y, text, Font, Brush);
 }
 
-int TCanvas::TextWidth(const std::string& text) const { return TextRenderer::Instance().Width(Font, text); }
+int TCanvas::TextWidth(const std::string& text) const {
+  return TextRenderer::Instance().Width(Font, text);
+}
 
-int TCanvas::TextHeight(const std::string& text) const { return TextRenderer::Instance().Height(Font, text); }
+int TCanvas::TextHeight(const std::string& text) const {
+  return TextRenderer::Instance().Height(Font, text);
+}
 
 }  // namespace zb6

@@ -13,8 +13,9 @@ namespace {
 // ask for. Registered once per process; a missing file only means Qt's fallback face is used.
 void RegisterShippedFaces() {
   static const bool registered = [] {
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf",
-                             "/usr/share/wine/fonts/ms_sans_serif.ttf"})
+    for (const char* file :
+         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf",
+          "/usr/share/wine/fonts/ms_sans_serif.ttf"})
       QFontDatabase::addApplicationFont(QString::fromLatin1(file));
     return true;
   }();

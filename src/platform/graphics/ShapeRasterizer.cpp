@@ -93,11 +93,13 @@ void ShapeRasterizer::Ellipse(const TRect& box, TColor pen, TColor brush, bool f
   const int firstRow = std::max(box.Top, 0);
   const int lastRow = std::min(box.Bottom, surface_.Height()) - 1;
   for (int y = firstRow; y <= lastRow; ++y) {
-    const std::int64_t dy = y < middleTop ? middleTop - y : (y > middleBottom ? y - middleBottom : 0);
+    const std::int64_t dy =
+        y < middleTop ? middleTop - y : (y > middleBottom ? y - middleBottom : 0);
     const int span = widths.HalfWidth(dy);
     const int outer = widths.HalfWidth(dy + 1);  // the row beyond is the narrower neighbour
     const int inner = std::min(outer, span - 1);
-    if (fillInside && inner >= 0) HorizontalSpan(y, middleLeft - inner, middleRight + inner + 1, brush);
+    if (fillInside && inner >= 0)
+      HorizontalSpan(y, middleLeft - inner, middleRight + inner + 1, brush);
     if (outer < span) {
       HorizontalSpan(y, middleLeft - span, middleLeft - outer, pen);
       HorizontalSpan(y, middleRight + outer + 1, middleRight + span + 1, pen);
@@ -133,7 +135,8 @@ void ShapeRasterizer::Line(TPoint a, TPoint b, TColor color) {
 // counting on rows from its upper end up to but excluding its lower end. Then the outline is
 // drawn over it, so the polygon's edges and vertices are always pen pixels and two polygons
 // sharing an edge are parted by a one-pixel line.
-void ShapeRasterizer::Polygon(std::span<const TPoint> points, TColor pen, TColor brush, bool fillInside) {
+void ShapeRasterizer::Polygon(std::span<const TPoint> points, TColor pen, TColor brush,
+                              bool fillInside) {
   if (points.empty()) return;
   const std::size_t count = points.size();
   if (fillInside && count >= 3) {
@@ -165,7 +168,8 @@ void ShapeRasterizer::Polygon(std::span<const TPoint> points, TColor pen, TColor
         const double to = std::floor(crossings[i + 1]);
         if (from > to) continue;
         HorizontalSpan(y, static_cast<int>(std::max(from, -1.0)),
-                       static_cast<int>(std::min(to, static_cast<double>(surface_.Width()))) + 1, brush);
+                       static_cast<int>(std::min(to, static_cast<double>(surface_.Width()))) + 1,
+                       brush);
       }
     }
   }

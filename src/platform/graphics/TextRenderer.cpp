@@ -43,7 +43,8 @@ struct TextRenderer::Impl {
 
   const CachedFont& Lookup(const TFont& font) {
     for (auto it = cache.begin(); it != cache.end(); ++it) {
-      if (it->key.Name == font.Name && it->key.Height == font.Height && it->key.Style == font.Style) {
+      if (it->key.Name == font.Name && it->key.Height == font.Height &&
+          it->key.Style == font.Style) {
         if (it != cache.begin()) cache.splice(cache.begin(), cache, it);
         return cache.front();
       }
@@ -67,7 +68,9 @@ namespace {
 // state-transition penalty on every instruction and runs about twice as slow, until they are
 // cleared.
 #if defined(__x86_64__)
-__attribute__((target("avx"))) void ClearUpperVectorHalvesAvx() { _mm256_zeroupper(); }
+__attribute__((target("avx"))) void ClearUpperVectorHalvesAvx() {
+  _mm256_zeroupper();
+}
 void ClearUpperVectorHalves() {
   static const bool hasAvx = __builtin_cpu_supports("avx");
   if (hasAvx) ClearUpperVectorHalvesAvx();
@@ -94,8 +97,8 @@ std::string TextRenderer::ResolvedFamily(const TFont& font) {
   return QFontInfo(impl_->Lookup(font).font).family().toStdString();
 }
 
-void TextRenderer::Draw(TPixelSurface& surface, int x, int y, const std::string& text, const TFont& font,
-                        const TBrush& brush) {
+void TextRenderer::Draw(TPixelSurface& surface, int x, int y, const std::string& text,
+                        const TFont& font, const TBrush& brush) {
   const CachedFont& cached = impl_->Lookup(font);
   const QString qtext = QString::fromStdString(text);
   const int cellWidth = cached.metrics.horizontalAdvance(qtext);
@@ -104,7 +107,8 @@ void TextRenderer::Draw(TPixelSurface& surface, int x, int y, const std::string&
     const TColor fill = ColorToRGB(brush.Color);
     for (int row = std::max(y, 0); row < std::min(y + cellHeight, surface.Height()); ++row) {
       TColor* pixels = surface.Row(row);
-      std::fill(pixels + std::clamp(x, 0, surface.Width()), pixels + std::clamp(x + cellWidth, 0, surface.Width()), fill);
+      std::fill(pixels + std::clamp(x, 0, surface.Width()),
+                pixels + std::clamp(x + cellWidth, 0, surface.Width()), fill);
     }
   }
   if (text.empty()) return;
@@ -112,7 +116,8 @@ void TextRenderer::Draw(TPixelSurface& surface, int x, int y, const std::string&
   // Glyphs may overhang their cell (italics, some bold faces): render with a margin. A
   // transparent target gets grey (not sub-pixel) coverage in its alpha channel.
   const int margin = cellHeight;
-  QImage image(cellWidth + 2 * margin, cellHeight + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  QImage image(cellWidth + 2 * margin, cellHeight + 2 * margin,
+               QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);

@@ -20,7 +20,8 @@ class TextRenderer {
   static TextRenderer& Instance();
 
   // Text cell's top left at (x, y). With a solid brush the cell is filled first.
-  void Draw(TPixelSurface& surface, int x, int y, const std::string& text, const TFont& font, const TBrush& brush);
+  void Draw(TPixelSurface& surface, int x, int y, const std::string& text, const TFont& font,
+            const TBrush& brush);
   int Width(const TFont& font, const std::string& text);
   int Height(const TFont& font, const std::string& text);
   // The family Qt actually draws this font with.

@@ -51,7 +51,9 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-PaStream* Stream(void* stream) { return static_cast<PaStream*>(stream); }
+PaStream* Stream(void* stream) {
+  return static_cast<PaStream*>(stream);
+}
 
 }  // namespace
 
@@ -116,7 +118,8 @@ bool AudioOutput::TryOpen(int device, int channels, int rate) {
   channels_ = channels;
   rate_ = rate;
   const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream);
-  latencyFrames_ = static_cast<std::size_t>((streamInfo != nullptr ? streamInfo->outputLatency : 0.0) * rate);
+  latencyFrames_ =
+      static_cast<std::size_t>((streamInfo != nullptr ? streamInfo->outputLatency : 0.0) * rate);
   return true;
 }
 
@@ -139,7 +142,8 @@ bool AudioOutput::Start() {
   running_ = true;
   // Nothing is written yet, so all of the buffer is free.
   const long capacity = Pa_GetStreamWriteAvailable(Stream(stream_));
-  const std::size_t buffer = std::max(latencyFrames_, capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
+  const std::size_t buffer =
+      std::max(latencyFrames_, capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
   drainFrames_ = buffer + static_cast<std::size_t>(kDrainMarginSeconds * rate_);
   return true;
 }

@@ -22,7 +22,8 @@ std::unique_ptr<SoundSource> OpenSource(const char* sound, std::uint32_t flags) 
     if (image.empty()) return nullptr;
     return SoundSource::OpenImage(std::vector<std::uint8_t>(image.begin(), image.end()));
   }
-  if ((flags & SND_FILENAME) == 0 && (flags & SND_MEMORY) != 0) return SoundSource::OpenImage(sound);
+  if ((flags & SND_FILENAME) == 0 && (flags & SND_MEMORY) != 0)
+    return SoundSource::OpenImage(sound);
   return SoundSource::OpenFile(sound);
 }
 

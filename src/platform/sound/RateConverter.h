@@ -24,7 +24,7 @@ class RateConverter {
   std::uint64_t next_ = 0;      // the next output frame
   std::uint64_t consumed_ = 0;  // input frames in earlier chunks
   std::size_t channels_;
-  std::vector<float> last_;     // the last frame of the earlier chunks
+  std::vector<float> last_;  // the last frame of the earlier chunks
 };
 
 }  // namespace zb6

@@ -31,7 +31,9 @@ std::uint32_t BigEndian32(const unsigned char* p) {
          std::uint32_t{p[0]} << 24;
 }
 
-bool Is(const unsigned char* p, const char (&id)[5]) { return std::memcmp(p, id, 4) == 0; }
+bool Is(const unsigned char* p, const char (&id)[5]) {
+  return std::memcmp(p, id, 4) == 0;
+}
 
 // The declared size field, when the header is a RIFF/RIFX WAVE or a FORM AIFF/AIFC.
 std::optional<std::uint32_t> DeclaredContainerSize(const unsigned char* header) {
@@ -54,9 +56,13 @@ bool DeclaresMoreThanItHolds(const std::filesystem::path& path, std::uintmax_t f
 }
 
 // libsndfile reads a memory image through these, as if it were a read-only file.
-SoundMemoryImage& ImageOf(void* user) { return *static_cast<SoundMemoryImage*>(user); }
+SoundMemoryImage& ImageOf(void* user) {
+  return *static_cast<SoundMemoryImage*>(user);
+}
 
-sf_count_t ImageSize(void* user) { return static_cast<sf_count_t>(ImageOf(user).bytes.size()); }
+sf_count_t ImageSize(void* user) {
+  return static_cast<sf_count_t>(ImageOf(user).bytes.size());
+}
 
 sf_count_t ImageSeek(sf_count_t offset, int whence, void* user) {
   SoundMemoryImage& image = ImageOf(user);
@@ -77,15 +83,20 @@ sf_count_t ImageSeek(sf_count_t offset, int whence, void* user) {
 sf_count_t ImageRead(void* destination, sf_count_t count, void* user) {
   SoundMemoryImage& image = ImageOf(user);
   const auto size = static_cast<sf_count_t>(image.bytes.size());
-  const sf_count_t n = std::clamp<sf_count_t>(size - image.position, 0, std::max<sf_count_t>(count, 0));
+  const sf_count_t n =
+      std::clamp<sf_count_t>(size - image.position, 0, std::max<sf_count_t>(count, 0));
   std::memcpy(destination, image.bytes.data() + image.position, static_cast<std::size_t>(n));
   image.position += n;
   return n;
 }
 
-sf_count_t ImageWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t ImageWrite(const void*, sf_count_t, void*) {
+  return 0;
+}
 
-sf_count_t ImageTell(void* user) { return ImageOf(user).position; }
+sf_count_t ImageTell(void* user) {
+  return ImageOf(user).position;
+}
 
 SF_VIRTUAL_IO kImageIo{ImageSize, ImageSeek, ImageRead, ImageWrite, ImageTell};
 }  // namespace
@@ -150,6 +161,8 @@ std::size_t SoundSource::Read(float* out, std::size_t frames) {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-bool SoundSource::Rewind() { return sf_seek(file_, 0, SEEK_SET) == 0; }
+bool SoundSource::Rewind() {
+  return sf_seek(file_, 0, SEEK_SET) == 0;
+}
 
 }  // namespace zb6

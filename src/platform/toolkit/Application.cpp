@@ -16,7 +16,8 @@ TApplication* theApplication = nullptr;
 // Catches what escapes an event's processing: Qt's event loop must never be unwound.
 class TApplication::QtApplication : public QApplication {
  public:
-  QtApplication(int& argc, char** argv, TApplication& owner) : QApplication(argc, argv), owner_(owner) {}
+  QtApplication(int& argc, char** argv, TApplication& owner)
+      : QApplication(argc, argv), owner_(owner) {}
 
   bool notify(QObject* receiver, QEvent* event) override {
     try {
@@ -32,7 +33,8 @@ class TApplication::QtApplication : public QApplication {
 };
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-  if (theApplication != nullptr) throw std::logic_error("TApplication: only one application object per process");
+  if (theApplication != nullptr)
+    throw std::logic_error("TApplication: only one application object per process");
   qtApplication_ = std::make_unique<QtApplication>(argc, argv, *this);
   theApplication = this;
 }
@@ -71,7 +73,9 @@ void TApplication::HandleException(TObject* Sender) {
   ShowErrorMessage(CurrentExceptionMessage());
 }
 
-TApplication* Application() { return theApplication; }
+TApplication* Application() {
+  return theApplication;
+}
 
 std::string CurrentExceptionMessage() {
   try {

@@ -22,7 +22,8 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-void RegisterComponentClass(const std::string& name, std::type_index type, TComponentFactory factory) {
+void RegisterComponentClass(const std::string& name, std::type_index type,
+                            TComponentFactory factory) {
   Registry& r = TheRegistry();
   const std::lock_guard guard(r.lock);
   r.factories[name] = std::move(factory);

@@ -14,11 +14,13 @@ class TComponent;
 using TComponentFactory = std::function<TComponent*(TComponent* AOwner)>;
 
 // Registering a name again replaces its entry.
-void RegisterComponentClass(const std::string& name, std::type_index type, TComponentFactory factory);
+void RegisterComponentClass(const std::string& name, std::type_index type,
+                            TComponentFactory factory);
 
 template <class T>
 void RegisterComponentClass(const std::string& name) {
-  RegisterComponentClass(name, typeid(T), [](TComponent* AOwner) -> TComponent* { return new T(AOwner); });
+  RegisterComponentClass(name, typeid(T),
+                         [](TComponent* AOwner) -> TComponent* { return new T(AOwner); });
 }
 
 // The registered name of the component's own class (its most derived type); empty if none.

@@ -60,17 +60,21 @@ TFileDialogPresenter SetFileDialogPresenter(TFileDialogPresenter presenter) {
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TOpenDialog(AOwner, TFileDialogKind::Open) {}
 
-TOpenDialog::TOpenDialog(TComponent* AOwner, TFileDialogKind kind) : TComponent(AOwner), kind_(kind) {}
+TOpenDialog::TOpenDialog(TComponent* AOwner, TFileDialogKind kind)
+    : TComponent(AOwner), kind_(kind) {}
 
 bool TOpenDialog::Execute() {
   const TFileDialogPresenter presenter = CurrentPresenter();
-  const std::optional<std::string> chosen = presenter(TFileDialogRequest{kind_, title_, fileName_, filter_, options_});
+  const std::optional<std::string> chosen =
+      presenter(TFileDialogRequest{kind_, title_, fileName_, filter_, options_});
   if (!chosen || chosen->empty() || !Accept(*chosen)) return false;
   fileName_ = *chosen;
   return true;
 }
 
-bool TOpenDialog::Accept(const std::string& /*chosen*/) { return true; }
+bool TOpenDialog::Accept(const std::string& /*chosen*/) {
+  return true;
+}
 
 TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner, TFileDialogKind::Save) {}
 

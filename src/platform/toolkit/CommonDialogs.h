@@ -31,7 +31,8 @@ struct TFileDialogRequest {
 };
 
 // Returns the chosen path, or nothing for a cancel.
-using TFileDialogPresenter = std::function<std::optional<std::string>(const TFileDialogRequest& request)>;
+using TFileDialogPresenter =
+    std::function<std::optional<std::string>(const TFileDialogRequest& request)>;
 
 // An empty function restores the default presenter. Returns the presenter it replaces.
 TFileDialogPresenter SetFileDialogPresenter(TFileDialogPresenter presenter);

@@ -32,7 +32,9 @@ class TComponent : public TObject {
 
   TComponent* Owner() const { return owner_; }
   int ComponentCount() const { return static_cast<int>(components_.size()); }
-  TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }
+  TComponent* Components(int index) const {
+    return components_.at(static_cast<std::size_t>(index));
+  }
 
   const std::string& Name() const { return name_; }
   void SetName(const std::string& name) { name_ = name; }

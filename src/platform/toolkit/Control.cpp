@@ -61,8 +61,12 @@ void TControl::SetShowHint(bool value) {
   widget_->setToolTip(showHint_ ? QString::fromStdString(hint_) : QString());
 }
 
-void TControl::Invalidate() { widget_->update(); }
+void TControl::Invalidate() {
+  widget_->update();
+}
 
-void TControl::Repaint() { widget_->repaint(); }
+void TControl::Repaint() {
+  widget_->repaint();
+}
 
 }  // namespace zb6

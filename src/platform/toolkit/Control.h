@@ -18,14 +18,19 @@ class TWinControl;
 
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag : unsigned {
-  ssShift = 0x01, ssAlt = 0x02, ssCtrl = 0x04,
-  ssLeft = 0x08, ssRight = 0x10, ssMiddle = 0x20,
+  ssShift = 0x01,
+  ssAlt = 0x02,
+  ssCtrl = 0x04,
+  ssLeft = 0x08,
+  ssRight = 0x10,
+  ssMiddle = 0x20,
   ssDouble = 0x40,  // the second press of a double click
 };
 using TShiftState = unsigned;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 class TControl : public TComponent {

@@ -9,12 +9,15 @@
 
 namespace zb6 {
 
-TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<QComboBox>()) {
+TCustomComboBox::TCustomComboBox(TComponent* AOwner)
+    : TWinControl(AOwner, std::make_unique<QComboBox>()) {
   SetFont(font_);
   SetColor(clWhite);
 }
 
-QComboBox* TCustomComboBox::ComboBox() const { return static_cast<QComboBox*>(Widget()); }
+QComboBox* TCustomComboBox::ComboBox() const {
+  return static_cast<QComboBox*>(Widget());
+}
 
 void TCustomComboBox::SetFont(const TFont& font) {
   font_ = font;
@@ -33,11 +36,17 @@ void TCustomComboBox::SetColor(TColor color) {
   ComboBox()->setPalette(palette);
 }
 
-int TCustomComboBox::Count() const { return ComboBox()->count(); }
+int TCustomComboBox::Count() const {
+  return ComboBox()->count();
+}
 
-std::string TCustomComboBox::Items(int index) const { return ComboBox()->itemText(index).toStdString(); }
+std::string TCustomComboBox::Items(int index) const {
+  return ComboBox()->itemText(index).toStdString();
+}
 
-int TCustomComboBox::ItemIndex() const { return ComboBox()->currentIndex(); }
+int TCustomComboBox::ItemIndex() const {
+  return ComboBox()->currentIndex();
+}
 
 void TCustomComboBox::SelectSilently(int index) {
   const QSignalBlocker blocker(ComboBox());

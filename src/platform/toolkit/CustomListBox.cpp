@@ -35,7 +35,9 @@ TCustomListBox::TCustomListBox(TComponent* AOwner, std::unique_ptr<QListWidget> 
   SetColor(clWhite);
 }
 
-QListWidget* TCustomListBox::ListWidget() const { return static_cast<QListWidget*>(Widget()); }
+QListWidget* TCustomListBox::ListWidget() const {
+  return static_cast<QListWidget*>(Widget());
+}
 
 void TCustomListBox::SetFont(const TFont& font) {
   font_ = font;
@@ -57,7 +59,9 @@ void TCustomListBox::SetItemHeight(int height) {
   ListWidget()->doItemsLayout();
 }
 
-int TCustomListBox::Count() const { return ListWidget()->count(); }
+int TCustomListBox::Count() const {
+  return ListWidget()->count();
+}
 
 std::string TCustomListBox::Items(int index) const {
   const QListWidgetItem* item = ListWidget()->item(index);

@@ -48,9 +48,15 @@ constexpr std::array<NamedColor, 9> kNamedColors{{
     {"clBtnFace", clBtnFace},
 }};
 
-bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsIdentChar(char c) {
+  return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -116,7 +122,8 @@ class DesignWriter final : public TFiler {
     const auto n = static_cast<std::uint32_t>(bytes.size());
     std::string block;
     block.reserve(bytes.size() + 4);
-    for (int shift = 0; shift < 32; shift += 8) block.push_back(static_cast<char>((n >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+      block.push_back(static_cast<char>((n >> shift) & 0xFF));
     block += bytes;
     WriteBlock(Name, block);
   }
@@ -140,18 +147,10 @@ class DesignWriter final : public TFiler {
 
   void WriteValue(const TPropertyInfo& info, const TPropertyValue& value) {
     switch (info.Kind) {
-      case TPropertyKind::Boolean:
-        out_ << (std::get<bool>(value) ? "True" : "False");
-        return;
-      case TPropertyKind::Integer:
-        out_ << std::get<std::int64_t>(value);
-        return;
-      case TPropertyKind::Float:
-        WriteFloat(std::get<double>(value));
-        return;
-      case TPropertyKind::String:
-        WriteString(std::get<std::string>(value));
-        return;
+      case TPropertyKind::Boolean: out_ << (std::get<bool>(value) ? "True" : "False"); return;
+      case TPropertyKind::Integer: out_ << std::get<std::int64_t>(value); return;
+      case TPropertyKind::Float: WriteFloat(std::get<double>(value)); return;
+      case TPropertyKind::String: WriteString(std::get<std::string>(value)); return;
       case TPropertyKind::Color: {
         const auto color = static_cast<TColor>(std::get<std::int64_t>(value));
         for (const NamedColor& named : kNamedColors) {
@@ -181,7 +180,8 @@ class DesignWriter final : public TFiler {
         for (std::size_t bit = 0; bit < 64; ++bit) {
           if ((mask >> bit & 1U) == 0) continue;
           if (bit >= info.Names.size()) {
-            throw EDesignError("property '" + info.Name + "' has no name for bit " + std::to_string(bit));
+            throw EDesignError("property '" + info.Name + "' has no name for bit " +
+                               std::to_string(bit));
           }
           out_ << (first ? "" : ", ") << info.Names[bit];
           first = false;
@@ -324,8 +324,8 @@ class Lexer {
   }
 
   void SkipSpace() {
-    while (pos_ < text_.size() &&
-           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r' || text_[pos_] == '\n')) {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
+                                   text_[pos_] == '\r' || text_[pos_] == '\n')) {
       Take();
     }
   }
@@ -348,13 +348,15 @@ class Lexer {
       Take();
       while (pos_ < text_.size() && HexValue(text_[pos_]) >= 0) digits += Take();
       std::uint64_t value = 0;
-      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+      const auto [end, ec] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
       if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
           value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         Fail(token, "malformed or too large hexadecimal number");
       }
       token.kind = TokenKind::Integer;
-      token.integer = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+      token.integer =
+          negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
       return token;
     }
     bool isFloat = false;
@@ -365,7 +367,8 @@ class Lexer {
       } else if (c == '.' || c == 'e' || c == 'E') {
         isFloat = true;
         digits += Take();
-        if ((c == 'e' || c == 'E') && pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+        if ((c == 'e' || c == 'E') && pos_ < text_.size() &&
+            (text_[pos_] == '+' || text_[pos_] == '-')) {
           digits += Take();
         }
       } else {
@@ -400,7 +403,8 @@ class Lexer {
         while (pos_ < text_.size() && IsDigit(text_[pos_]) && digits.size() < 4) digits += Take();
         int code = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-        if (digits.empty() || ec != std::errc() || code > 255) Fail(token, "'#' needs a byte value 0..255");
+        if (digits.empty() || ec != std::errc() || code > 255)
+          Fail(token, "'#' needs a byte value 0..255");
         token.text.push_back(static_cast<char>(code));
         continue;
       }
@@ -434,7 +438,8 @@ class Lexer {
       if (c == '}') break;
       const int digit = HexValue(c);
       if (digit < 0) {
-        throw EDesignError(std::string("'") + Printable(c) + "' is not a hex digit in a block", line, column);
+        throw EDesignError(std::string("'") + Printable(c) + "' is not a hex digit in a block",
+                           line, column);
       }
       if (high < 0) {
         high = digit;
@@ -460,7 +465,8 @@ class DesignReader final : public TFiler {
   void ReadRoot(TComponent& root) {
     try {
       Token token = lexer_.Next();
-      if (token.kind != TokenKind::Ident || token.text != "object") Lexer::Fail(token, "expected 'object'");
+      if (token.kind != TokenKind::Ident || token.text != "object")
+        Lexer::Fail(token, "expected 'object'");
       ReadObject(root, nullptr, token, 0);
       token = lexer_.Next();
       if (token.kind != TokenKind::End) Lexer::Fail(token, "unexpected text after the final 'end'");
@@ -495,24 +501,29 @@ class DesignReader final : public TFiler {
   void ReadObject(TComponent& root, TComponent* enclosing, const Token& keyword, int depth) {
     // Controls nest a few levels deep; a limit keeps hostile input from exhausting the stack.
     static constexpr int kMaxDepth = 64;
-    if (depth > kMaxDepth) Lexer::Fail(keyword, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
+    if (depth > kMaxDepth)
+      Lexer::Fail(keyword, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
     Token token = lexer_.Next();
     std::string name;
     if (token.kind == TokenKind::Ident) {
       name = token.text;
       token = lexer_.Next();
     }
-    if (token.kind != TokenKind::Symbol || token.text != ":") Lexer::Fail(token, "expected ':' after the component name");
+    if (token.kind != TokenKind::Symbol || token.text != ":")
+      Lexer::Fail(token, "expected ':' after the component name");
     const Token classToken = lexer_.Next();
     if (classToken.kind != TokenKind::Ident) Lexer::Fail(classToken, "expected a class name");
-    if (name.find('.') != std::string::npos) Lexer::Fail(keyword, "component name '" + name + "' is not an identifier");
+    if (name.find('.') != std::string::npos)
+      Lexer::Fail(keyword, "component name '" + name + "' is not an identifier");
 
     TComponent* component = &root;
     if (enclosing == nullptr) {
       const std::string rootClass = RegisteredClassName(root);
       if (rootClass != classToken.text) {
-        Lexer::Fail(classToken, "the design holds a " + classToken.text + ", not a " +
-                                    (rootClass.empty() ? std::string("component of an unregistered class") : rootClass));
+        Lexer::Fail(classToken,
+                    "the design holds a " + classToken.text + ", not a " +
+                        (rootClass.empty() ? std::string("component of an unregistered class")
+                                           : rootClass));
       }
     } else {
       const TComponentFactory factory = FindComponentClass(classToken.text);
@@ -536,7 +547,8 @@ class DesignReader final : public TFiler {
 
     for (;;) {
       token = lexer_.Next();
-      if (token.kind != TokenKind::Ident) Lexer::Fail(token, "expected a property name, 'object' or 'end'");
+      if (token.kind != TokenKind::Ident)
+        Lexer::Fail(token, "expected a property name, 'object' or 'end'");
       if (token.text == "end") return;
       if (token.text == "object") {
         ReadObject(root, component, token, depth + 1);
@@ -556,7 +568,8 @@ class DesignReader final : public TFiler {
       const auto it = std::find_if(defined.begin(), defined.end(),
                                    [&](const Defined& d) { return d.name == nameToken.text; });
       if (it == defined.end()) {
-        Lexer::Fail(nameToken, "class " + classToken.text + " has no property '" + nameToken.text + "'");
+        Lexer::Fail(nameToken,
+                    "class " + classToken.text + " has no property '" + nameToken.text + "'");
       }
       ReadDefined(*it, value);
     }
@@ -567,14 +580,17 @@ class DesignReader final : public TFiler {
       Guarded(value, [&] { defined.boolean(ToBoolean(defined.name, value)); });
       return;
     }
-    if (value.kind != TokenKind::Block) Lexer::Fail(value, "property '" + defined.name + "' needs a block { ... }");
+    if (value.kind != TokenKind::Block)
+      Lexer::Fail(value, "property '" + defined.name + "' needs a block { ... }");
     const std::string& bytes = value.text;
-    if (bytes.size() < 4) Lexer::Fail(value, "block of '" + defined.name + "' is shorter than its length field");
+    if (bytes.size() < 4)
+      Lexer::Fail(value, "block of '" + defined.name + "' is shorter than its length field");
     std::uint32_t n = 0;
-    for (int i = 3; i >= 0; --i) n = n << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      n = n << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
     if (n != bytes.size() - 4) {
-      Lexer::Fail(value, "block of '" + defined.name + "' says " + std::to_string(n) + " bytes but holds " +
-                             std::to_string(bytes.size() - 4));
+      Lexer::Fail(value, "block of '" + defined.name + "' says " + std::to_string(n) +
+                             " bytes but holds " + std::to_string(bytes.size() - 4));
     }
     std::istringstream data(bytes.substr(4));
     Guarded(value, [&] { defined.block(data); });
@@ -588,10 +604,10 @@ class DesignReader final : public TFiler {
 
   TPropertyValue Convert(const TPropertyInfo& info, const Token& value) {
     switch (info.Kind) {
-      case TPropertyKind::Boolean:
-        return ToBoolean(info.Name, value);
+      case TPropertyKind::Boolean: return ToBoolean(info.Name, value);
       case TPropertyKind::Integer:
-        if (value.kind != TokenKind::Integer || value.integer < std::numeric_limits<std::int32_t>::min() ||
+        if (value.kind != TokenKind::Integer ||
+            value.integer < std::numeric_limits<std::int32_t>::min() ||
             value.integer > std::numeric_limits<std::int32_t>::max()) {
           Lexer::Fail(value, "property '" + info.Name + "' needs a 32-bit integer");
         }
@@ -599,11 +615,14 @@ class DesignReader final : public TFiler {
       case TPropertyKind::Float:
         if (value.kind == TokenKind::Float) return value.real;
         if (value.kind == TokenKind::Integer) return static_cast<double>(value.integer);
-        if (value.kind == TokenKind::Ident && value.text == "INF") return std::numeric_limits<double>::infinity();
-        if (value.kind == TokenKind::Ident && value.text == "NAN") return std::numeric_limits<double>::quiet_NaN();
+        if (value.kind == TokenKind::Ident && value.text == "INF")
+          return std::numeric_limits<double>::infinity();
+        if (value.kind == TokenKind::Ident && value.text == "NAN")
+          return std::numeric_limits<double>::quiet_NaN();
         Lexer::Fail(value, "property '" + info.Name + "' needs a number");
       case TPropertyKind::String:
-        if (value.kind != TokenKind::String) Lexer::Fail(value, "property '" + info.Name + "' needs a text in quotes");
+        if (value.kind != TokenKind::String)
+          Lexer::Fail(value, "property '" + info.Name + "' needs a text in quotes");
         return value.text;
       case TPropertyKind::Color:
         if (value.kind == TokenKind::Integer && value.integer >= 0 &&
@@ -615,35 +634,39 @@ class DesignReader final : public TFiler {
             if (named.name == value.text) return std::int64_t{named.value};
           }
         }
-        Lexer::Fail(value, "property '" + info.Name + "' needs a colour name or a 32-bit colour value");
+        Lexer::Fail(value,
+                    "property '" + info.Name + "' needs a colour name or a 32-bit colour value");
       case TPropertyKind::Enumeration:
         if (value.kind == TokenKind::Ident) {
           const auto it = std::find(info.Names.begin(), info.Names.end(), value.text);
           if (it != info.Names.end()) return static_cast<std::int64_t>(it - info.Names.begin());
         }
         Lexer::Fail(value, "property '" + info.Name + "' has no value '" + value.text + "'");
-      case TPropertyKind::Set:
-        return ReadSet(info, value);
+      case TPropertyKind::Set: return ReadSet(info, value);
     }
     Lexer::Fail(value, "property '" + info.Name + "' has an unknown kind");
   }
 
   // The set's '[' is already read as `value`; reads the members up to ']'.
   std::int64_t ReadSet(const TPropertyInfo& info, const Token& value) {
-    if (value.kind != TokenKind::Symbol || value.text != "[") Lexer::Fail(value, "property '" + info.Name + "' needs a set [ ... ]");
+    if (value.kind != TokenKind::Symbol || value.text != "[")
+      Lexer::Fail(value, "property '" + info.Name + "' needs a set [ ... ]");
     std::uint64_t mask = 0;
     Token token = lexer_.Next();
     if (token.kind == TokenKind::Symbol && token.text == "]") return 0;
     for (;;) {
-      if (token.kind != TokenKind::Ident) Lexer::Fail(token, "expected a member of '" + info.Name + "'");
+      if (token.kind != TokenKind::Ident)
+        Lexer::Fail(token, "expected a member of '" + info.Name + "'");
       const auto it = std::find(info.Names.begin(), info.Names.end(), token.text);
       if (it == info.Names.end() || it - info.Names.begin() >= 63) {
         Lexer::Fail(token, "'" + token.text + "' is not a member of '" + info.Name + "'");
       }
       mask |= std::uint64_t{1} << (it - info.Names.begin());
       token = lexer_.Next();
-      if (token.kind == TokenKind::Symbol && token.text == "]") return static_cast<std::int64_t>(mask);
-      if (token.kind != TokenKind::Symbol || token.text != ",") Lexer::Fail(token, "expected ',' or ']'");
+      if (token.kind == TokenKind::Symbol && token.text == "]")
+        return static_cast<std::int64_t>(mask);
+      if (token.kind != TokenKind::Symbol || token.text != ",")
+        Lexer::Fail(token, "expected ',' or ']'");
       token = lexer_.Next();
     }
   }
@@ -663,7 +686,8 @@ class DesignReader final : public TFiler {
 
   void Abandon() {
     for (TComponent* component : loading_) {
-      if (std::find(created_.begin(), created_.end(), component) == created_.end()) component->EndLoading();
+      if (std::find(created_.begin(), created_.end(), component) == created_.end())
+        component->EndLoading();
     }
     // Newest first: a component made later may sit on one made earlier.
     for (auto it = created_.rbegin(); it != created_.rend(); ++it) delete *it;
@@ -696,6 +720,8 @@ void ReadDesign(std::istream& in, TComponent& root) {
   DesignReader(std::move(text)).ReadRoot(root);
 }
 
-void ReadDesignText(const std::string& text, TComponent& root) { DesignReader(text).ReadRoot(root); }
+void ReadDesignText(const std::string& text, TComponent& root) {
+  DesignReader(text).ReadRoot(root);
+}
 
 }  // namespace zb6

@@ -44,12 +44,15 @@ class TDirectoryListBox::View : public QListWidget {
 };
 
 TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
-    : TCustomListBox(AOwner, std::make_unique<View>()), directory_(QDir::currentPath().toStdString()) {
+    : TCustomListBox(AOwner, std::make_unique<View>()),
+      directory_(QDir::currentPath().toStdString()) {
   static_cast<View*>(ListWidget())->box = this;
   BuildList();
 }
 
-TDirectoryListBox::~TDirectoryListBox() { static_cast<View*>(ListWidget())->box = nullptr; }
+TDirectoryListBox::~TDirectoryListBox() {
+  static_cast<View*>(ListWidget())->box = nullptr;
+}
 
 void TDirectoryListBox::SetDirectory(const std::string& directory) {
   const std::string entered = EnterableDirectory(directory_, directory);
@@ -99,8 +102,10 @@ void TDirectoryListBox::BuildList() {
   const int current = view->count() - 1;
 
   const QDir dir(QString::fromStdString(directory_));
-  for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-    auto* item = new QListWidgetItem(closedIcon, QString(level * kIndentPerLevel, u' ') + sub, view);
+  for (const QString& sub :
+       dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    auto* item =
+        new QListWidgetItem(closedIcon, QString(level * kIndentPerLevel, u' ') + sub, view);
     item->setData(kPathRole, dir.absoluteFilePath(sub));
   }
   SetItemIndex(current);

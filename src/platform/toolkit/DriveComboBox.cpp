@@ -20,7 +20,8 @@ std::string VolumeRootOf(const std::string& directory) {
 }  // namespace
 
 TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
-  for (const std::string& root : MountedVolumeRoots()) ComboBox()->addItem(QString::fromStdString(root));
+  for (const std::string& root : MountedVolumeRoots())
+    ComboBox()->addItem(QString::fromStdString(root));
   drive_ = VolumeRootOf(QDir::currentPath().toStdString());
   SelectSilently(IndexOf(drive_));
   QObject::connect(ComboBox(), &QComboBox::activated, ComboBox(), [this](int index) {

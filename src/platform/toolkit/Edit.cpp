@@ -14,15 +14,22 @@ namespace zb6 {
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<QLineEdit>()) {
   // Written texts block the signal and fire OnChange themselves, so what arrives here is the
   // user's editing (typing, pasting, undoing) and an exception from the handler stops here.
-  QObject::connect(LineEdit(), &QLineEdit::textChanged, LineEdit(),
-                   [this](const QString&) { RunEventHandler(this, [this] { if (OnChange) OnChange(this); }); });
+  QObject::connect(LineEdit(), &QLineEdit::textChanged, LineEdit(), [this](const QString&) {
+    RunEventHandler(this, [this] {
+      if (OnChange) OnChange(this);
+    });
+  });
   SetColor(clWhite);
   SetFont(font_);
 }
 
-QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+QLineEdit* TEdit::LineEdit() const {
+  return static_cast<QLineEdit*>(Widget());
+}
 
-std::string TEdit::Text() const { return LineEdit()->text().toStdString(); }
+std::string TEdit::Text() const {
+  return LineEdit()->text().toStdString();
+}
 
 void TEdit::SetText(const std::string& text) {
   const QString oldText = LineEdit()->text();

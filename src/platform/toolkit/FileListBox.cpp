@@ -23,7 +23,8 @@ class TFileListBox::View : public QListWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     QListWidget::mousePressEvent(event);
-    if (box != nullptr && event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+    if (box != nullptr && event->button() == Qt::LeftButton &&
+        indexAt(event->position().toPoint()).isValid()) {
       RunEventHandler(box, [this] { box->UserSelected(); });
     }
   }
@@ -31,7 +32,8 @@ class TFileListBox::View : public QListWidget {
   // The first press of the double click has done the click's work already.
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     QListWidget::mouseDoubleClickEvent(event);
-    if (box != nullptr && event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+    if (box != nullptr && event->button() == Qt::LeftButton &&
+        indexAt(event->position().toPoint()).isValid()) {
       RunEventHandler(box, [this] { box->UserDoubleClicked(); });
     }
   }
@@ -46,7 +48,8 @@ class TFileListBox::View : public QListWidget {
     // current row it sets on focus).
     if (before < 0) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     QListWidget::keyPressEvent(event);
-    if (box->ItemIndex() != before && box->ItemIndex() >= 0) RunEventHandler(box, [this] { box->UserSelected(); });
+    if (box->ItemIndex() != before && box->ItemIndex() >= 0)
+      RunEventHandler(box, [this] { box->UserSelected(); });
   }
 
   void showEvent(QShowEvent* event) override {
@@ -56,11 +59,14 @@ class TFileListBox::View : public QListWidget {
 };
 
 TFileListBox::TFileListBox(TComponent* AOwner)
-    : TCustomListBox(AOwner, std::make_unique<View>()), directory_(QDir::currentPath().toStdString()) {
+    : TCustomListBox(AOwner, std::make_unique<View>()),
+      directory_(QDir::currentPath().toStdString()) {
   static_cast<View*>(ListWidget())->box = this;
 }
 
-TFileListBox::~TFileListBox() { static_cast<View*>(ListWidget())->box = nullptr; }
+TFileListBox::~TFileListBox() {
+  static_cast<View*>(ListWidget())->box = nullptr;
+}
 
 void TFileListBox::SetDirectory(const std::string& directory) {
   const std::string entered = EnterableDirectory(directory_, directory);
@@ -79,8 +85,8 @@ void TFileListBox::ReadFileNames() {
   // Checked again: the directory may have gone since it was set.
   EnterableDirectory(directory_, directory_);
   const TFileMask mask(mask_);
-  const QStringList files =
-      QDir(QString::fromStdString(directory_)).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+  const QStringList files = QDir(QString::fromStdString(directory_))
+                                .entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
   QListWidget* view = ListWidget();
   view->clear();
   for (const QString& file : files) {

@@ -5,7 +5,9 @@
 namespace zb6 {
 
 // Widgets use the same family mapping as text drawn on bitmaps.
-QFont ToQFont(const TFont& font) { return QtFontFor(font); }
+QFont ToQFont(const TFont& font) {
+  return QtFontFor(font);
+}
 
 QColor ToQColor(TColor color) {
   const TColor rgb = ColorToRGB(color);

@@ -15,9 +15,10 @@ namespace zb6 {
 
 class TForm::Window : public QWidget {
  public:
-  Window() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                  Qt::WindowCloseButtonHint) {}
+  Window()
+      : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                             Qt::WindowCloseButtonHint) {}
   TForm* form = nullptr;
 
  protected:
@@ -66,7 +67,9 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<Window>(
   SetFont(font_);
 }
 
-TForm::~TForm() { static_cast<Window*>(Widget())->form = nullptr; }
+TForm::~TForm() {
+  static_cast<Window*>(Widget())->form = nullptr;
+}
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -93,9 +96,13 @@ void TForm::Show() {
   Widget()->show();
 }
 
-void TForm::Hide() { Widget()->hide(); }
+void TForm::Hide() {
+  Widget()->hide();
+}
 
-void TForm::Close() { Widget()->close(); }
+void TForm::Close() {
+  Widget()->close();
+}
 
 void TForm::DoCreate() {
   if (created_) return;

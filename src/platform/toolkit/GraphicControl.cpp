@@ -110,15 +110,19 @@ class TGraphicControl::Surface : public QWidget {
   TGraphicControl* control_ = nullptr;  // cleared when the control goes, before the widget does
 };
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner, std::make_unique<Surface>()) {
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner, std::make_unique<Surface>()) {
   static_cast<Surface*>(Widget())->control_ = this;
 }
 
-TGraphicControl::~TGraphicControl() { static_cast<Surface*>(Widget())->control_ = nullptr; }
+TGraphicControl::~TGraphicControl() {
+  static_cast<Surface*>(Widget())->control_ = nullptr;
+}
 
 TCanvas& TGraphicControl::Canvas() {
   if (paintCanvas_ == nullptr) {
-    throw std::logic_error("a control's canvas exists only while the control paints; call Repaint()");
+    throw std::logic_error(
+        "a control's canvas exists only while the control paints; call Repaint()");
   }
   return *paintCanvas_;
 }

@@ -23,7 +23,9 @@ std::unique_ptr<QWidget> MakeLabelWidget() {
 }
 }  // namespace
 
-TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, MakeLabelWidget()) { UpdateLook(); }
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, MakeLabelWidget()) {
+  UpdateLook();
+}
 
 void TLabel::SetCaption(const std::string& caption) {
   if (caption == caption_) return;

@@ -15,13 +15,10 @@ bool ShowQtMessageBox(const TMessageRequest& request) {
   QWidget* parent = QApplication::activeWindow();
   switch (request.Kind) {
     case TMessageKind::Question:
-      return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-             QMessageBox::Yes;
-    case TMessageKind::Error:
-      QMessageBox::critical(parent, title, text);
-      return true;
-    case TMessageKind::Information:
-      break;
+      return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::No) == QMessageBox::Yes;
+    case TMessageKind::Error: QMessageBox::critical(parent, title, text); return true;
+    case TMessageKind::Information: break;
   }
   QMessageBox::information(parent, title, text);
   return true;
@@ -45,10 +42,16 @@ TMessagePresenter SetMessagePresenter(TMessagePresenter presenter) {
   return std::exchange(CurrentPresenter(), std::move(presenter));
 }
 
-void ShowMessage(const std::string& text) { Present(TMessageKind::Information, text); }
+void ShowMessage(const std::string& text) {
+  Present(TMessageKind::Information, text);
+}
 
-bool ConfirmYesNo(const std::string& text) { return Present(TMessageKind::Question, text); }
+bool ConfirmYesNo(const std::string& text) {
+  return Present(TMessageKind::Question, text);
+}
 
-void ShowErrorMessage(const std::string& text) { Present(TMessageKind::Error, text); }
+void ShowErrorMessage(const std::string& text) {
+  Present(TMessageKind::Error, text);
+}
 
 }  // namespace zb6

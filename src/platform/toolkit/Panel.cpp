@@ -49,9 +49,13 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<Frame>
   SetFont(font_);
 }
 
-TPanel::~TPanel() { static_cast<Frame*>(Widget())->panel = nullptr; }
+TPanel::~TPanel() {
+  static_cast<Frame*>(Widget())->panel = nullptr;
+}
 
-QWidget* TPanel::ClientWidget() const { return client_; }
+QWidget* TPanel::ClientWidget() const {
+  return client_;
+}
 
 void TPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -60,7 +64,8 @@ void TPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 void TPanel::LayoutClient() {
   const int border = BorderWidth();
-  client_->setGeometry(border, border, std::max(0, Width() - 2 * border), std::max(0, Height() - 2 * border));
+  client_->setGeometry(border, border, std::max(0, Width() - 2 * border),
+                       std::max(0, Height() - 2 * border));
 }
 
 void TPanel::SetBevelOuter(TPanelBevel value) {

@@ -8,11 +8,13 @@ namespace {
 
 // A property whose value of type T travels as the variant's alternative Stored.
 template <class Stored, class T, class Getter, class Setter>
-TPropertyInfo MakeInfo(std::string name, TPropertyKind kind, std::vector<std::string> names, Getter get,
-                       Setter set, const std::optional<T>& def) {
+TPropertyInfo MakeInfo(std::string name, TPropertyKind kind, std::vector<std::string> names,
+                       Getter get, Setter set, const std::optional<T>& def) {
   TPropertyInfo info{std::move(name), kind, std::move(names), {}, {}, {}};
   info.Get = [get = std::move(get)] { return TPropertyValue(static_cast<Stored>(get())); };
-  info.Set = [set = std::move(set)](const TPropertyValue& v) { set(static_cast<T>(std::get<Stored>(v))); };
+  info.Set = [set = std::move(set)](const TPropertyValue& v) {
+    set(static_cast<T>(std::get<Stored>(v)));
+  };
   if (def) info.Default = TPropertyValue(static_cast<Stored>(*def));
   return info;
 }
@@ -39,35 +41,40 @@ const TPropertyInfo* TPropertyList::Find(std::string_view name) const {
 
 void TPropertyList::AddBoolean(std::string name, std::function<bool()> get,
                                std::function<void(bool)> set, std::optional<bool> def) {
-  Add(MakeInfo<bool>(std::move(name), TPropertyKind::Boolean, {}, std::move(get), std::move(set), def));
+  Add(MakeInfo<bool>(std::move(name), TPropertyKind::Boolean, {}, std::move(get), std::move(set),
+                     def));
 }
 
 void TPropertyList::AddInteger(std::string name, std::function<int()> get,
                                std::function<void(int)> set, std::optional<int> def) {
-  Add(MakeInfo<std::int64_t>(std::move(name), TPropertyKind::Integer, {}, std::move(get), std::move(set), def));
+  Add(MakeInfo<std::int64_t>(std::move(name), TPropertyKind::Integer, {}, std::move(get),
+                             std::move(set), def));
 }
 
 void TPropertyList::AddFloat(std::string name, std::function<double()> get,
                              std::function<void(double)> set, std::optional<double> def) {
-  Add(MakeInfo<double>(std::move(name), TPropertyKind::Float, {}, std::move(get), std::move(set), def));
+  Add(MakeInfo<double>(std::move(name), TPropertyKind::Float, {}, std::move(get), std::move(set),
+                       def));
 }
 
 void TPropertyList::AddString(std::string name, std::function<std::string()> get,
                               std::function<void(const std::string&)> set,
                               std::optional<std::string> def) {
-  Add(MakeInfo<std::string>(std::move(name), TPropertyKind::String, {}, std::move(get), std::move(set), def));
+  Add(MakeInfo<std::string>(std::move(name), TPropertyKind::String, {}, std::move(get),
+                            std::move(set), def));
 }
 
 void TPropertyList::AddColor(std::string name, std::function<TColor()> get,
                              std::function<void(TColor)> set, std::optional<TColor> def) {
-  Add(MakeInfo<std::int64_t>(std::move(name), TPropertyKind::Color, {}, std::move(get), std::move(set), def));
+  Add(MakeInfo<std::int64_t>(std::move(name), TPropertyKind::Color, {}, std::move(get),
+                             std::move(set), def));
 }
 
 void TPropertyList::AddEnumeration(std::string name, std::vector<std::string> names,
                                    std::function<int()> get, std::function<void(int)> set,
                                    std::optional<int> def) {
-  Add(MakeInfo<std::int64_t>(std::move(name), TPropertyKind::Enumeration, std::move(names), std::move(get),
-                             std::move(set), def));
+  Add(MakeInfo<std::int64_t>(std::move(name), TPropertyKind::Enumeration, std::move(names),
+                             std::move(get), std::move(set), def));
 }
 
 void TPropertyList::AddSet(std::string name, std::vector<std::string> names,

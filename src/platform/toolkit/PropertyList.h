@@ -64,8 +64,9 @@ class TPropertyList {
                std::function<void(E)> set, std::optional<E> def = std::nullopt) {
     std::optional<int> ordinal;
     if (def) ordinal = static_cast<int>(*def);
-    AddEnumeration(std::move(name), std::move(names), [get] { return static_cast<int>(get()); },
-                   [set](int v) { set(static_cast<E>(v)); }, ordinal);
+    AddEnumeration(
+        std::move(name), std::move(names), [get] { return static_cast<int>(get()); },
+        [set](int v) { set(static_cast<E>(v)); }, ordinal);
   }
 
   // In the order they were added; the writer writes them in this order.

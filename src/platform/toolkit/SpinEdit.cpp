@@ -64,7 +64,8 @@ class TSpinEdit::KeyAndFocusFilter : public QObject {
 TSpinEdit::TSpinEdit(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<QWidget>()) {
   QWidget* box = Widget();
   edit_ = new QLineEdit(box);
-  edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+0-9]*")), edit_));
+  edit_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+0-9]*")), edit_));
   up_ = new QToolButton(box);
   down_ = new QToolButton(box);
   up_->setArrowType(Qt::UpArrow);
@@ -78,24 +79,36 @@ TSpinEdit::TSpinEdit(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<
   edit_->installEventFilter(filter_);
 
   // Written texts block the signal and fire OnChange themselves; see SetValue.
-  QObject::connect(edit_, &QLineEdit::textChanged, edit_,
-                   [this](const QString&) { RunEventHandler(this, [this] { if (OnChange) OnChange(this); }); });
-  QObject::connect(up_, &QToolButton::clicked, up_, [this] { RunEventHandler(this, [this] { Step(1); }); });
-  QObject::connect(down_, &QToolButton::clicked, down_, [this] { RunEventHandler(this, [this] { Step(-1); }); });
+  QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this](const QString&) {
+    RunEventHandler(this, [this] {
+      if (OnChange) OnChange(this);
+    });
+  });
+  QObject::connect(up_, &QToolButton::clicked, up_,
+                   [this] { RunEventHandler(this, [this] { Step(1); }); });
+  QObject::connect(down_, &QToolButton::clicked, down_,
+                   [this] { RunEventHandler(this, [this] { Step(-1); }); });
 
   SetColor(clWhite);
   SetFont(font_);
 }
 
 // Hiding the widget on destruction moves the focus away; the filter must not see that.
-TSpinEdit::~TSpinEdit() { edit_->removeEventFilter(filter_); }
+TSpinEdit::~TSpinEdit() {
+  edit_->removeEventFilter(filter_);
+}
 
-int TSpinEdit::Value() const { return ParseInteger(Text()).value_or(minValue_); }
+int TSpinEdit::Value() const {
+  return ParseInteger(Text()).value_or(minValue_);
+}
 
-std::string TSpinEdit::Text() const { return edit_->text().toStdString(); }
+std::string TSpinEdit::Text() const {
+  return edit_->text().toStdString();
+}
 
 long long TSpinEdit::CheckValue(long long value) const {
-  if (maxValue_ != minValue_) value = std::clamp<long long>(value, minValue_, std::max(minValue_, maxValue_));
+  if (maxValue_ != minValue_)
+    value = std::clamp<long long>(value, minValue_, std::max(minValue_, maxValue_));
   return std::clamp<long long>(value, INT_MIN, INT_MAX);
 }
 
@@ -109,7 +122,9 @@ void TSpinEdit::SetValue(int value) {
   if (OnChange) OnChange(this);
 }
 
-void TSpinEdit::Step(int delta) { SetValue(static_cast<int>(CheckValue(static_cast<long long>(Value()) + delta))); }
+void TSpinEdit::Step(int delta) {
+  SetValue(static_cast<int>(CheckValue(static_cast<long long>(Value()) + delta)));
+}
 
 void TSpinEdit::SetMaxLength(int value) {
   maxLength_ = value;

@@ -52,7 +52,7 @@ class TSpinEdit : public TWinControl {
   void Step(int delta);
   void LayoutParts();
 
-  QLineEdit* edit_;   // children of Widget(), deleted with it
+  QLineEdit* edit_;  // children of Widget(), deleted with it
   QToolButton* up_;
   QToolButton* down_;
   QObject* filter_;  // a child of edit_

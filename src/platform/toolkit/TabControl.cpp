@@ -28,7 +28,8 @@ class TTabControl::Area : public QWidget {
     option.initFrom(this);
     option.shape = QTabBar::RoundedNorth;
     option.tabBarSize = tabBar->size();
-    option.rect = QRect(0, tabBar->height() - 1, width(), std::max(0, height() - tabBar->height() + 1));
+    option.rect =
+        QRect(0, tabBar->height() - 1, width(), std::max(0, height() - tabBar->height() + 1));
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
   }
 };
@@ -39,7 +40,8 @@ namespace {
 // narrow controls of a fixed-size window (the style's own margin is twice as wide).
 class CompactTabStyle : public QProxyStyle {
  public:
-  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
     if (metric == PM_TabBarTabHSpace) return kCaptionMargin;
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
@@ -61,8 +63,11 @@ TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner, std::make_uni
   static_cast<Area*>(Widget())->tabBar = tabBar_;
   Widget()->setFocusProxy(tabBar_);
   // Code writes block the signal, so only the user's picks arrive here.
-  QObject::connect(tabBar_, &QTabBar::currentChanged, tabBar_,
-                   [this](int) { RunEventHandler(this, [this] { if (OnChange) OnChange(this); }); });
+  QObject::connect(tabBar_, &QTabBar::currentChanged, tabBar_, [this](int) {
+    RunEventHandler(this, [this] {
+      if (OnChange) OnChange(this);
+    });
+  });
   SetFont(font_);
 }
 
@@ -82,7 +87,9 @@ void TTabControl::SetTabs(const std::vector<std::string>& captions) {
   LayoutTabBar();
 }
 
-int TTabControl::TabIndex() const { return tabBar_->currentIndex(); }
+int TTabControl::TabIndex() const {
+  return tabBar_->currentIndex();
+}
 
 void TTabControl::SetTabIndex(int index) {
   if (index < -1 || index >= tabBar_->count()) return;  // refused silently

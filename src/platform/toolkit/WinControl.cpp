@@ -36,8 +36,12 @@ void TWinControl::SetTabStop(bool value) {
   Widget()->setFocusPolicy(value ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-bool TWinControl::Focused() const { return Widget()->hasFocus(); }
+bool TWinControl::Focused() const {
+  return Widget()->hasFocus();
+}
 
-void TWinControl::SetFocus() { Widget()->setFocus(Qt::OtherFocusReason); }
+void TWinControl::SetFocus() {
+  Widget()->setFocus(Qt::OtherFocusReason);
+}
 
 }  // namespace zb6

@@ -51,10 +51,13 @@ void Load(TBitmap& bitmap, const Bytes& bytes) {
   bitmap.LoadFromStream(in);
 }
 
-TColor Numbered(int x, int y) { return RGB(x * 37 + 1, y * 91 + 2, (x ^ y) * 13 + 3); }
+TColor Numbered(int x, int y) {
+  return RGB(x * 37 + 1, y * 91 + 2, (x ^ y) * 13 + 3);
+}
 
 TEST(BmpCodec, RoundTripKeepsEveryPixel) {
-  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{4, 5}, std::pair{65, 33}}) {
+  for (const auto& [w, h] :
+       {std::pair{1, 1}, std::pair{3, 2}, std::pair{4, 5}, std::pair{65, 33}}) {
     TBitmap original;
     original.SetSize(w, h);
     for (int y = 0; y < h; ++y)
@@ -73,7 +76,8 @@ TEST(BmpCodec, RoundTripKeepsEveryPixel) {
     ASSERT_EQ(loaded.Width(), w);
     ASSERT_EQ(loaded.Height(), h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) EXPECT_EQ(loaded.Surface().At(x, y), Numbered(x, y)) << x << "," << y;
+      for (int x = 0; x < w; ++x)
+        EXPECT_EQ(loaded.Surface().At(x, y), Numbered(x, y)) << x << "," << y;
   }
 }
 
@@ -143,7 +147,7 @@ TEST(BmpCodec, Reads16BitFiveFiveFiveWidened) {
 }
 
 TEST(BmpCodec, Reads32BitTopDown) {
-  const Bytes rows{1, 2, 3, 0xFF, 4, 5, 6, 0xFF,   // top row
+  const Bytes rows{1, 2, 3, 0xFF, 4,  5,  6,  0xFF,  // top row
                    7, 8, 9, 0xFF, 10, 11, 12, 0xFF};
   TBitmap bitmap;
   Load(bitmap, MakeBmp(2, -2, 32, rows));
@@ -182,7 +186,11 @@ const Malformed kMalformed[] = {
     {"HugeTopDownHeight", [](Bytes& b) { PutU32(b, 22, static_cast<std::uint32_t>(-16385)); }},
     {"MostNegativeHeight", [](Bytes& b) { PutU32(b, 22, static_cast<std::uint32_t>(INT_MIN)); }},
     {"WidthOverflowingStride", [](Bytes& b) { PutU32(b, 18, 0x40000001); }},
-    {"LargestSidesTruncated", [](Bytes& b) { PutU32(b, 18, 16384); PutU32(b, 22, 16384); }},
+    {"LargestSidesTruncated",
+     [](Bytes& b) {
+       PutU32(b, 18, 16384);
+       PutU32(b, 22, 16384);
+     }},
     {"EightBitPalette", [](Bytes& b) { PutU16(b, 28, 8); }},
     {"OneBit", [](Bytes& b) { PutU16(b, 28, 1); }},
     {"ZeroBits", [](Bytes& b) { PutU16(b, 28, 0); }},
@@ -195,7 +203,9 @@ const Malformed kMalformed[] = {
     {"AbsurdInfoHeaderSize", [](Bytes& b) { PutU32(b, 14, 0x7FFFFFFF); }},
 };
 
-void PrintTo(const Malformed& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Malformed& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BmpMalformedTest : public ::testing::TestWithParam<Malformed> {};
 

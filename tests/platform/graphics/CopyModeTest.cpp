@@ -17,18 +17,20 @@ struct ModeCase {
 
 // The bit patterns cover all four source/target combinations in every channel.
 const ModeCase kModes[] = {
-    {"SRCCOPY", SRCCOPY, 0x00FF00F0},
-    {"SRCAND", SRCAND, 0x00F000F0},
-    {"SRCPAINT", SRCPAINT, 0x00FFF0F0},
-    {"SRCERASE", SRCERASE, 0x000F0000},
+    {"SRCCOPY", SRCCOPY, 0x00FF00F0},       {"SRCAND", SRCAND, 0x00F000F0},
+    {"SRCPAINT", SRCPAINT, 0x00FFF0F0},     {"SRCERASE", SRCERASE, 0x000F0000},
     {"NOTSRCCOPY", NOTSRCCOPY, 0x0000FF0F},
 };
 
-void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CopyModeTest : public ::testing::TestWithParam<ModeCase> {
  protected:
-  static void Fill(TBitmap& bitmap, int w, int h, TColor color) { test::Paper(bitmap, w, h, color); }
+  static void Fill(TBitmap& bitmap, int w, int h, TColor color) {
+    test::Paper(bitmap, w, h, color);
+  }
 };
 
 TEST_P(CopyModeTest, CopyRectCombinesEveryPixel) {
@@ -38,7 +40,8 @@ TEST_P(CopyModeTest, CopyRectCombinesEveryPixel) {
   target.Canvas().CopyMode = GetParam().mode;
   target.Canvas().CopyRect(Rect(0, 0, 3, 2), source.Canvas(), Rect(0, 0, 3, 2));
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(target.Canvas().Pixels(x, y), GetParam().expected) << x << "," << y;
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(target.Canvas().Pixels(x, y), GetParam().expected) << x << "," << y;
 }
 
 TEST_P(CopyModeTest, DrawCombinesAtItsPlaceOnly) {
@@ -50,7 +53,8 @@ TEST_P(CopyModeTest, DrawCombinesAtItsPlaceOnly) {
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 4; ++x) {
       const bool covered = x >= 1 && x <= 2 && y >= 1;
-      EXPECT_EQ(target.Canvas().Pixels(x, y), covered ? GetParam().expected : kTarget) << x << "," << y;
+      EXPECT_EQ(target.Canvas().Pixels(x, y), covered ? GetParam().expected : kTarget)
+          << x << "," << y;
     }
   }
 }
@@ -59,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, CopyModeTest, ::testing::ValuesIn(kModes),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A 4 x 3 source whose pixels are all different, for checking which ones land where.
-TColor Numbered(int x, int y) { return static_cast<TColor>(0x100 * y + x + 1); }
+TColor Numbered(int x, int y) {
+  return static_cast<TColor>(0x100 * y + x + 1);
+}
 
 class CopyClipTest : public ::testing::Test {
  protected:
@@ -79,12 +85,12 @@ TEST_F(CopyClipTest, ClipsAtTheTargetAndSourceEdges) {
     TRect from;
   };
   const Case cases[] = {
-      {Rect(-2, -1, 2, 2), Rect(0, 0, 4, 3)},   // target's top left
-      {Rect(2, 1, 6, 4), Rect(0, 0, 4, 3)},     // target's bottom right
-      {Rect(0, 0, 4, 3), Rect(-1, -2, 3, 1)},   // source's top left
-      {Rect(0, 0, 4, 3), Rect(3, 2, 7, 5)},     // source's bottom right
-      {Rect(5, 0, 9, 3), Rect(0, 0, 4, 3)},     // wholly outside
-      {Rect(1, 1, 3, 2), Rect(2, 1, 4, 2)},     // inside both
+      {Rect(-2, -1, 2, 2), Rect(0, 0, 4, 3)},  // target's top left
+      {Rect(2, 1, 6, 4), Rect(0, 0, 4, 3)},    // target's bottom right
+      {Rect(0, 0, 4, 3), Rect(-1, -2, 3, 1)},  // source's top left
+      {Rect(0, 0, 4, 3), Rect(3, 2, 7, 5)},    // source's bottom right
+      {Rect(5, 0, 9, 3), Rect(0, 0, 4, 3)},    // wholly outside
+      {Rect(1, 1, 3, 2), Rect(2, 1, 4, 2)},    // inside both
   };
   for (const Case& c : cases) {
     target_.SetSize(0, 0);
@@ -94,8 +100,8 @@ TEST_F(CopyClipTest, ClipsAtTheTargetAndSourceEdges) {
       for (int x = 0; x < 4; ++x) {
         const int sx = c.from.Left + x - c.dest.Left;
         const int sy = c.from.Top + y - c.dest.Top;
-        const bool copied = x >= c.dest.Left && x < c.dest.Right && y >= c.dest.Top && y < c.dest.Bottom &&
-                            source_.Surface().Contains(sx, sy);
+        const bool copied = x >= c.dest.Left && x < c.dest.Right && y >= c.dest.Top &&
+                            y < c.dest.Bottom && source_.Surface().Contains(sx, sy);
         EXPECT_EQ(target_.Canvas().Pixels(x, y), copied ? Numbered(sx, sy) : clWhite)
             << "dest " << c.dest.Left << "," << c.dest.Top << " at " << x << "," << y;
       }

@@ -38,7 +38,8 @@ struct ReferenceEllipse {
     return u * u + v * v < 1.0;
   }
   bool Outline(int x, int y) const {
-    return Inside(x, y) && !(Inside(x - 1, y) && Inside(x + 1, y) && Inside(x, y - 1) && Inside(x, y + 1));
+    return Inside(x, y) &&
+           !(Inside(x - 1, y) && Inside(x + 1, y) && Inside(x, y - 1) && Inside(x, y + 1));
   }
 };
 
@@ -53,12 +54,15 @@ void ExpectMatchesReference(const TRect& box, bool clear) {
   Paper(expected, 24, 20);
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 24; ++x) {
-      if (reference.Outline(x, y)) expected.Surface().Set(x, y, kPen);
-      else if (reference.Inside(x, y) && !clear) expected.Surface().Set(x, y, kBrush);
+      if (reference.Outline(x, y))
+        expected.Surface().Set(x, y, kPen);
+      else if (reference.Inside(x, y) && !clear)
+        expected.Surface().Set(x, y, kBrush);
     }
   }
   EXPECT_EQ(test::Dump(bitmap.Surface()), test::Dump(expected.Surface()))
-      << "box " << box.Left << "," << box.Top << "," << box.Right << "," << box.Bottom << (clear ? " clear" : "");
+      << "box " << box.Left << "," << box.Top << "," << box.Right << "," << box.Bottom
+      << (clear ? " clear" : "");
 }
 
 TEST(Ellipse, MatchesReferenceForEveryBoxSize) {
@@ -72,16 +76,15 @@ TEST(Ellipse, MatchesReferenceWithClearBrush) {
 }
 
 TEST(Ellipse, MatchesReferenceWhenTheBoxReachesPastTheSurface) {
-  for (const TRect& box : {Rect(-5, -3, 12, 9), Rect(10, 8, 40, 33), Rect(-10, -10, 34, 30), Rect(5, -7, 9, 4)})
+  for (const TRect& box :
+       {Rect(-5, -3, 12, 9), Rect(10, 8, 40, 33), Rect(-10, -10, 34, 30), Rect(5, -7, 9, 4)})
     ExpectMatchesReference(box, false);
 }
 
 // The pixels of the outline and of the brush, in a box laid at the origin of a fitting bitmap.
 struct Drawn {
   TBitmap bitmap;
-  Drawn(int w, int h) {
-    Paper(bitmap, w, h).Ellipse(0, 0, w, h);
-  }
+  Drawn(int w, int h) { Paper(bitmap, w, h).Ellipse(0, 0, w, h); }
   TColor At(int x, int y) const { return bitmap.Surface().At(x, y); }
 };
 

@@ -22,7 +22,8 @@ class ShapeTest : public ::testing::Test {
 
 TEST_F(ShapeTest, PixelsOutsideTheSurface) {
   TCanvas& canvas = Paper(3, 2);
-  for (const TPoint p : {TPoint{-1, 0}, TPoint{0, -1}, TPoint{3, 0}, TPoint{0, 2}, TPoint{-100000, 100000}}) {
+  for (const TPoint p :
+       {TPoint{-1, 0}, TPoint{0, -1}, TPoint{3, 0}, TPoint{0, 2}, TPoint{-100000, 100000}}) {
     canvas.SetPixels(p.X, p.Y, kPen);
     EXPECT_EQ(canvas.Pixels(p.X, p.Y), CLR_INVALID);
   }

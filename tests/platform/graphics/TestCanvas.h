@@ -25,7 +25,8 @@ inline TCanvas& Paper(TBitmap& bitmap, int width, int height, TColor paper = kPa
 }
 
 inline std::string Dump(const TPixelSurface& surface,
-                        const std::map<TColor, char>& legend = {{kPen, '#'}, {kBrush, '.'}, {kPaper, ' '}}) {
+                        const std::map<TColor, char>& legend = {
+                            {kPen, '#'}, {kBrush, '.'}, {kPaper, ' '}}) {
   std::string out;
   for (int y = 0; y < surface.Height(); ++y) {
     for (int x = 0; x < surface.Width(); ++x) {

@@ -29,21 +29,27 @@ class BadInputTest : public testing::TestWithParam<BadInputCase> {
     folder_ = new test::TempFolder;
     const test::ToneShape tone{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5};
     ASSERT_EQ(test::WriteTone(Path("good.wav"), tone), "");
-    ASSERT_EQ(test::WriteTone(Path("good.aiff"), {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5}), "");
-    ASSERT_EQ(test::WriteTone(Path("noframes.wav"), {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.0, 0.5}), "");
+    ASSERT_EQ(test::WriteTone(Path("good.aiff"),
+                              {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5}),
+              "");
+    ASSERT_EQ(test::WriteTone(Path("noframes.wav"),
+                              {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.0, 0.5}),
+              "");
     std::filesystem::create_directory(Path("folder.wav"));
     const auto good = test::ReadBytes(Path("good.wav"));
     const auto goodAiff = test::ReadBytes(Path("good.aiff"));
     Write("empty.wav", {});
     Write("text.wav", Bytes("this is a text file, not a sound at all\n"));
     Write("truncated.wav", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)});
-    Write("truncated.aiff", {goodAiff.begin(), goodAiff.begin() + static_cast<long>(goodAiff.size() / 2)});
+    Write("truncated.aiff",
+          {goodAiff.begin(), goodAiff.begin() + static_cast<long>(goodAiff.size() / 2)});
     Write("headercut.wav", {good.begin(), good.begin() + 20});
     Write("garbage.wav", Garbage());
     images_ = new std::map<std::string, std::vector<std::uint8_t>>{
         {"text", Bytes("this is a text, not a wave image")},
         {"garbage", Garbage()},
-        {"claimsFourGigabytes", {'R', 'I', 'F', 'F', 0xF0, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E', 0, 0, 0, 0}},
+        {"claimsFourGigabytes",
+         {'R', 'I', 'F', 'F', 0xF0, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E', 0, 0, 0, 0}},
     };
   }
   static void TearDownTestSuite() {
@@ -52,10 +58,13 @@ class BadInputTest : public testing::TestWithParam<BadInputCase> {
   }
 
   static std::filesystem::path Path(const std::string& name) { return *folder_ / name; }
-  static std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+  static std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+  }
   static void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   // A sound container header that claims exactly the bytes that follow, which are noise.
   static std::vector<std::uint8_t> Garbage() {
@@ -76,9 +85,14 @@ TEST_P(BadInputTest, ReturnsFalse) {
   std::string text;
   const char* sound = nullptr;
   switch (c.kind) {
-    case Argument::FileInFolder: text = Path(c.argument).string(); sound = text.c_str(); break;
+    case Argument::FileInFolder:
+      text = Path(c.argument).string();
+      sound = text.c_str();
+      break;
     case Argument::Text: sound = c.argument.c_str(); break;
-    case Argument::MemoryImage: sound = reinterpret_cast<const char*>(images_->at(c.argument).data()); break;
+    case Argument::MemoryImage:
+      sound = reinterpret_cast<const char*>(images_->at(c.argument).data());
+      break;
   }
   EXPECT_FALSE(PlaySound(sound, nullptr, c.flags));
   EXPECT_FALSE(PlaySound(sound, nullptr, c.flags | SND_ASYNC)) << "asynchronously";
@@ -100,10 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"GarbageAfterHeader", Argument::FileInFolder, "garbage.wav", kFile},
         BadInputCase{"NoFrames", Argument::FileInFolder, "noframes.wav", kFile},
         BadInputCase{"NameWithoutSourceFlagMissing", Argument::FileInFolder, "missing.wav", 0},
-        BadInputCase{"FileAndResourceTogether", Argument::FileInFolder, "good.wav", kFile | SND_RESOURCE},
+        BadInputCase{"FileAndResourceTogether", Argument::FileInFolder, "good.wav",
+                     kFile | SND_RESOURCE},
         BadInputCase{"MemoryText", Argument::MemoryImage, "text", SND_MEMORY},
         BadInputCase{"MemoryGarbage", Argument::MemoryImage, "garbage", SND_MEMORY},
-        BadInputCase{"MemoryClaimsFourGigabytes", Argument::MemoryImage, "claimsFourGigabytes", SND_MEMORY},
+        BadInputCase{"MemoryClaimsFourGigabytes", Argument::MemoryImage, "claimsFourGigabytes",
+                     SND_MEMORY},
         BadInputCase{"UnknownResource", Argument::Text, "NO_SUCH_SOUND", SND_RESOURCE},
         BadInputCase{"EmptyResourceName", Argument::Text, "", SND_RESOURCE}),
     [](const testing::TestParamInfo<BadInputCase>& row) { return row.param.name; });
@@ -111,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A loop that is not asynchronous would never return: refused, for a sound that plays otherwise.
 TEST(SoundCallTest, LoopWithoutAsyncIsRefused) {
   test::TempFolder folder;
-  ASSERT_EQ(test::WriteTone(folder / "t.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder / "t.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5}),
+            "");
   EXPECT_FALSE(PlaySound((folder / "t.wav").c_str(), nullptr, SND_FILENAME | SND_LOOP));
   EXPECT_FALSE(PlaySound("CLICK", nullptr, SND_RESOURCE | SND_LOOP));
 }

@@ -27,14 +27,13 @@ TEST_P(ChannelMixTest, FitsFramesToTheOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChannelMixTest,
-    testing::Values(MixCase{"Same", 2, 2, {0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f, 0.4f}},
-                    MixCase{"MonoToStereo", 1, 2, {0.5f, -0.25f}, {0.5f, 0.5f, -0.25f, -0.25f}},
-                    MixCase{"StereoToMono", 2, 1, {0.5f, 0.25f, -1.0f, 1.0f}, {0.375f, 0.0f}},
-                    MixCase{"FourToStereo", 4, 2, {0.5f, 0.25f, 0.25f, -0.25f}, {0.375f, 0.0f}},
-                    MixCase{"ThreeToStereoKeepsTheLoneChannelWhole", 3, 2, {0.5f, 0.25f, 0.5f},
-                            {0.5f, 0.25f}},
-                    MixCase{"StereoToFourSilencesTheRest", 2, 4, {0.5f, 0.25f},
-                            {0.5f, 0.25f, 0.0f, 0.0f}}),
+    testing::Values(
+        MixCase{"Same", 2, 2, {0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f, 0.4f}},
+        MixCase{"MonoToStereo", 1, 2, {0.5f, -0.25f}, {0.5f, 0.5f, -0.25f, -0.25f}},
+        MixCase{"StereoToMono", 2, 1, {0.5f, 0.25f, -1.0f, 1.0f}, {0.375f, 0.0f}},
+        MixCase{"FourToStereo", 4, 2, {0.5f, 0.25f, 0.25f, -0.25f}, {0.375f, 0.0f}},
+        MixCase{"ThreeToStereoKeepsTheLoneChannelWhole", 3, 2, {0.5f, 0.25f, 0.5f}, {0.5f, 0.25f}},
+        MixCase{"StereoToFourSilencesTheRest", 2, 4, {0.5f, 0.25f}, {0.5f, 0.25f, 0.0f, 0.0f}}),
     [](const testing::TestParamInfo<MixCase>& row) { return row.param.name; });
 
 }  // namespace

@@ -24,8 +24,10 @@ int main(int argc, char** argv) {
     zb6::PrepareSoundOutput();
     return zb6::PlaySound("CLICK", nullptr, zb6::SND_RESOURCE) ? 0 : 1;
   }
-  const bool started = argc > 1 ? zb6::PlaySound(argv[1], nullptr, zb6::SND_FILENAME | zb6::SND_ASYNC | zb6::SND_LOOP)
-                                : zb6::PlaySound("CLICK", nullptr, zb6::SND_RESOURCE | zb6::SND_ASYNC | zb6::SND_LOOP);
+  const bool started =
+      argc > 1
+          ? zb6::PlaySound(argv[1], nullptr, zb6::SND_FILENAME | zb6::SND_ASYNC | zb6::SND_LOOP)
+          : zb6::PlaySound("CLICK", nullptr, zb6::SND_RESOURCE | zb6::SND_ASYNC | zb6::SND_LOOP);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   return started ? 0 : 1;
 }

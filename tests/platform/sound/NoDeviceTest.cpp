@@ -48,7 +48,9 @@ TEST(NoDeviceTest, PlayReturnsFalseQuietlyWithoutWaitingForTheSound) {
   ASSERT_NE(std::string(server).find("nonexistent"), std::string::npos)
       << "this test needs the sound server out of reach (ctest sets PULSE_SERVER for it)";
   test::TempFolder folder;
-  ASSERT_EQ(test::WriteTone(folder / "t.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 2.0, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder / "t.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 2.0, 0.5}),
+            "");
 
   StderrCapture capture(folder / "stderr.txt");
   const auto start = Clock::now();

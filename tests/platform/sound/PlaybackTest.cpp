@@ -31,18 +31,25 @@ using test::SinkRecorder;
 
 constexpr int kRate = SinkRecorder::kRate;
 constexpr int kChannels = SinkRecorder::kChannels;
-constexpr float kAudible = 0.05f;  // tones are written at amplitude 0.5
+constexpr float kAudible = 0.05f;                    // tones are written at amplitude 0.5
 constexpr std::size_t kMaxGapFrames = kRate / 1000;  // a dropout of 1 ms is a fault
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-double Seconds(std::size_t frames) { return static_cast<double>(frames) / kRate; }
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+double Seconds(std::size_t frames) {
+  return static_cast<double>(frames) / kRate;
+}
 
 class PlaybackTest : public testing::Test {
  protected:
   void SetUp() override {
     // The audio system starts on the first play of a process; the tests time later plays.
-    ASSERT_EQ(test::WriteTone(folder_ / "silence.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.02, 0.0}), "");
-    ASSERT_TRUE(PlaySound((folder_ / "silence.wav").c_str(), nullptr, SND_FILENAME)) << "no sound output";
+    ASSERT_EQ(test::WriteTone(folder_ / "silence.wav",
+                              {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.02, 0.0}),
+              "");
+    ASSERT_TRUE(PlaySound((folder_ / "silence.wav").c_str(), nullptr, SND_FILENAME))
+        << "no sound output";
     const std::string problem = recorder_.Start();
     ASSERT_EQ(problem, "") << "the sound server cannot be recorded";
   }
@@ -59,7 +66,8 @@ class PlaybackTest : public testing::Test {
     for (std::size_t f = span.first; f <= span.last; ++f) {
       bool quiet = true;
       for (int c = 0; c < kChannels; ++c)
-        quiet = quiet && std::fabs(Recorded()[f * kChannels + static_cast<std::size_t>(c)]) <= kAudible;
+        quiet =
+            quiet && std::fabs(Recorded()[f * kChannels + static_cast<std::size_t>(c)]) <= kAudible;
       run = quiet ? run + 1 : 0;
       longest = std::max(longest, run);
     }
@@ -67,7 +75,8 @@ class PlaybackTest : public testing::Test {
   }
 
   double Magnitude(int channel, double frequency, const test::Span& span) const {
-    return test::ToneMagnitude(Recorded(), kChannels, channel, kRate, frequency, span.first, span.Frames());
+    return test::ToneMagnitude(Recorded(), kChannels, channel, kRate, frequency, span.first,
+                               span.Frames());
   }
 
   // The tone dominates the channel: well above its neighbours and the other channel's tone.
@@ -99,7 +108,8 @@ class PlaybackFormatTest : public PlaybackTest, public testing::WithParamInterfa
 TEST_P(PlaybackFormatTest, WholeToneReachesTheServerBeforeTheCallReturns) {
   const FormatCase& c = GetParam();
   constexpr double kSeconds = 0.3;
-  const std::vector<double> tones = c.channels == 1 ? std::vector{440.0} : std::vector{440.0, 660.0};
+  const std::vector<double> tones =
+      c.channels == 1 ? std::vector{440.0} : std::vector{440.0, 660.0};
   const auto path = folder_ / "tone";
   ASSERT_EQ(test::WriteTone(path, {c.format, c.rate, tones, kSeconds, 0.5}), "");
   const std::vector<std::uint8_t> image = test::ReadBytes(path);
@@ -122,7 +132,8 @@ TEST_P(PlaybackFormatTest, WholeToneReachesTheServerBeforeTheCallReturns) {
   recorder_.Stop(150ms);
 
   // A busy server may take in a few milliseconds of sound at once when it catches up.
-  EXPECT_GE(Seconds(returned - start), kSeconds - 0.015) << "the call returned before the sound could end";
+  EXPECT_GE(Seconds(returned - start), kSeconds - 0.015)
+      << "the call returned before the sound could end";
   const test::Span span = Audible();
   ASSERT_TRUE(span.found) << "nothing arrived at the server";
   EXPECT_NEAR(Seconds(span.Frames()), kSeconds, 0.003) << "the tone arrived cut or stretched";
@@ -140,27 +151,37 @@ TEST_P(PlaybackFormatTest, WholeToneReachesTheServerBeforeTheCallReturns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PlaybackFormatTest,
-    testing::Values(FormatCase{"Wav16Mono22050", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, Source::File},
-                    FormatCase{"Wav16Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Source::File},
-                    FormatCase{"Wav16Mono48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, Source::File},
-                    FormatCase{"Wav16Stereo22050", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, Source::File},
-                    FormatCase{"WavFloatMono48000", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, Source::File},
-                    FormatCase{"WavFloatStereo22050", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 2, Source::File},
-                    FormatCase{"Aiff16Mono22050", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, 1, Source::File},
-                    FormatCase{"Aiff16Stereo48000", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 48000, 2, Source::File},
-                    FormatCase{"Wav24Stereo44100", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, Source::File},
-                    FormatCase{"WavU8Mono11025", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, Source::File},
-                    FormatCase{"MemoryWav16Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Source::Memory},
-                    FormatCase{"MemoryAiffFloatMono22050", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 22050, 1, Source::Memory},
-                    FormatCase{"ResourceWavFloatStereo48000", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, Source::Resource}),
+    testing::Values(
+        FormatCase{"Wav16Mono22050", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, Source::File},
+        FormatCase{"Wav16Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Source::File},
+        FormatCase{"Wav16Mono48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, Source::File},
+        FormatCase{"Wav16Stereo22050", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, Source::File},
+        FormatCase{"WavFloatMono48000", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, Source::File},
+        FormatCase{"WavFloatStereo22050", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 2, Source::File},
+        FormatCase{"Aiff16Mono22050", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, 1, Source::File},
+        FormatCase{"Aiff16Stereo48000", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 48000, 2, Source::File},
+        FormatCase{"Wav24Stereo44100", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, Source::File},
+        FormatCase{"WavU8Mono11025", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, Source::File},
+        FormatCase{"MemoryWav16Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2,
+                   Source::Memory},
+        FormatCase{"MemoryAiffFloatMono22050", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 22050, 1,
+                   Source::Memory},
+        FormatCase{"ResourceWavFloatStereo48000", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2,
+                   Source::Resource}),
     [](const testing::TestParamInfo<FormatCase>& row) { return row.param.name; });
 
 // What a synchronous play leaves in the server's queue when it returns would be lost to the
 // next play, which restarts the stream (same shape) or replaces it (another shape).
 TEST_F(PlaybackTest, BackToBackSyncPlaysKeepEveryTail) {
-  ASSERT_EQ(test::WriteTone(folder_ / "a.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5}), "");
-  ASSERT_EQ(test::WriteTone(folder_ / "b.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {660.0}, 0.2, 0.5}), "");
-  ASSERT_EQ(test::WriteTone(folder_ / "c.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, {880.0, 880.0}, 0.2, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder_ / "a.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5}),
+            "");
+  ASSERT_EQ(test::WriteTone(folder_ / "b.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {660.0}, 0.2, 0.5}),
+            "");
+  ASSERT_EQ(test::WriteTone(folder_ / "c.aiff",
+                            {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, {880.0, 880.0}, 0.2, 0.5}),
+            "");
   for (const char* name : {"a.wav", "b.wav", "c.aiff"})
     ASSERT_TRUE(PlaySound((folder_ / name).c_str(), nullptr, SND_FILENAME)) << name;
   recorder_.Stop(150ms);
@@ -192,7 +213,9 @@ TEST_F(PlaybackTest, BuiltInClickResourcePlays) {
 }
 
 TEST_F(PlaybackTest, AsyncReturnsAtOnceAndTheSoundArrives) {
-  ASSERT_EQ(test::WriteTone(folder_ / "t.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {523.0}, 1.0, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder_ / "t.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {523.0}, 1.0, 0.5}),
+            "");
   const auto start = Clock::now();
   ASSERT_TRUE(PlaySound((folder_ / "t.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC));
   EXPECT_LT(Seconds(Clock::now() - start), 0.5) << "an asynchronous call waited for the sound";
@@ -206,9 +229,12 @@ TEST_F(PlaybackTest, AsyncReturnsAtOnceAndTheSoundArrives) {
 }
 
 TEST_F(PlaybackTest, AsyncMemoryImageMayBeFreedAsSoonAsTheCallReturns) {
-  ASSERT_EQ(test::WriteTone(folder_ / "t.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.3, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder_ / "t.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.3, 0.5}),
+            "");
   auto image = std::make_unique<std::vector<std::uint8_t>>(test::ReadBytes(folder_ / "t.wav"));
-  ASSERT_TRUE(PlaySound(reinterpret_cast<const char*>(image->data()), nullptr, SND_MEMORY | SND_ASYNC));
+  ASSERT_TRUE(
+      PlaySound(reinterpret_cast<const char*>(image->data()), nullptr, SND_MEMORY | SND_ASYNC));
   std::fill(image->begin(), image->end(), std::uint8_t{0x55});
   image.reset();
   std::this_thread::sleep_for(500ms);
@@ -237,15 +263,20 @@ struct Windows {
 };
 
 TEST_F(PlaybackTest, NewCallCutsTheSoundThatPlays) {
-  ASSERT_EQ(test::WriteTone(folder_ / "a.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 2.0, 0.5}), "");
-  ASSERT_EQ(test::WriteTone(folder_ / "b.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {880.0}, 0.2, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder_ / "a.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 2.0, 0.5}),
+            "");
+  ASSERT_EQ(test::WriteTone(folder_ / "b.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {880.0}, 0.2, 0.5}),
+            "");
   ASSERT_TRUE(PlaySound((folder_ / "a.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC));
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(PlaySound((folder_ / "b.wav").c_str(), nullptr, SND_FILENAME));
   recorder_.Stop(400ms);
 
   Windows windows;
-  for (std::size_t first = 0; first + Windows::kFrames <= recorder_.FrameCount(); first += Windows::kFrames) {
+  for (std::size_t first = 0; first + Windows::kFrames <= recorder_.FrameCount();
+       first += Windows::kFrames) {
     const test::Span window{first, first + Windows::kFrames - 1, true};
     const double a = Magnitude(0, 440.0, window), b = Magnitude(0, 880.0, window);
     windows.kind.push_back(a > 0.05 && a > 5 * b ? 'a' : b > 0.05 && b > 5 * a ? 'b' : ' ');
@@ -258,7 +289,9 @@ TEST_F(PlaybackTest, NewCallCutsTheSoundThatPlays) {
 }
 
 TEST_F(PlaybackTest, SyncPlayOnAnotherThreadEndsWhenANewCallStopsIt) {
-  ASSERT_EQ(test::WriteTone(folder_ / "t.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 3.0, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder_ / "t.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 3.0, 0.5}),
+            "");
   const std::string name = (folder_ / "t.wav").string();
   auto play = std::async(std::launch::async, [&] {
     const auto start = Clock::now();
@@ -279,7 +312,9 @@ TEST_F(PlaybackTest, SyncPlayOnAnotherThreadEndsWhenANewCallStopsIt) {
 
 TEST_F(PlaybackTest, LoopRepeatsSeamlesslyUntilTheNextCall) {
   // 100 ms of 440 Hz is 44 whole periods, so passes join without a seam.
-  ASSERT_EQ(test::WriteTone(folder_ / "t.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.1, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder_ / "t.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.1, 0.5}),
+            "");
   ASSERT_TRUE(PlaySound((folder_ / "t.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
   std::this_thread::sleep_for(650ms);
   const auto stopped = Clock::now();
@@ -289,7 +324,8 @@ TEST_F(PlaybackTest, LoopRepeatsSeamlesslyUntilTheNextCall) {
   ASSERT_TRUE(span.found);
   EXPECT_GT(Seconds(span.Frames()), 0.55) << "the sound did not repeat";
   EXPECT_LE(LongestGap(span), kMaxGapFrames);
-  EXPECT_LT(Seconds(recorder_.FrameTime(span.last) - stopped), 0.050) << "the loop went on after the next call";
+  EXPECT_LT(Seconds(recorder_.FrameTime(span.last) - stopped), 0.050)
+      << "the loop went on after the next call";
   ExpectTone(0, 440.0, span);
 }
 
@@ -301,7 +337,8 @@ TEST_F(PlaybackTest, FailedCallStillStopsTheSoundThatPlays) {
   recorder_.Stop(300ms);
   const test::Span span = Audible();
   ASSERT_TRUE(span.found);
-  EXPECT_LT(Seconds(recorder_.FrameTime(span.last) - stopped), 0.050) << "the loop went on after the failed call";
+  EXPECT_LT(Seconds(recorder_.FrameTime(span.last) - stopped), 0.050)
+      << "the loop went on after the failed call";
 }
 
 // Runs the exit probe with `mode` (empty: a looped click) and waits for it; fails on a hang.

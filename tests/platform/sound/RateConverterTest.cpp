@@ -14,7 +14,8 @@ namespace {
 std::vector<float> Sine(double frequency, int rate, std::size_t frames) {
   std::vector<float> out(frames);
   for (std::size_t i = 0; i < frames; ++i)
-    out[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / rate));
+    out[i] = static_cast<float>(
+        0.5 * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / rate));
   return out;
 }
 
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, RateConverterTest,
                          testing::Values(RateCase{22050, 48000}, RateCase{48000, 44100},
                                          RateCase{8000, 48000}, RateCase{96000, 48000}),
                          [](const testing::TestParamInfo<RateCase>& row) {
-                           return std::to_string(row.param.from) + "To" + std::to_string(row.param.to);
+                           return std::to_string(row.param.from) + "To" +
+                                  std::to_string(row.param.to);
                          });
 
 }  // namespace

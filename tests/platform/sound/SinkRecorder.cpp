@@ -12,7 +12,9 @@ extern char** environ;
 
 namespace zb6::test {
 
-SinkRecorder::~SinkRecorder() { Stop(); }
+SinkRecorder::~SinkRecorder() {
+  Stop();
+}
 
 std::string SinkRecorder::Start() {
   if (std::getenv("PULSE_SERVER") == nullptr)
@@ -27,8 +29,9 @@ std::string SinkRecorder::Start() {
   posix_spawn_file_actions_addclose(&actions, fds[1]);
   const std::string rate = "--rate=" + std::to_string(kRate);
   const std::string channels = "--channels=" + std::to_string(kChannels);
-  std::vector<std::string> args{"parecord", "--raw", "--format=float32le", rate, channels,
-                                "--device=null.monitor", "--latency-msec=20"};
+  std::vector<std::string> args{
+      "parecord",         "--raw", "--format=float32le", rate, channels, "--device=null.monitor",
+      "--latency-msec=20"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -71,7 +74,8 @@ void SinkRecorder::ReadLoop() {
     arrivals_.emplace_back(samples_.size() / kChannels, now);
     // The last frame of this chunk was produced no later than now.
     const double position = static_cast<double>(samples_.size() / kChannels) / kRate;
-    const auto offset = std::chrono::duration<double>(now - origin_) - std::chrono::duration<double>(position);
+    const auto offset =
+        std::chrono::duration<double>(now - origin_) - std::chrono::duration<double>(position);
     if (!haveTime_ || offset < earliestOffset_) earliestOffset_ = offset;
     haveTime_ = true;
   }

@@ -30,19 +30,34 @@ TEST_P(SoundImageLengthTest, ReadsTheContainerSize) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, SoundImageLengthTest,
     testing::Values(
-        ImageHeaderCase{"RiffLittleEndian", {'R', 'I', 'F', 'F', 0x24, 0x01, 0, 0, 'W', 'A', 'V', 'E'}, 0x124 + 8},
-        ImageHeaderCase{"RifxBigEndian", {'R', 'I', 'F', 'X', 0, 0, 0x01, 0x24, 'W', 'A', 'V', 'E'}, 0x124 + 8},
-        ImageHeaderCase{"FormAiff", {'F', 'O', 'R', 'M', 0, 0, 0x10, 0x00, 'A', 'I', 'F', 'F'}, 0x1000 + 8},
-        ImageHeaderCase{"FormAifc", {'F', 'O', 'R', 'M', 0, 0, 0x10, 0x00, 'A', 'I', 'F', 'C'}, 0x1000 + 8},
-        ImageHeaderCase{"RiffButNotWave", {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'A', 'V', 'I', ' '}, std::nullopt},
-        ImageHeaderCase{"NotAContainer", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0}, std::nullopt},
-        ImageHeaderCase{"TooSmallForAChunk", {'R', 'I', 'F', 'F', 11, 0, 0, 0, 'W', 'A', 'V', 'E'}, std::nullopt},
-        ImageHeaderCase{"BeyondTheBound", {'R', 'I', 'F', 'F', 0xF8, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E'}, std::nullopt},
-        ImageHeaderCase{"JustWithinTheBound", {'R', 'I', 'F', 'F', 0xF8, 0xFF, 0xFF, 0x0F, 'W', 'A', 'V', 'E'},
+        ImageHeaderCase{"RiffLittleEndian",
+                        {'R', 'I', 'F', 'F', 0x24, 0x01, 0, 0, 'W', 'A', 'V', 'E'},
+                        0x124 + 8},
+        ImageHeaderCase{
+            "RifxBigEndian", {'R', 'I', 'F', 'X', 0, 0, 0x01, 0x24, 'W', 'A', 'V', 'E'}, 0x124 + 8},
+        ImageHeaderCase{
+            "FormAiff", {'F', 'O', 'R', 'M', 0, 0, 0x10, 0x00, 'A', 'I', 'F', 'F'}, 0x1000 + 8},
+        ImageHeaderCase{
+            "FormAifc", {'F', 'O', 'R', 'M', 0, 0, 0x10, 0x00, 'A', 'I', 'F', 'C'}, 0x1000 + 8},
+        ImageHeaderCase{"RiffButNotWave",
+                        {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'A', 'V', 'I', ' '},
+                        std::nullopt},
+        ImageHeaderCase{
+            "NotAContainer", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0}, std::nullopt},
+        ImageHeaderCase{"TooSmallForAChunk",
+                        {'R', 'I', 'F', 'F', 11, 0, 0, 0, 'W', 'A', 'V', 'E'},
+                        std::nullopt},
+        ImageHeaderCase{"BeyondTheBound",
+                        {'R', 'I', 'F', 'F', 0xF8, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E'},
+                        std::nullopt},
+        ImageHeaderCase{"JustWithinTheBound",
+                        {'R', 'I', 'F', 'F', 0xF8, 0xFF, 0xFF, 0x0F, 'W', 'A', 'V', 'E'},
                         kMaxSoundImageBytes}),
     [](const testing::TestParamInfo<ImageHeaderCase>& row) { return row.param.name; });
 
-TEST(SoundImageLengthTest, NullHasNoLength) { EXPECT_EQ(SoundImageLength(nullptr), std::nullopt); }
+TEST(SoundImageLengthTest, NullHasNoLength) {
+  EXPECT_EQ(SoundImageLength(nullptr), std::nullopt);
+}
 
 struct FormatCase {
   const char* name;
@@ -60,7 +75,8 @@ class SoundSourceFormatTest : public testing::TestWithParam<FormatCase> {
 // Every container and sample format decodes to the same tone, from a file and from memory.
 TEST_P(SoundSourceFormatTest, DecodesTheToneFromFileAndMemory) {
   const FormatCase& c = GetParam();
-  const ToneShape tone{c.format, c.rate, c.channels == 1 ? std::vector{440.0} : std::vector{440.0, 660.0}, 0.1, 0.5};
+  const ToneShape tone{c.format, c.rate,
+                       c.channels == 1 ? std::vector{440.0} : std::vector{440.0, 660.0}, 0.1, 0.5};
   const auto path = folder_ / "tone";
   ASSERT_EQ(test::WriteTone(path, tone), "");
   const std::vector<std::uint8_t> image = test::ReadBytes(path);
@@ -82,8 +98,9 @@ TEST_P(SoundSourceFormatTest, DecodesTheToneFromFileAndMemory) {
         const double expected =
             0.5 * std::sin(2 * std::numbers::pi * tone.frequencies[static_cast<std::size_t>(ch)] *
                            static_cast<double>(f) / c.rate);
-        ASSERT_NEAR(decoded[f * static_cast<std::size_t>(c.channels) + static_cast<std::size_t>(ch)], expected,
-                    c.tolerance)
+        ASSERT_NEAR(
+            decoded[f * static_cast<std::size_t>(c.channels) + static_cast<std::size_t>(ch)],
+            expected, c.tolerance)
             << "frame " << f << " channel " << ch;
       }
     std::vector<float> frame(static_cast<std::size_t>(c.channels), 1.0f);
@@ -96,21 +113,24 @@ TEST_P(SoundSourceFormatTest, DecodesTheToneFromFileAndMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SoundSourceFormatTest,
-    testing::Values(FormatCase{"Wav16Mono22050", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 1e-4},
-                    FormatCase{"Wav16Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 1e-4},
-                    FormatCase{"WavU8Mono", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, 1e-2},
-                    FormatCase{"Wav24Stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 1e-6},
-                    FormatCase{"Wav32Mono", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 96000, 1, 1e-6},
-                    FormatCase{"WavFloatStereo22050", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 2, 1e-6},
-                    FormatCase{"WavDoubleMono", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 48000, 1, 1e-6},
-                    FormatCase{"Aiff16Mono48000", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 48000, 1, 1e-4},
-                    FormatCase{"Aiff24Stereo22050", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 22050, 2, 1e-6},
-                    FormatCase{"AifcFloatStereo", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 48000, 2, 1e-6}),
+    testing::Values(
+        FormatCase{"Wav16Mono22050", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 1e-4},
+        FormatCase{"Wav16Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 1e-4},
+        FormatCase{"WavU8Mono", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, 1e-2},
+        FormatCase{"Wav24Stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 1e-6},
+        FormatCase{"Wav32Mono", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 96000, 1, 1e-6},
+        FormatCase{"WavFloatStereo22050", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 2, 1e-6},
+        FormatCase{"WavDoubleMono", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 48000, 1, 1e-6},
+        FormatCase{"Aiff16Mono48000", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 48000, 1, 1e-4},
+        FormatCase{"Aiff24Stereo22050", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 22050, 2, 1e-6},
+        FormatCase{"AifcFloatStereo", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 48000, 2, 1e-6}),
     [](const testing::TestParamInfo<FormatCase>& row) { return row.param.name; });
 
 TEST(SoundSourceTest, MemoryImageIsCopiedSoTheCallerMayReuseItsBuffer) {
   test::TempFolder folder;
-  ASSERT_EQ(test::WriteTone(folder / "t.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.05, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder / "t.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.05, 0.5}),
+            "");
   std::vector<std::uint8_t> image = test::ReadBytes(folder / "t.wav");
   auto source = SoundSource::OpenImage(image.data());
   ASSERT_TRUE(source);
@@ -122,7 +142,9 @@ TEST(SoundSourceTest, MemoryImageIsCopiedSoTheCallerMayReuseItsBuffer) {
 
 TEST(SoundSourceTest, MemoryImageShorterThanItsHeaderIsRefused) {
   test::TempFolder folder;
-  ASSERT_EQ(test::WriteTone(folder / "t.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.05, 0.5}), "");
+  ASSERT_EQ(test::WriteTone(folder / "t.wav",
+                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.05, 0.5}),
+            "");
   std::vector<std::uint8_t> image = test::ReadBytes(folder / "t.wav");
   image.resize(image.size() / 2);
   EXPECT_FALSE(SoundSource::OpenImage(image));
@@ -149,9 +171,11 @@ TEST(SoundResourcesTest, RegisteredResourceIsFoundAndReplaceable) {
   const auto first = FindSoundResource("ZB6_TEST_RESOURCE");
   RegisterSoundResource("ZB6_Test_Resource", {4, 5});
   const auto second = FindSoundResource("zb6_test_resource");
-  EXPECT_EQ(std::vector<std::uint8_t>(second.begin(), second.end()), (std::vector<std::uint8_t>{4, 5}));
+  EXPECT_EQ(std::vector<std::uint8_t>(second.begin(), second.end()),
+            (std::vector<std::uint8_t>{4, 5}));
   // The replaced bytes stay readable for whoever still holds them.
-  EXPECT_EQ(std::vector<std::uint8_t>(first.begin(), first.end()), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(std::vector<std::uint8_t>(first.begin(), first.end()),
+            (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 }  // namespace

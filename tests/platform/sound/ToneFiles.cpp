@@ -24,8 +24,10 @@ std::string WriteTone(const std::filesystem::path& path, const ToneShape& tone) 
   for (std::size_t f = 0; f < frames; ++f)
     for (std::size_t c = 0; c < tone.frequencies.size(); ++c)
       samples[f * tone.frequencies.size() + c] =
-          tone.amplitude * std::sin(2 * std::numbers::pi * tone.frequencies[c] * static_cast<double>(f) / tone.rate);
-  const sf_count_t written = sf_writef_double(file, samples.data(), static_cast<sf_count_t>(frames));
+          tone.amplitude *
+          std::sin(2 * std::numbers::pi * tone.frequencies[c] * static_cast<double>(f) / tone.rate);
+  const sf_count_t written =
+      sf_writef_double(file, samples.data(), static_cast<sf_count_t>(frames));
   sf_close(file);
   return written == static_cast<sf_count_t>(frames) ? std::string() : "short write";
 }
@@ -52,7 +54,8 @@ Span AudibleSpan(const std::vector<float>& samples, int channels, int channel, f
   for (std::size_t f = from; f < frames; ++f) {
     for (int c = 0; c < channels; ++c) {
       if (channel >= 0 && c != channel) continue;
-      if (std::fabs(samples[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]) > threshold) {
+      if (std::fabs(samples[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]) >
+          threshold) {
         if (!span.found) span.first = f;
         span.last = f;
         span.found = true;
@@ -69,7 +72,8 @@ double ToneMagnitude(const std::vector<float>& samples, int channels, int channe
   double s1 = 0, s2 = 0;
   const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
   for (std::size_t f = first; f < first + count && f < frames; ++f) {
-    const double x = samples[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+    const double x =
+        samples[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
     const double s = x + coefficient * s1 - s2;
     s2 = s1;
     s1 = s;

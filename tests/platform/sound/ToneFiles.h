@@ -11,9 +11,9 @@
 namespace zb6::test {
 
 struct ToneShape {
-  int format = 0;                    // libsndfile SF_FORMAT_* container | subtype
+  int format = 0;  // libsndfile SF_FORMAT_* container | subtype
   int rate = 48000;
-  std::vector<double> frequencies;   // one per channel
+  std::vector<double> frequencies;  // one per channel
   double seconds = 0.3;
   double amplitude = 0.5;
 };

@@ -42,21 +42,60 @@ class TStreamThing : public TComponent {
 
   void DescribeProperties(TPropertyList& p) override {
     TComponent::DescribeProperties(p);
-    p.AddInteger("Count", [this] { return Count; }, [this](int v) { Note(); Count = v; });
-    p.AddBoolean("Flag", [this] { return Flag; }, [this](bool v) { Note(); Flag = v; }, true);
-    p.AddFloat("Ratio", [this] { return Ratio; }, [this](double v) { Note(); Ratio = v; }, 1.0);
-    p.AddString("Text", [this] { return Text; }, [this](const std::string& v) { Note(); Text = v; },
-                std::string());
-    p.AddColor("Colour", [this] { return Colour; }, [this](TColor v) { Note(); Colour = v; }, clGray);
-    p.AddEnum<TFruit>("Fruit", {"frApple", "frPear", "frPlum"}, [this] { return Fruit; },
-                      [this](TFruit v) { Note(); Fruit = v; }, frApple);
-    p.AddSet("Styles", {"fsBold", "fsItalic"}, [this] { return Styles; },
-             [this](unsigned v) { Note(); Styles = v; }, 0U);
+    p.AddInteger(
+        "Count", [this] { return Count; },
+        [this](int v) {
+          Note();
+          Count = v;
+        });
+    p.AddBoolean(
+        "Flag", [this] { return Flag; },
+        [this](bool v) {
+          Note();
+          Flag = v;
+        },
+        true);
+    p.AddFloat(
+        "Ratio", [this] { return Ratio; },
+        [this](double v) {
+          Note();
+          Ratio = v;
+        },
+        1.0);
+    p.AddString(
+        "Text", [this] { return Text; },
+        [this](const std::string& v) {
+          Note();
+          Text = v;
+        },
+        std::string());
+    p.AddColor(
+        "Colour", [this] { return Colour; },
+        [this](TColor v) {
+          Note();
+          Colour = v;
+        },
+        clGray);
+    p.AddEnum<TFruit>(
+        "Fruit", {"frApple", "frPear", "frPlum"}, [this] { return Fruit; },
+        [this](TFruit v) {
+          Note();
+          Fruit = v;
+        },
+        frApple);
+    p.AddSet(
+        "Styles", {"fsBold", "fsItalic"}, [this] { return Styles; },
+        [this](unsigned v) {
+          Note();
+          Styles = v;
+        },
+        0U);
   }
 
   void DefineProperties(TFiler& f) override {
     TComponent::DefineProperties(f);
-    f.DefineProperty("Extra", [this](bool v) { Extra = v; }, [this] { return Extra; }, true);
+    f.DefineProperty(
+        "Extra", [this](bool v) { Extra = v; }, [this] { return Extra; }, true);
     f.DefineBinaryProperty(
         "Blob",
         [this](std::istream& in) {
@@ -138,10 +177,14 @@ TEST(DesignStreamWrite, LongBlocksAreSplitIntoLines) {
             "  Count = 0\n"
             "  Extra = False\n"
             "  Blob = {\n"
-            "    28000000" + ab28 + "\n"
-            "    " + ab12 + "\n"
-            "  }\n"
-            "end\n");
+            "    28000000" +
+                ab28 +
+                "\n"
+                "    " +
+                ab12 +
+                "\n"
+                "  }\n"
+                "end\n");
 }
 
 TEST(DesignStreamWrite, UnregisteredClassOrBadNameIsRefused) {
@@ -299,46 +342,67 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DesignStreamMalformed,
     testing::Values(
         MalformedCase{"Empty", "", 1, 1, "expected 'object'"},
-        MalformedCase{"WrongRootClass", "object P: TStreamThing end", 1, 11, "holds a TStreamThing, not a TStreamPanel"},
+        MalformedCase{"WrongRootClass", "object P: TStreamThing end", 1, 11,
+                      "holds a TStreamThing, not a TStreamPanel"},
         MalformedCase{"MissingColon", "object P TStreamPanel end", 1, 10, "expected ':'"},
-        MalformedCase{"UnregisteredNested", "object P: TStreamPanel\n object Q: TNobody end end", 2, 12, "not registered"},
-        MalformedCase{"UnknownProperty", kHead + "    Colour = clGray\n    Size = 3\n", 4, 5, "has no property 'Size'"},
+        MalformedCase{"UnregisteredNested", "object P: TStreamPanel\n object Q: TNobody end end", 2,
+                      12, "not registered"},
+        MalformedCase{"UnknownProperty", kHead + "    Colour = clGray\n    Size = 3\n", 4, 5,
+                      "has no property 'Size'"},
         MalformedCase{"MissingEquals", kHead + "    Count 3\n", 3, 11, "expected '='"},
         MalformedCase{"MissingValue", kHead + "    Count =\n", 4, 1, "needs a 32-bit integer"},
-        MalformedCase{"IntegerTooBig", kHead + "    Count = 2147483648\n", 3, 13, "needs a 32-bit integer"},
-        MalformedCase{"IntegerBeyondInt64", kHead + "    Count = 99999999999999999999\n", 3, 13, "out of range"},
-        MalformedCase{"DigitsThenLetters", kHead + "    Count = 12abc\n", 3, 13, "malformed number"},
+        MalformedCase{"IntegerTooBig", kHead + "    Count = 2147483648\n", 3, 13,
+                      "needs a 32-bit integer"},
+        MalformedCase{"IntegerBeyondInt64", kHead + "    Count = 99999999999999999999\n", 3, 13,
+                      "out of range"},
+        MalformedCase{"DigitsThenLetters", kHead + "    Count = 12abc\n", 3, 13,
+                      "malformed number"},
         MalformedCase{"LoneMinus", kHead + "    Count = - 1\n", 3, 13, "malformed number"},
         MalformedCase{"EmptyHex", kHead + "    Count = $\n", 3, 13, "hexadecimal"},
-        MalformedCase{"FloatForInteger", kHead + "    Count = 1.5\n", 3, 13, "needs a 32-bit integer"},
+        MalformedCase{"FloatForInteger", kHead + "    Count = 1.5\n", 3, 13,
+                      "needs a 32-bit integer"},
         MalformedCase{"BadFloat", kHead + "    Ratio = 1.2.3\n", 3, 13, "malformed number"},
         MalformedCase{"BadBoolean", kHead + "    Flag = Maybe\n", 3, 12, "needs True or False"},
-        MalformedCase{"BadEnumeration", kHead + "    Fruit = frBanana\n", 3, 13, "has no value 'frBanana'"},
+        MalformedCase{"BadEnumeration", kHead + "    Fruit = frBanana\n", 3, 13,
+                      "has no value 'frBanana'"},
         MalformedCase{"UnclosedText", kHead + "    Text = 'abc\n", 3, 12, "not closed"},
         MalformedCase{"UnclosedTextAtEnd", kHead + "    Text = 'abc", 3, 12, "not closed"},
         MalformedCase{"ByteCodeTooBig", kHead + "    Text = #300\n", 3, 12, "byte value"},
-        MalformedCase{"TextForInteger", kHead + "    Count = '3'\n", 3, 13, "needs a 32-bit integer"},
+        MalformedCase{"TextForInteger", kHead + "    Count = '3'\n", 3, 13,
+                      "needs a 32-bit integer"},
         MalformedCase{"ColourTooBig", kHead + "    Colour = $1FFFFFFFF\n", 3, 14, "colour"},
         MalformedCase{"UnknownColourName", kHead + "    Colour = clPink\n", 3, 14, "colour"},
-        MalformedCase{"UnknownSetMember", kHead + "    Styles = [fsBold, fsNope]\n", 3, 23, "not a member"},
-        MalformedCase{"SetWithoutComma", kHead + "    Styles = [fsBold fsItalic]\n", 3, 22, "expected ',' or ']'"},
+        MalformedCase{"UnknownSetMember", kHead + "    Styles = [fsBold, fsNope]\n", 3, 23,
+                      "not a member"},
+        MalformedCase{"SetWithoutComma", kHead + "    Styles = [fsBold fsItalic]\n", 3, 22,
+                      "expected ',' or ']'"},
         MalformedCase{"SetNotClosed", kHead + "    Styles = [fsBold", 3, 21, "expected ',' or ']'"},
-        MalformedCase{"BlockLengthTooLong", kHead + "    Blob = { 0500000041 }\n", 3, 12, "says 5 bytes but holds 1"},
-        MalformedCase{"BlockLengthHuge", kHead + "    Blob = { FFFFFFFF }\n", 3, 12, "says 4294967295 bytes but holds 0"},
-        MalformedCase{"BlockShorterThanLength", kHead + "    Blob = { 01 }\n", 3, 12, "shorter than its length field"},
-        MalformedCase{"BlockBadDigit", kHead + "    Blob = {\n      010G\n", 4, 10, "not a hex digit"},
+        MalformedCase{"BlockLengthTooLong", kHead + "    Blob = { 0500000041 }\n", 3, 12,
+                      "says 5 bytes but holds 1"},
+        MalformedCase{"BlockLengthHuge", kHead + "    Blob = { FFFFFFFF }\n", 3, 12,
+                      "says 4294967295 bytes but holds 0"},
+        MalformedCase{"BlockShorterThanLength", kHead + "    Blob = { 01 }\n", 3, 12,
+                      "shorter than its length field"},
+        MalformedCase{"BlockBadDigit", kHead + "    Blob = {\n      010G\n", 4, 10,
+                      "not a hex digit"},
         MalformedCase{"BlockOddDigits", kHead + "    Blob = { 0 }\n", 3, 12, "odd number"},
         MalformedCase{"BlockNotClosed", kHead + "    Blob = { 0100", 3, 12, "not closed"},
         MalformedCase{"IntegerForBlock", kHead + "    Blob = 12\n", 3, 12, "needs a block"},
-        MalformedCase{"BlockReaderFails", kHead + "    Blob = { 03000000626164 }\n", 3, 12, "the blob is bad"},
-        MalformedCase{"BlockForBoolean", kHead + "    Extra = { 00000000 }\n", 3, 13, "needs True or False"},
+        MalformedCase{"BlockReaderFails", kHead + "    Blob = { 03000000626164 }\n", 3, 12,
+                      "the blob is bad"},
+        MalformedCase{"BlockForBoolean", kHead + "    Extra = { 00000000 }\n", 3, 13,
+                      "needs True or False"},
         MalformedCase{"StrayCharacter", kHead + "    @\n", 3, 5, "unexpected character '@'"},
         MalformedCase{"ControlCharacter", kHead + "    \x01\n", 3, 5, "unexpected character '#1'"},
         MalformedCase{"MissingEnd", kHead + "  end\n", 4, 1, "expected a property name"},
-        MalformedCase{"TextAfterEnd", "object P: TStreamPanel end end", 1, 28, "after the final 'end'"},
-        MalformedCase{"DottedComponentName", "object P: TStreamPanel object A.B: TStreamThing end end", 1, 24,
+        MalformedCase{"TextAfterEnd", "object P: TStreamPanel end end", 1, 28,
+                      "after the final 'end'"},
+        MalformedCase{"DottedComponentName",
+                      "object P: TStreamPanel object A.B: TStreamThing end end", 1, 24,
                       "not an identifier"}),
-    [](const testing::TestParamInfo<MalformedCase>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<MalformedCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(DesignStreamRead, DeepNestingIsRefusedNotOverflowingTheStack) {
   std::string text;

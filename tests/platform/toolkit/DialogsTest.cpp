@@ -45,7 +45,9 @@ class DialogsTest : public ::testing::Test {
     save_.SetOptions(ofOverwritePrompt);
   }
 
-  std::string Path(const std::string& name) const { return folder_.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string Path(const std::string& name) const {
+    return folder_.filePath(QString::fromStdString(name)).toStdString();
+  }
   void Touch(const std::string& name) const {
     QFile file(QString::fromStdString(Path(name)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -94,7 +96,8 @@ TEST_P(OverwriteTest, AsksAboutTheFileThatWillBeWritten) {
   ASSERT_EQ(messages.shown.size(), c.asked ? 1u : 0u);
   if (c.asked) {
     EXPECT_EQ(messages.shown[0].Kind, TMessageKind::Question);
-    EXPECT_EQ(messages.shown[0].Text, Path(c.existing) + " already exists. Do you want to replace it?");
+    EXPECT_EQ(messages.shown[0].Text,
+              Path(c.existing) + " already exists. Do you want to replace it?");
   }
 }
 

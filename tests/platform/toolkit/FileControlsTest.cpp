@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -49,11 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FileMaskTest,
     ::testing::Values(MaskCase{"*.wav", "KICK.WAV", true}, MaskCase{"*.wav", "snare.wav", true},
                       MaskCase{"*.wav", "kick.wave", false}, MaskCase{"*.wav", "wav", false},
-                      MaskCase{"*.aif;*.aiff", "b.aiff", true}, MaskCase{"*.aif; *.aiff", "a.AIF", true},
-                      MaskCase{"*.aif;*.aiff", "c.wav", false}, MaskCase{"k?ck.*", "KICK.WAV", true},
-                      MaskCase{"?.aif", "ab.aif", false}, MaskCase{"*.*", "README", true},
-                      MaskCase{"", "anything", true}, MaskCase{"a*b*c", "abcbc", true},
-                      MaskCase{"a*b*c", "abcb", false}, MaskCase{"*", "", true}));
+                      MaskCase{"*.aif;*.aiff", "b.aiff", true},
+                      MaskCase{"*.aif; *.aiff", "a.AIF", true},
+                      MaskCase{"*.aif;*.aiff", "c.wav", false},
+                      MaskCase{"k?ck.*", "KICK.WAV", true}, MaskCase{"?.aif", "ab.aif", false},
+                      MaskCase{"*.*", "README", true}, MaskCase{"", "anything", true},
+                      MaskCase{"a*b*c", "abcbc", true}, MaskCase{"a*b*c", "abcb", false},
+                      MaskCase{"*", "", true}));
 
 // --- the lists over a sample folder ------------------------------------------------------
 
@@ -62,11 +64,13 @@ class FileControlsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
     root_ = QDir(folder_.path()).canonicalPath().toStdString();
-    for (const char* name : {"KICK.WAV", "snare.wav", "a.aif", "b.aiff", "notes.txt", ".hidden.wav"}) {
+    for (const char* name :
+         {"KICK.WAV", "snare.wav", "a.aif", "b.aiff", "notes.txt", ".hidden.wav"}) {
       QFile file(QString::fromStdString(root_ + "/" + name));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    for (const char* sub : {"drums", "Bass", ".cache"}) ASSERT_TRUE(QDir(QString::fromStdString(root_)).mkdir(sub));
+    for (const char* sub : {"drums", "Bass", ".cache"})
+      ASSERT_TRUE(QDir(QString::fromStdString(root_)).mkdir(sub));
     QFile inner(QString::fromStdString(root_ + "/drums/tom.wav"));
     ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
 
@@ -114,7 +118,8 @@ struct ListingCase {
   Names expected;
 };
 
-class FileListMaskTest : public FileControlsTest, public ::testing::WithParamInterface<ListingCase> {};
+class FileListMaskTest : public FileControlsTest,
+                         public ::testing::WithParamInterface<ListingCase> {};
 
 TEST_P(FileListMaskTest, ListsThePlainMatchingFilesSortedWithoutCase) {
   files_->SetMask(GetParam().mask);
@@ -122,13 +127,14 @@ TEST_P(FileListMaskTest, ListsThePlainMatchingFilesSortedWithoutCase) {
   EXPECT_EQ(Listed(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Masks, FileListMaskTest,
-                         ::testing::Values(ListingCase{"Wave", "*.wav", {"KICK.WAV", "snare.wav"}},
-                                           ListingCase{"AifList", "*.aif;*.aiff", {"a.aif", "b.aiff"}},
-                                           ListingCase{"Everything", "*.*",
-                                                       {"a.aif", "b.aiff", "KICK.WAV", "notes.txt", "snare.wav"}},
-                                           ListingCase{"Nothing", "*.mp3", {}}),
-                         [](const ::testing::TestParamInfo<ListingCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Masks, FileListMaskTest,
+    ::testing::Values(
+        ListingCase{"Wave", "*.wav", {"KICK.WAV", "snare.wav"}},
+        ListingCase{"AifList", "*.aif;*.aiff", {"a.aif", "b.aiff"}},
+        ListingCase{"Everything", "*.*", {"a.aif", "b.aiff", "KICK.WAV", "notes.txt", "snare.wav"}},
+        ListingCase{"Nothing", "*.mp3", {}}),
+    [](const ::testing::TestParamInfo<ListingCase>& row) { return std::string(row.param.name); });
 
 TEST_F(FileControlsTest, NothingFiresBeforeTheFirstReading) {
   files_->SetMask("*.wav");
@@ -208,8 +214,8 @@ TEST_F(FileControlsTest, KeyboardMovesFireClickAndChange) {
   QTest::keyClick(view, Qt::Key_End);
   QTest::keyClick(view, Qt::Key_End);  // already there: nothing
   const std::string first = Path("a.aif"), second = Path("b.aiff"), last = Path("snare.wav");
-  EXPECT_EQ(events_, (Names{"click:" + first, "change:" + first, "click:" + second, "change:" + second,
-                            "click:" + last, "change:" + last}));
+  EXPECT_EQ(events_, (Names{"click:" + first, "change:" + first, "click:" + second,
+                            "change:" + second, "click:" + last, "change:" + last}));
 }
 
 TEST_F(FileControlsTest, ADoubleClickIsAClickThenADoubleClick) {
@@ -277,7 +283,8 @@ TEST_F(LinkedControlsTest, DoubleClickOnAnEntryOpensIt) {
   QListWidget* view = dirs_->ListWidget();
   const int drums = static_cast<int>(Entries().size()) - 1;
   view->scrollToItem(view->item(drums));
-  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(drums)).center());
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                     view->visualItemRect(view->item(drums)).center());
   EXPECT_EQ(dirs_->Directory(), Path("drums"));
 }
 
@@ -289,7 +296,8 @@ TEST_F(LinkedControlsTest, AFolderThatCannotBeOpenedIsReportedAndNothingMoves) {
   dirs_->SetItemIndex(static_cast<int>(Entries().size()) - 1);
   QTest::keyClick(dirs_->ListWidget(), Qt::Key_Return);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_NE(messages.shown[0].Text.find(Path("drums")), std::string::npos) << messages.shown[0].Text;
+  EXPECT_NE(messages.shown[0].Text.find(Path("drums")), std::string::npos)
+      << messages.shown[0].Text;
   EXPECT_EQ(dirs_->Directory(), root_);
   EXPECT_TRUE(events_.empty());
 }

@@ -102,14 +102,15 @@ TEST_P(SpinEditReadTest, ReadsTheTextUnclampedOrMinValue) {
   EXPECT_EQ(spin->Value(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SpinEditReadTest,
-                         ::testing::Values(SpinReadCase{"Empty", "", 1}, SpinReadCase{"MinusAlone", "-", 1},
-                                           SpinReadCase{"PlusAlone", "+", 1}, SpinReadCase{"AboveMax", "7", 7},
-                                           SpinReadCase{"BelowMin", "0", 0}, SpinReadCase{"InRange", "3", 3},
-                                           SpinReadCase{"PlusSigned", "+2", 2}, SpinReadCase{"Negative", "-12", -12},
-                                           SpinReadCase{"SignInside", "1-2", 1},
-                                           SpinReadCase{"TooLargeForInt", "99999999999", 1}),
-                         [](const ::testing::TestParamInfo<SpinReadCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SpinEditReadTest,
+    ::testing::Values(SpinReadCase{"Empty", "", 1}, SpinReadCase{"MinusAlone", "-", 1},
+                      SpinReadCase{"PlusAlone", "+", 1}, SpinReadCase{"AboveMax", "7", 7},
+                      SpinReadCase{"BelowMin", "0", 0}, SpinReadCase{"InRange", "3", 3},
+                      SpinReadCase{"PlusSigned", "+2", 2}, SpinReadCase{"Negative", "-12", -12},
+                      SpinReadCase{"SignInside", "1-2", 1},
+                      SpinReadCase{"TooLargeForInt", "99999999999", 1}),
+    [](const ::testing::TestParamInfo<SpinReadCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ControlsTest, SpinEditWriteClampsAndFiresOnlyWhenTheTextChanges) {
   auto* spin = Place<TSpinEdit>(136, 88, 49, 23);
@@ -117,8 +118,8 @@ TEST_F(ControlsTest, SpinEditWriteClampsAndFiresOnlyWhenTheTextChanges) {
   spin->SetMaxValue(4);
   spin->SetValue(1);
   spin->OnChange = [&](TObject*) { changes_.push_back(spin->Text()); };
-  spin->SetValue(9);   // shows 4
-  spin->SetValue(9);   // 4 again: no change
+  spin->SetValue(9);  // shows 4
+  spin->SetValue(9);  // 4 again: no change
   spin->SetValue(4);
   spin->SetValue(-3);  // shows 1
   spin->SetValue(2);
@@ -229,7 +230,8 @@ TEST_F(TabControlTest, ChildrenSitBelowTheTabsRelativeToTheWholeControl) {
   EXPECT_EQ(panel->Widget()->parentWidget(), tabs_->Widget());
   EXPECT_EQ(panel->Widget()->geometry(), QRect(8, 32, 265, 73));
   EXPECT_LE(tabs_->TabBar()->geometry().bottom(), 32);
-  EXPECT_EQ(tabs_->Tabs(), (std::vector<std::string>{"velocity1", "velocity2", "velocity3", "velocity4"}));
+  EXPECT_EQ(tabs_->Tabs(),
+            (std::vector<std::string>{"velocity1", "velocity2", "velocity3", "velocity4"}));
 }
 
 TEST_F(TabControlTest, FourVelocityTabsFitTheControlsWidth) {
@@ -276,7 +278,7 @@ TEST_F(ControlsTest, PanelDrawsBorderAndLoweredBevelAndPlacesChildrenInside) {
   panel->SetBorderStyle(bsSingle);
   panel->SetColor(clSilver);
   const QImage image = panel->Widget()->grab().toImage();
-  EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 0));         // border
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 0));  // border
   EXPECT_EQ(image.pixelColor(39, 8), QColor(0, 0, 0));
   EXPECT_EQ(image.pixelColor(5, 1), QColor(128, 128, 128));   // bevel top
   EXPECT_EQ(image.pixelColor(1, 4), QColor(128, 128, 128));   // bevel left
@@ -334,7 +336,8 @@ TEST_F(ControlsTest, FormTabOrderFollowsTabOrderAndVisitsContainersInPlace) {
   inPanel2->SetTabOrder(1);
   form_->ApplyTabOrder();
 
-  const std::vector<QWidget*> expected{first->Widget(), inPanel1->Widget(), inPanel2->LineEdit(), last->Widget()};
+  const std::vector<QWidget*> expected{first->Widget(), inPanel1->Widget(), inPanel2->LineEdit(),
+                                       last->Widget()};
   QWidget* widget = expected.front();
   for (std::size_t i = 1; i < expected.size(); ++i) {
     widget = widget->nextInFocusChain();
