@@ -43,7 +43,10 @@ void TKit::DefaultFillGroupsAndZones() {
 }
 
 void TKit::EmptyFileNames() {
-  for (TSound& sound : Sounds) sound.FileName.clear();
+  for (TSound& sound : Sounds) {
+    sound.FileName.clear();
+    sound.Path.clear();
+  }
 }
 
 int TKit::SoundSlot(int pad, int zone) const {

@@ -39,7 +39,7 @@ struct TKit {
   // Its second piece: groups, zone counts, first slots, and pad 1 selected.
   void DefaultFillGroupsAndZones();
 
-  // Empties the file names of all slots, keeping their Pad and Zone.
+  // Empties the file names (and paths) of all slots, keeping their Pad and Zone.
   void EmptyFileNames();
 
   // Index in Sounds of zone `zone` (1..4) of pad `pad` (1..18), counted from the pad's FirstSound.

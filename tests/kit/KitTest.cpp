@@ -68,9 +68,9 @@ TEST(KitModel, DefaultFillRunsInTwoPieces) {
 
 TEST(KitModel, DefaultFillLeavesTheSlotsAlone) {
   TKit kit;
-  kit.Sounds[6] = {"sn.wav", 2, 2};
+  kit.Sounds[6] = {"sn.wav", 2, 2, "/samples/sn.wav"};
   kit.DefaultFill();
-  EXPECT_EQ(kit.Sounds[6], (TSound{"sn.wav", 2, 2}));
+  EXPECT_EQ(kit.Sounds[6], (TSound{"sn.wav", 2, 2, "/samples/sn.wav"}));
 }
 
 TEST(KitModel, ResetRestoresTheDefaultKitButKeepsTransferTraces) {
@@ -79,8 +79,8 @@ TEST(KitModel, ResetRestoresTheDefaultKitButKeepsTransferTraces) {
   kit.Pads[3].Name = "my snare";
   kit.Pads[3].Zones = 3;
   kit.Pads[17].Zones = 7;
-  kit.Sounds[kit.SoundSlot(3, 2)] = {"sn_soft.wav", 3, 2};
-  kit.Sounds[72] = {"cup.wav", 18, 4};
+  kit.Sounds[kit.SoundSlot(3, 2)] = {"sn_soft.wav", 3, 2, "/kits/rock/sn_soft.wav"};
+  kit.Sounds[72] = {"cup.wav", 18, 4, "/kits/rock/cup.wav"};
   kit.CurrentPad = 17;
   kit.CurrentSound = 67;
 
@@ -93,8 +93,8 @@ TEST(KitModel, ResetRestoresTheDefaultKitButKeepsTransferTraces) {
   EXPECT_EQ(kit.CurrentPad, 1);
   EXPECT_EQ(kit.CurrentSound, 67);
   for (const TSound& sound : kit.Sounds) EXPECT_TRUE(sound.FileName.empty());
-  EXPECT_EQ(kit.Sounds[10], (TSound{"", 3, 2}));
-  EXPECT_EQ(kit.Sounds[72], (TSound{"", 18, 4}));
+  EXPECT_EQ(kit.Sounds[10], (TSound{"", 3, 2, ""}));
+  EXPECT_EQ(kit.Sounds[72], (TSound{"", 18, 4, ""}));
 }
 
 TEST(KitModel, SoundSlotOfAZone) {
