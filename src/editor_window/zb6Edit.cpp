@@ -1,6 +1,9 @@
 #include "editor_window/zb6Edit.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <algorithm>
+#include <filesystem>
 
 #include "hemisphere_button/Hemibtn.h"
 #include "kit/KitFileSave.h"
@@ -35,9 +38,13 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
-TZb6EditorForm::TZb6EditorForm(TComponent* AOwner) : TForm(AOwner) {
+TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
+    : TForm(AOwner), FDocument(std::make_unique<TKitDocument>(Kit)) {
   CreateDesign();
   BindHandlers();
+  FDocument->AddListener([this](const TKitChange& change) { ShowKitChange(change); });
+  FKitFileLabel = new QLabel(StatusBar());
+  StatusBar()->addPermanentWidget(FKitFileLabel);
 }
 
 TZb6EditorForm::~TZb6EditorForm() = default;
@@ -48,8 +55,12 @@ THemisphereButton* TZb6EditorForm::PadButton(int pad) const {
 
 void TZb6EditorForm::FormCreate(TObject*) {
   ShowDefaultKit();
-  TakeKitSnapshot();
-  TakeTextSnapshot();
+  // The default kit is where the document starts: nothing to undo, nothing unsaved.
+  FDocument->SetTexts({EditDirectory->Text(), CopyrightEdit->Text()});
+  FDocument->MarkSaved("");
+  // Previews and pad sounds play while the window goes on: a sound never holds the user's input
+  // back until it has ended. A new play cuts the one before, as before.
+  PlayerWave1->SetAsync(true);
 }
 
 void TZb6EditorForm::ShowDefaultKit() {
@@ -63,14 +74,18 @@ void TZb6EditorForm::ShowDefaultKit() {
 }
 
 void TZb6EditorForm::PadClick(int pad) {
+  FDocument->EndMerging();
   Kit.CurrentPad = pad;
   PadDisplay->SetValue(pad);
   VelocityTab->SetTabIndex(0);
   Kit.CurrentSound = VelocityTab->TabIndex() + Kit.Pads[pad].FirstSound;
   VelocityEdit->SetValue(Kit.Pads[pad].Zones);
-  // The sample is looked up in the directory the browser shows now, not the one it came from.
-  PlayerWave1->SetWaveName(SampleDirectory + "/" + Kit.Sounds[Kit.CurrentSound].FileName);
-  PlayerWave1->Play();
+  // The zone's own sample, wherever the browser is now; an empty zone plays nothing but still
+  // cuts the sound that plays, as any new play does.
+  const TSound& zone1 = Kit.Sounds[Kit.CurrentSound];
+  PlaySample(zone1.Path, zone1.Path.empty() && !zone1.FileName.empty()
+                             ? "pad " + std::to_string(pad) + ": " + zone1.FileName + " is missing"
+                             : zone1.FileName);
   PadNameEdit->SetText(Kit.Pads[pad].Name);
   SoundFileLabel->SetCaption(Kit.Sounds[Kit.CurrentSound].FileName);
   RootKeyEdit->SetValue(Kit.Pads[pad].RootKey);
@@ -78,13 +93,24 @@ void TZb6EditorForm::PadClick(int pad) {
 }
 
 void TZb6EditorForm::PadNameEditChange(TObject*) {
-  Kit.Pads[Kit.CurrentPad].Name = PadNameEdit->Text();
-  PadButton(Kit.CurrentPad)->SetCaption(Kit.Pads[Kit.CurrentPad].Name);
+  if (FShowingChange) return;
+  const int pad = Kit.CurrentPad;
+  const std::string name = PadNameEdit->Text();
+  FDocument->EditPad(
+      pad, "rename pad " + std::to_string(pad), [&](TPadState& state) { state.Pad.Name = name; },
+      TMergeKind::PadName);
+  // The button follows every keystroke, also one that changes nothing in the kit.
+  PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
 }
 
 void TZb6EditorForm::VelocityEditChange(TObject*) {
+  if (FShowingChange) return;
+  const int pad = Kit.CurrentPad;
   // Unclamped while the user types: the writer skips a pad whose count lies outside 1..4.
-  Kit.Pads[Kit.CurrentPad].Zones = VelocityEdit->Value();
+  const int zones = VelocityEdit->Value();
+  FDocument->EditPad(
+      pad, "zone count of pad " + std::to_string(pad),
+      [&](TPadState& state) { state.Pad.Zones = zones; }, TMergeKind::ZoneCount);
 }
 
 void TZb6EditorForm::VelocityTabChange(TObject*) {
@@ -95,13 +121,23 @@ void TZb6EditorForm::VelocityTabChange(TObject*) {
 // The key and the group are stored clamped to the controls' ranges: a number typed beyond them
 // must not reach the kit file, and the control clamps its text to the same value when left.
 void TZb6EditorForm::RootKeyEditChange(TObject*) {
-  Kit.Pads[Kit.CurrentPad].RootKey =
+  if (FShowingChange) return;
+  const int pad = Kit.CurrentPad;
+  const int key =
       std::clamp(RootKeyEdit->Value(), RootKeyEdit->MinValue(), RootKeyEdit->MaxValue());
+  FDocument->EditPad(
+      pad, "root key of pad " + std::to_string(pad),
+      [&](TPadState& state) { state.Pad.RootKey = key; }, TMergeKind::RootKey);
 }
 
 void TZb6EditorForm::GroupIndexEditChange(TObject*) {
-  Kit.Pads[Kit.CurrentPad].Group =
+  if (FShowingChange) return;
+  const int pad = Kit.CurrentPad;
+  const int group =
       std::clamp(GroupIndexEdit->Value(), GroupIndexEdit->MinValue(), GroupIndexEdit->MaxValue());
+  FDocument->EditPad(
+      pad, "group of pad " + std::to_string(pad),
+      [&](TPadState& state) { state.Pad.Group = group; }, TMergeKind::Group);
 }
 
 void TZb6EditorForm::DriveCombo1Change(TObject*) {
@@ -119,8 +155,28 @@ void TZb6EditorForm::FileList1Change(TObject*) {
 
 void TZb6EditorForm::previewButtonClick(TObject*) {
   PreviewFile = FileList1->FileName();
-  PlayerWave1->SetWaveName(PreviewFile);
-  PlayerWave1->Play();
+  PlaySample(PreviewFile, FileNameOf(PreviewFile));
+}
+
+void TZb6EditorForm::PlaySample(const std::string& path, const std::string& what) {
+  PlayerWave1->SetWaveName(path);
+  if (PlayerWave1->Play() || path.empty()) return;
+  ShowStatus("Cannot play " + what + ".");
+}
+
+void TZb6EditorForm::StopSound() {
+  PlayerWave1->Stop();
+}
+
+void TZb6EditorForm::ShowStatus(const std::string& text) {
+  StatusBar()->showMessage(QString::fromStdString(text));
+}
+
+void TZb6EditorForm::ShowKitFileName() {
+  const std::string& file = FDocument->FileName();
+  const std::string name = file.empty() ? "new kit" : FileNameOf(file);
+  FKitFileLabel->setText(QString::fromStdString(name + (FDocument->Modified() ? " *" : "")));
+  FKitFileLabel->setToolTip(QString::fromStdString(file));
 }
 
 void TZb6EditorForm::AddToKitButtonClick(TObject*) {
@@ -129,28 +185,61 @@ void TZb6EditorForm::AddToKitButtonClick(TObject*) {
     ShowMessage(kIncreaseZonesMessage);
     return;
   }
-  Kit.CurrentSound = page + Kit.Pads[Kit.CurrentPad].FirstSound;
-  TSound& slot = Kit.Sounds[Kit.CurrentSound];
-  slot.Pad = Kit.CurrentPad;
-  slot.Zone = page + 1;
-  slot.FileName = SelectedSample;
-  SoundFileLabel->SetCaption(slot.FileName);
+  const int pad = Kit.CurrentPad;
+  const int zone = page + 1;
+  Kit.CurrentSound = page + Kit.Pads[pad].FirstSound;
+  FDocument->EditPad(pad,
+                     "transfer to pad " + std::to_string(pad) + ", zone " + std::to_string(zone),
+                     [&](TPadState& state) {
+                       TSound& slot = state.Zone(zone);
+                       slot.Pad = pad;
+                       slot.Zone = zone;
+                       slot.FileName = SelectedSample;
+                       slot.Path = FileList1->FileName();
+                     });
+  SoundFileLabel->SetCaption(Kit.Sounds[Kit.CurrentSound].FileName);
 }
 
 void TZb6EditorForm::SaveButtonClick(TObject*) {
-  if (!SaveDialog1->Execute()) return;  // a cancelled dialog writes nothing
+  // A cancelled dialog writes nothing; a failed save shows why and the window carries on with
+  // the kit as it was, so the user may pick another name.
+  if (!SaveDialog1->Execute()) return;
   try {
     SaveAll();
   } catch (const EKitSaveError& error) {
-    // The window carries on with the kit as it was; the user may pick another name.
     ShowErrorMessage(error.what());
   }
 }
 
 void TZb6EditorForm::SaveAll() {
-  SaveKitFile(Kit, SaveDialog1->FileName(), EditDirectory->Text(), CopyrightEdit->Text());
-  TakeKitSnapshot();
-  TakeTextSnapshot();
+  const std::string path =
+      SaveKitFile(Kit, SaveDialog1->FileName(), EditDirectory->Text(), CopyrightEdit->Text());
+  FDocument->MarkSaved(path);
+  ShowStatus("Saved " + path + ".");
+}
+
+bool TZb6EditorForm::SaveKit() {
+  if (FDocument->FileName().empty()) return SaveKitAs();
+  SaveDialog1->SetFileName(FDocument->FileName());
+  try {
+    SaveAll();
+    return true;
+  } catch (const EKitSaveError& error) {
+    ShowErrorMessage(error.what());
+    return false;
+  }
+}
+
+bool TZb6EditorForm::SaveKitAs() {
+  if (!FDocument->FileName().empty()) SaveDialog1->SetFileName(FDocument->FileName());
+  if (!SaveDialog1->Execute()) return false;
+  try {
+    SaveAll();
+    return true;
+  } catch (const EKitSaveError& error) {
+    ShowErrorMessage(error.what());
+    return false;
+  }
 }
 
 void TZb6EditorForm::LoadButtonClick(TObject*) {
@@ -163,39 +252,64 @@ void TZb6EditorForm::initialisierButtonClick(TObject*) {
 }
 
 void TZb6EditorForm::initialisieren() {
-  ShowDefaultKit();
-  Kit.EmptyFileNames();
-  SoundFileLabel->SetCaption("");
-  GroupIndexEdit->SetValue(0);
-  VelocityEdit->SetValue(1);
+  FileList1->SetMask(Filter1->Mask());
+  Filter1Change(this);
+  TKit reset = Kit;
+  reset.DefaultFill();
+  reset.EmptyFileNames();
+  Kit.CurrentPad = 1;
+  // A new, empty kit: undoing it brings back the kit before, with its file and saved state.
+  FDocument->ReplaceDocument("reset kit", reset, FDocument->Texts(), "");
   PadDisplay->SetValue(1);
-  TakeKitSnapshot();
 }
 
-TZb6EditorForm::TKitContent TZb6EditorForm::CurrentKitContent() {
-  TKitContent content{Kit.Pads, {}};
-  for (int slot = 1; slot <= SoundCount; ++slot) {
-    content.FileNames[static_cast<std::size_t>(slot - 1)] = Kit.Sounds[slot].FileName;
+void TZb6EditorForm::ShowKitChange(const TKitChange& change) {
+  FShowingChange = true;
+  try {
+    if (change.WholeKit()) {
+      for (int pad = 1; pad <= PadCount; ++pad) PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
+      EditDirectory->SetText(FDocument->Texts().SampleDirectory);
+      CopyrightEdit->SetText(FDocument->Texts().Copyright);
+    } else {
+      PadButton(change.Pad)->SetCaption(Kit.Pads[change.Pad].Name);
+    }
+    if (change.WholeKit() || change.Pad == Kit.CurrentPad) ShowSelectedPad();
+    ShowKitFileName();
+  } catch (...) {
+    FShowingChange = false;
+    throw;
   }
-  return content;
+  FShowingChange = false;
 }
 
-void TZb6EditorForm::TakeKitSnapshot() {
-  FSavedKit = CurrentKitContent();
+void TZb6EditorForm::ShowSelectedPad() {
+  const TPad& pad = Kit.Pads[Kit.CurrentPad];
+  // A control that already means the stored value keeps its text: the user may be typing there
+  // (a zone count of 7 stays 7 until the pad is selected again).
+  const auto show = [](TSpinEdit* edit, int value) {
+    if (std::clamp(edit->Value(), edit->MinValue(), edit->MaxValue()) != value &&
+        edit->Value() != value)
+      edit->SetValue(value);
+  };
+  PadNameEdit->SetText(pad.Name);
+  show(VelocityEdit, pad.Zones);
+  show(RootKeyEdit, pad.RootKey);
+  show(GroupIndexEdit, pad.Group);
+  Kit.CurrentSound = VelocityTab->TabIndex() + pad.FirstSound;
+  SoundFileLabel->SetCaption(Kit.Sounds[Kit.CurrentSound].FileName);
 }
 
-void TZb6EditorForm::TakeTextSnapshot() {
-  FSavedDirectoryText = EditDirectory->Text();
-  FSavedCopyrightText = CopyrightEdit->Text();
+void TZb6EditorForm::TextsEditChange() {
+  if (FShowingChange) return;
+  FDocument->SetTexts({EditDirectory->Text(), CopyrightEdit->Text()});
 }
 
 bool TZb6EditorForm::KitChanged() const {
-  return !(CurrentKitContent() == FSavedKit);
+  return FDocument->KitModified();
 }
 
 bool TZb6EditorForm::WorkChanged() const {
-  return KitChanged() || EditDirectory->Text() != FSavedDirectoryText ||
-         CopyrightEdit->Text() != FSavedCopyrightText;
+  return FDocument->Modified();
 }
 
 bool TZb6EditorForm::CloseQuery() {

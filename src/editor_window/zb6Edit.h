@@ -8,10 +8,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "document/KitDocument.h"
 #include "kit/Kit.h"
 #include "platform/toolkit/Form.h"
+
+class QLabel;
 
 namespace zb6 {
 
@@ -119,6 +123,10 @@ class TZb6EditorForm : public TForm {
   // The reset: the default kit, pad 1 shown, every zone emptied. The velocity page stays.
   void initialisieren();
 
+  // The kit as a document: every change to the kit goes through it, as an undo step, and the
+  // window follows every change it announces.
+  TKitDocument& Document() { return *FDocument; }
+
   // Whether the kit differs from the one at start, at the last save or at the last reset.
   bool KitChanged() const;
   // KitChanged, or the sample directory or copyright text differs from the start or last save.
@@ -126,6 +134,17 @@ class TZb6EditorForm : public TForm {
 
   // The window may close: asks first when work would be lost.
   bool CloseQuery();
+
+  // Save kit: to the kit's own file without a dialog once it has one; the first time, as
+  // "save kit" does. Save kit as: always asks for a name. True when the kit was written.
+  bool SaveKit();
+  bool SaveKitAs();
+
+  // Stops the sound that plays (a preview, a pad).
+  void StopSound();
+
+  // The status line under the designed area: the last action, play errors, the kit's file.
+  void ShowStatus(const std::string& text);
 
  private:
   // Creates every control with its stored properties (zb6EditDesign.cpp).
@@ -137,19 +156,22 @@ class TZb6EditorForm : public TForm {
   // The steps FormCreate and the reset share: the file type mask, the default kit and pad 1.
   void ShowDefaultKit();
 
-  struct TKitContent {
-    TOneBasedArray<TPad, PadCount> Pads;
-    std::array<std::string, SoundCount> FileNames;
-    bool operator==(const TKitContent&) const = default;
-  };
-  static TKitContent CurrentKitContent();
-  void TakeKitSnapshot();
-  void TakeTextSnapshot();
+  // Shows what the document changed: the pad buttons' captions, the pad editor for the selected
+  // pad, the two texts. Handlers that the control updates fire meanwhile store nothing.
+  void ShowKitChange(const TKitChange& change);
+  // The pad editor's controls for the selected pad and the page shown, as a pad selection shows
+  // them, without playing.
+  void ShowSelectedPad();
+  void TextsEditChange();
+  // Plays a sample without waiting for it to end; a failure goes to the status line.
+  void PlaySample(const std::string& path, const std::string& what);
+  void ShowKitFileName();
 
   std::array<THemisphereButton*, PadCount> FPadButtons{};
-  TKitContent FSavedKit;
-  std::string FSavedDirectoryText;
-  std::string FSavedCopyrightText;
+  std::unique_ptr<TKitDocument> FDocument;
+  // Set while the window shows a change of the document.
+  bool FShowingChange = false;
+  QLabel* FKitFileLabel = nullptr;  // the status line's kit file
 };
 
 }  // namespace zb6

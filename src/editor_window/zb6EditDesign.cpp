@@ -386,6 +386,8 @@ void TZb6EditorForm::BindHandlers() {
   SaveButton->OnClick = [this](TObject* sender) { SaveButtonClick(sender); };
   LoadButton->OnClick = [this](TObject* sender) { LoadButtonClick(sender); };
   initialisierButton->OnClick = [this](TObject* sender) { initialisierButtonClick(sender); };
+  EditDirectory->OnChange = [this](TObject*) { TextsEditChange(); };
+  CopyrightEdit->OnChange = [this](TObject*) { TextsEditChange(); };
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnCloseQuery = [this](TObject*) { return CloseQuery(); };
 }

@@ -73,4 +73,11 @@ bool TPlayerWave::Play() {
   }
 }
 
+void TPlayerWave::Stop() {
+  try {
+    CurrentCall()(nullptr, nullptr, 0);
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace zb6

@@ -46,6 +46,8 @@ class TPlayerWave : public TComponent {
   // Plays the sound the fields describe (synchronously unless Async); true if the call succeeded.
   // Raises nothing.
   bool Play();
+  // Stops the sound that plays, whoever started it. Raises nothing.
+  void Stop();
 
   const std::string& WaveName() const { return waveName_; }
   void SetWaveName(const std::string& value) { waveName_ = value; }

@@ -52,7 +52,22 @@ rgb() {  # rgb <x> <y>: "r,g,b" of the screenshot's pixel
   convert "$shot" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:
 }
 
-check "client area" "$(identify -format '%w x %h' "$shot")" "597 x 403"
+# The designed client area (597 x 403, clGray at its left edge from top to bottom) sits under the
+# menu bar and above the status line; every designed coordinate counts from its top left corner.
+read -r top rows < <(convert "$shot" -crop 1x+4+0 +repage txt:- | awk -F'[ ,:]+' '
+  /^#/ { next }
+  { grey = ($0 ~ /#808080/) }
+  grey && start < 0 { start = $2 }
+  grey && !done { run = $2 - start + 1 }
+  !grey && start >= 0 && !done { done = 1 }
+  BEGIN { start = -1 }
+  END { print start, run }')
+check "client area width" "$(identify -format '%w' "$shot")" "597"
+check "client area height" "$rows" "403"
+client="$out_dir/zb6edit-client.png"
+convert "$shot" -crop "597x403+0+$top" +repage "$client"
+shot_full=$shot
+shot=$client
 check "window colour beside the buttons" "$(rgb 4 300)" "128,128,128"
 # Pad 1 (8, 280; 65 x 33): its corner shows the window, its outer ring is a grey shade, its
 # face is olive.
@@ -72,6 +87,7 @@ lit_zero=$(convert "$shot" -crop 15x25+524+34 +repage txt:- | grep -c '#00FF00' 
 check "display digit 1 lit" "$([[ $lit_one -gt 10 ]] && echo lit || echo "$lit_one pixels")" "lit"
 check "display digit 0 has more lit pixels than 1" "$([[ $lit_zero -gt $lit_one ]] && echo yes || echo "$lit_zero vs $lit_one")" "yes"
 
+shot=$shot_full
 # Close the window as a user would; an unchanged kit asks nothing, so the program ends.
 "$close_window" "$window"
 for _ in $(seq 1 60); do

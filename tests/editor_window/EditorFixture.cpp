@@ -52,8 +52,13 @@ void EditorFixture::SetUp() {
     dialogs_.push_back(request);
     return dialogAnswer_;
   });
-  oldPlay_ = SetPlaySoundCall([this](const char* sound, void*, std::uint32_t) {
+  oldPlay_ = SetPlaySoundCall([this](const char* sound, void*, std::uint32_t flags) {
+    if (sound == nullptr) {
+      ++stops_;
+      return true;
+    }
     plays_.emplace_back(sound);
+    playFlags_.push_back(flags);
     return true;
   });
 }

@@ -56,6 +56,8 @@ class EditorFixture : public ::testing::Test {
   std::vector<TMessageRequest> messages_;
   bool answer_ = true;
   std::vector<std::string> plays_;
+  std::vector<std::uint32_t> playFlags_;
+  int stops_ = 0;  // calls that only stop the sound
   std::optional<std::string> dialogAnswer_;  // nothing: the user cancels
   std::vector<TFileDialogRequest> dialogs_;
 

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "TinyWave.h"
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/EditorIcon.h"
 #include "hemisphere_button/Hemibtn.h"
+#include "platform/sound/PlaySound.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/Edit.h"
@@ -165,10 +167,11 @@ TEST_F(EditorWindow, WorkedExampleThroughTheWindowGivesTheKitFileByteForByte) {
   const std::string expected = test::kWorkedExampleKitFile;
   EXPECT_EQ(ReadFile(Path("kits/rock.txt")), expected);
   EXPECT_TRUE(messages_.empty());
-  // Every file click played the file; every pad click played the pad's zone-1 sample.
-  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/bd01.wav", samples_ + "/",
-                                              samples_ + "/sn_hard.wav", samples_ + "/sn_soft.wav",
-                                              samples_ + "/", samples_ + "/hh_closed.wav"}));
+  // Every file click played the file; every pad click asked for the pad's zone-1 sample, which
+  // for the empty pads 3 and 7 is no file at all.
+  EXPECT_EQ(plays_,
+            (std::vector<std::string>{samples_ + "/bd01.wav", "", samples_ + "/sn_hard.wav",
+                                      samples_ + "/sn_soft.wav", "", samples_ + "/hh_closed.wav"}));
 }
 
 TEST_F(EditorWindow, SavingAnUnchangedKitWritesNoRecords) {
@@ -208,14 +211,19 @@ TEST_F(EditorWindow, PadClickShowsThePadOnItsFirstPageAndPlaysZoneOne) {
   EXPECT_EQ(plays_.size(), 2u);
 }
 
-TEST_F(EditorWindow, PadSampleIsLookedUpInTheDirectoryShownNow) {
+// A namesake in the folder shown now (another kit's bd01.wav, a crash there) must not play in
+// place of the pad's own sample.
+TEST_F(EditorWindow, PadPlaysItsOwnSampleWhateverFolderTheBrowserShows) {
+  WriteTinyWave(Path("other/bd01.wav"));
   OpenWindow();
   ClickFile("bd01.wav");
   ClickButton(form_->AddToKitButton);
   OpenDirectory(Path("other"));
   plays_.clear();
   ClickPad(1);
-  EXPECT_EQ(plays_, (std::vector<std::string>{Path("other") + "/bd01.wav"}));
+  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/bd01.wav"}));
+  // Pad sounds play on while the window goes on.
+  EXPECT_NE(playFlags_.back() & SND_ASYNC, 0u);
 }
 
 TEST_F(EditorWindow, TypedPadNameReachesTheButtonAtEveryKeystroke) {

@@ -1,7 +1,10 @@
 #include "platform/toolkit/Form.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
@@ -63,7 +66,16 @@ void CollectTabStops(const TWinControl& parent, std::vector<QWidget*>& chain) {
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<Window>()) {
   static_cast<Window*>(Widget())->form = this;
+  auto* layout = new QVBoxLayout(Widget());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  // The window takes exactly the size of what it holds: it cannot be resized by dragging.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  client_ = new QWidget(Widget());
+  client_->setFixedSize(0, 0);
+  layout->addWidget(client_);
   SetTabStop(false);
+  SetColor(Color());
   SetFont(font_);
 }
 
@@ -78,8 +90,43 @@ void TForm::SetCaption(const std::string& caption) {
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  Widget()->setFixedSize(std::max(AWidth, 0), std::max(AHeight, 0));
+  client_->setFixedSize(std::max(AWidth, 0), std::max(AHeight, 0));
+  Widget()->layout()->activate();
   Widget()->move(ALeft, ATop);
+}
+
+QWidget* TForm::ClientWidget() const {
+  return client_;
+}
+
+QMenuBar* TForm::MenuBar() {
+  if (menuBar_ == nullptr) {
+    menuBar_ = new QMenuBar(Widget());
+    Widget()->layout()->setMenuBar(menuBar_);
+    Widget()->layout()->activate();
+  }
+  return menuBar_;
+}
+
+QStatusBar* TForm::StatusBar() {
+  if (statusBar_ == nullptr) {
+    statusBar_ = new QStatusBar(Widget());
+    // The window is not resizable, so a size grip would only mislead.
+    statusBar_->setSizeGripEnabled(false);
+    static_cast<QVBoxLayout*>(Widget()->layout())->addWidget(statusBar_);
+    Widget()->layout()->activate();
+  }
+  return statusBar_;
+}
+
+void TForm::SetColor(TColor color) {
+  TWinControl::SetColor(color);
+  if (client_ == nullptr) return;  // still being built: the constructor applies it
+  // The window itself keeps the desktop's colours, for the menu bar and status line.
+  client_->setPalette(Widget()->palette());
+  client_->setAutoFillBackground(true);
+  Widget()->setPalette(QPalette());
+  client_->update();
 }
 
 void TForm::SetIcon(const QIcon& icon) {
@@ -89,7 +136,8 @@ void TForm::SetIcon(const QIcon& icon) {
 
 void TForm::SetFont(const TFont& font) {
   font_ = font;
-  Widget()->setFont(ToQFont(font));
+  // The design's font is the client area's; menus keep the desktop's.
+  client_->setFont(ToQFont(font));
 }
 
 void TForm::Show() {

@@ -1,5 +1,10 @@
 #pragma once
 // A top-level window with a fixed single border: it cannot be resized by dragging.
+//
+// The window is its client area, where the controls sit and whose size the design gives, with an
+// optional menu bar above it and status line below it. Like a platform window's client area, the
+// client area excludes the menu: the controls' coordinates stay relative to it, whether or not a
+// menu bar or status line is shown.
 
 #include <QIcon>
 #include <functional>
@@ -7,6 +12,9 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/toolkit/WinControl.h"
+
+class QMenuBar;
+class QStatusBar;
 
 namespace zb6 {
 
@@ -21,13 +29,22 @@ class TForm : public TWinControl {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
-  // The size of the area inside the border, which is the form's whole size here.
+  // Width and Height are the client area's; the menu bar and status line add to the window.
   int ClientWidth() const { return Width(); }
   int ClientHeight() const { return Height(); }
   void SetClientWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
   void SetClientHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
   // Left and Top place the window's frame on the screen.
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+  // The area the controls sit on.
+  QWidget* ClientWidget() const override;
+  // Made on first use, above and below the client area.
+  QMenuBar* MenuBar();
+  QStatusBar* StatusBar();
+
+  // The client area's background; the menu bar and status line keep the desktop's look.
+  void SetColor(TColor color) override;
 
   const QIcon& Icon() const { return icon_; }
   void SetIcon(const QIcon& icon);
@@ -52,6 +69,9 @@ class TForm : public TWinControl {
 
  private:
   class Window;
+  QWidget* client_ = nullptr;  // owned by the window's widget
+  QMenuBar* menuBar_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
   std::string caption_;
   QIcon icon_;
   TFont font_;

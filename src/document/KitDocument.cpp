@@ -1,0 +1,208 @@
+#include "document/KitDocument.h"
+
+#include <QString>
+#include <QUndoCommand>
+#include <algorithm>
+#include <optional>
+
+namespace zb6 {
+
+// One undo step: either the before and after states of some pads, or of the whole document.
+class TKitDocument::TEditCommand : public QUndoCommand {
+ public:
+  // Pads: before and after of each pad the step changes.
+  TEditCommand(TKitDocument& document, const std::string& text, std::map<int, TPadState> before,
+               std::map<int, TPadState> after, TMergeKind merge)
+      : QUndoCommand(QString::fromStdString(text)),
+        document_(document),
+        padsBefore_(std::move(before)),
+        padsAfter_(std::move(after)),
+        merge_(merge),
+        epoch_(document.mergeEpoch_) {}
+
+  // The whole document; `wholeDocument` also restores its file and saved state.
+  TEditCommand(TKitDocument& document, const std::string& text, TDocumentState before,
+               TDocumentState after, bool wholeDocument)
+      : QUndoCommand(QString::fromStdString(text)),
+        document_(document),
+        documentBefore_(std::move(before)),
+        documentAfter_(std::move(after)),
+        wholeDocument_(wholeDocument),
+        epoch_(document.mergeEpoch_) {}
+
+  void redo() override {
+    if (documentAfter_)
+      document_.ApplyDocument(*documentAfter_, wholeDocument_);
+    else
+      document_.ApplyPads(padsAfter_);
+  }
+
+  void undo() override {
+    if (documentBefore_)
+      document_.ApplyDocument(*documentBefore_, wholeDocument_);
+    else
+      document_.ApplyPads(padsBefore_);
+  }
+
+  int id() const override { return merge_ == TMergeKind::None ? -1 : static_cast<int>(merge_); }
+
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = dynamic_cast<const TEditCommand*>(other);
+    if (next == nullptr || next->epoch_ != epoch_ || next->merge_ != merge_) return false;
+    // Only steps on the same single pad merge.
+    if (padsAfter_.size() != 1 || next->padsAfter_.size() != 1 ||
+        padsAfter_.begin()->first != next->padsAfter_.begin()->first)
+      return false;
+    padsAfter_ = next->padsAfter_;
+    // Typed back to where it started: the step has nothing left to undo.
+    setObsolete(padsAfter_ == padsBefore_);
+    return true;
+  }
+
+ private:
+  TKitDocument& document_;
+  std::map<int, TPadState> padsBefore_;
+  std::map<int, TPadState> padsAfter_;
+  std::optional<TDocumentState> documentBefore_;
+  std::optional<TDocumentState> documentAfter_;
+  bool wholeDocument_ = false;
+  TMergeKind merge_ = TMergeKind::None;
+  int epoch_;
+};
+
+TKitDocument::TKitDocument(TKit& kit) : kit_(kit), saved_(CurrentContent()) {}
+
+TKitDocument::~TKitDocument() {
+  // The steps refer back to the document; they go first, and tell no listener.
+  listeners_.clear();
+  undoStack_.clear();
+}
+
+int TKitDocument::AddListener(TListener listener) {
+  listeners_.emplace_back(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void TKitDocument::RemoveListener(int id) {
+  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void TKitDocument::Notify(const TKitChange& change) {
+  // A listener may remove itself (a closing window): call a copy.
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners) listener(change);
+}
+
+void TKitDocument::EditPad(int pad, const std::string& text,
+                           const std::function<void(TPadState&)>& edit, TMergeKind merge) {
+  const TPadState before = PadStateOf(kit_, pad);
+  TPadState after = before;
+  edit(after);
+  if (after == before) return;
+  undoStack_.push(new TEditCommand(*this, text, {{pad, before}}, {{pad, after}}, merge));
+}
+
+void TKitDocument::EditPads(const std::string& text, const std::function<void(TKit&)>& edit) {
+  TKit edited = kit_;
+  edit(edited);
+  std::map<int, TPadState> before;
+  std::map<int, TPadState> after;
+  for (int pad = 1; pad <= PadCount; ++pad) {
+    TPadState was = PadStateOf(kit_, pad);
+    TPadState now = PadStateOf(edited, pad);
+    if (was == now) continue;
+    before.emplace(pad, std::move(was));
+    after.emplace(pad, std::move(now));
+  }
+  if (after.empty()) return;
+  EndMerging();
+  undoStack_.push(
+      new TEditCommand(*this, text, std::move(before), std::move(after), TMergeKind::None));
+}
+
+void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TKitTexts& texts) {
+  TDocumentState before = State();
+  TDocumentState after = before;
+  after.Kit = kit;
+  // The selection stays where the windows have it.
+  after.Kit.CurrentPad = kit_.CurrentPad;
+  after.Kit.CurrentSound = kit_.CurrentSound;
+  after.Texts = texts;
+  if (after.Kit == before.Kit && after.Texts == before.Texts) return;
+  EndMerging();
+  undoStack_.push(new TEditCommand(*this, text, std::move(before), std::move(after), false));
+}
+
+void TKitDocument::ReplaceDocument(const std::string& text, const TKit& kit, const TKitTexts& texts,
+                                   const std::string& fileName) {
+  TDocumentState before = State();
+  TDocumentState after;
+  after.Kit = kit;
+  after.Kit.CurrentPad = kit_.CurrentPad;
+  after.Kit.CurrentSound = kit_.CurrentSound;
+  after.Texts = texts;
+  after.FileName = fileName;
+  // What was opened is what is on disk.
+  after.Saved = ContentOf(after.Kit, texts);
+  EndMerging();
+  undoStack_.push(new TEditCommand(*this, text, std::move(before), std::move(after), true));
+}
+
+void TKitDocument::EndMerging() {
+  ++mergeEpoch_;
+}
+
+void TKitDocument::SetTexts(const TKitTexts& texts) {
+  texts_ = texts;
+}
+
+void TKitDocument::MarkSaved(const std::string& fileName) {
+  fileName_ = fileName;
+  saved_ = CurrentContent();
+  Notify({});
+}
+
+bool TKitDocument::KitModified() const {
+  const TSavedContent now = CurrentContent();
+  return !(now.Pads == saved_.Pads && now.FileNames == saved_.FileNames);
+}
+
+bool TKitDocument::Modified() const {
+  return !(CurrentContent() == saved_);
+}
+
+TKitDocument::TSavedContent TKitDocument::ContentOf(const TKit& kit, const TKitTexts& texts) {
+  TSavedContent content{kit.Pads, {}, texts};
+  content.FileNames.reserve(SoundCount);
+  for (const TSound& sound : kit.Sounds) content.FileNames.push_back(sound.FileName);
+  return content;
+}
+
+TKitDocument::TSavedContent TKitDocument::CurrentContent() const {
+  return ContentOf(kit_, texts_);
+}
+
+TKitDocument::TDocumentState TKitDocument::State() const {
+  return {kit_, texts_, fileName_, saved_};
+}
+
+void TKitDocument::ApplyPads(const std::map<int, TPadState>& pads) {
+  for (const auto& [pad, state] : pads) SetPadState(kit_, pad, state);
+  for (const auto& [pad, state] : pads) Notify({pad});
+}
+
+void TKitDocument::ApplyDocument(const TDocumentState& state, bool wholeDocument) {
+  const int currentPad = kit_.CurrentPad;
+  const int currentSound = kit_.CurrentSound;
+  kit_ = state.Kit;
+  kit_.CurrentPad = currentPad;
+  kit_.CurrentSound = currentSound;
+  texts_ = state.Texts;
+  if (wholeDocument) {
+    fileName_ = state.FileName;
+    saved_ = state.Saved;
+  }
+  Notify({});
+}
+
+}  // namespace zb6

@@ -1,0 +1,126 @@
+#pragma once
+// The kit being edited, as one document: the kit (the editor's process-wide Kit), the sample
+// directory and copyright texts, the file the kit was opened from or last saved to, the state at
+// that moment, and the undo stack.
+//
+// Every change a user makes to the kit goes through Edit* or Replace*, which push one undo step;
+// the step applies the change at once. Listeners hear what changed, whether from an edit, an undo
+// or a redo, so every window that shows the kit follows it without keeping a copy.
+//
+// The selection (CurrentPad, CurrentSound) is the windows' business, not the document's: undo
+// never moves it.
+
+#include <QUndoStack>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/PadState.h"
+#include "kit/Kit.h"
+
+namespace zb6 {
+
+// The two texts the kit file carries besides the kit.
+struct TKitTexts {
+  std::string SampleDirectory;
+  std::string Copyright;
+  friend bool operator==(const TKitTexts&, const TKitTexts&) = default;
+};
+
+// What a change touched: one pad, or (Pad 0) the whole kit, its texts and its file.
+struct TKitChange {
+  int Pad = 0;
+  bool WholeKit() const { return Pad == 0; }
+};
+
+// Kinds of edit whose consecutive steps on one pad merge into one undo step, as the keystrokes of
+// one name edit do; EndMerging closes the step.
+enum class TMergeKind { None, PadName, ZoneCount, RootKey, Group };
+
+class TKitDocument {
+ public:
+  using TListener = std::function<void(const TKitChange& change)>;
+
+  explicit TKitDocument(TKit& kit);
+  ~TKitDocument();
+  TKitDocument(const TKitDocument&) = delete;
+  TKitDocument& operator=(const TKitDocument&) = delete;
+
+  TKit& Kit() { return kit_; }
+  const TKit& Kit() const { return kit_; }
+  const TKitTexts& Texts() const { return texts_; }
+  // The file the kit was opened from or saved to; empty for a kit never saved.
+  const std::string& FileName() const { return fileName_; }
+
+  // Listeners are called after each change, in the order they were added.
+  int AddListener(TListener listener);
+  void RemoveListener(int id);
+
+  // One undo step named `text` ("transfer to pad 3, zone 2") that applies `edit` to pad `pad`;
+  // nothing is pushed when the edit changes nothing.
+  void EditPad(int pad, const std::string& text, const std::function<void(TPadState&)>& edit,
+               TMergeKind merge = TMergeKind::None);
+  // One undo step for an edit of several pads (moving a sample from one pad to another); only
+  // the pads that changed are kept.
+  void EditPads(const std::string& text, const std::function<void(TKit&)>& edit);
+  // One undo step that replaces the whole kit and its texts: a reset, or locating samples.
+  void ReplaceKit(const std::string& text, const TKit& kit, const TKitTexts& texts);
+  // One undo step that makes another kit file the document (opening, importing): undoing it
+  // brings back the previous kit, its texts, its file and its saved state.
+  void ReplaceDocument(const std::string& text, const TKit& kit, const TKitTexts& texts,
+                       const std::string& fileName);
+  // Ends the merging of consecutive edits: the next edit starts a new undo step.
+  void EndMerging();
+
+  // The texts as the user typed them: not an undo step, but part of the saved state.
+  void SetTexts(const TKitTexts& texts);
+
+  // The kit, its texts and `fileName` are what is on disk now.
+  void MarkSaved(const std::string& fileName);
+  // The kit differs from the one last opened, saved or started with.
+  bool KitModified() const;
+  // KitModified, or the texts differ too.
+  bool Modified() const;
+
+  QUndoStack& UndoStack() { return undoStack_; }
+
+ private:
+  class TEditCommand;
+  friend class TEditCommand;
+
+  // What the unsaved-changes question compares: the pads and the file names, not where the
+  // samples were found, nor the traces of earlier transfers.
+  struct TSavedContent {
+    TOneBasedArray<TPad, PadCount> Pads;
+    std::vector<std::string> FileNames;
+    TKitTexts Texts;
+    bool operator==(const TSavedContent&) const = default;
+  };
+  // The document state a whole-document step saves and restores.
+  struct TDocumentState {
+    TKit Kit;
+    TKitTexts Texts;
+    std::string FileName;
+    TSavedContent Saved;
+  };
+
+  static TSavedContent ContentOf(const TKit& kit, const TKitTexts& texts);
+  TSavedContent CurrentContent() const;
+  void Notify(const TKitChange& change);
+  void ApplyPads(const std::map<int, TPadState>& pads);
+  void ApplyDocument(const TDocumentState& state, bool wholeDocument);
+  TDocumentState State() const;
+
+  TKit& kit_;
+  TKitTexts texts_;
+  std::string fileName_;
+  TSavedContent saved_;
+  int mergeEpoch_ = 0;
+  QUndoStack undoStack_;
+  std::vector<std::pair<int, TListener>> listeners_;
+  int nextListener_ = 1;
+};
+
+}  // namespace zb6
