@@ -16,6 +16,7 @@
 #include "kit/KitFileName.h"
 #include "kit/KitFileText.h"
 #include "kit/KitSaveError.h"
+#include "kit/collect/CollectSupport.h"
 #include "kit/collect/FileDescriptor.h"
 #include "kit/collect/SampleConversion.h"
 #include "kit/collect/SampleFileName.h"
@@ -24,21 +25,9 @@ namespace zb6 {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
-[[noreturn]] void Refuse(const std::string& detail) {
-  throw EKitSaveError("Cannot save the kit with its samples: " + detail);
-}
-
 std::string BaseOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Joined(const std::string& folder, const std::string& name) {
-  return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
 // Both are regular files of the same size and the same bytes. Unreadable counts as different.
@@ -79,7 +68,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
 // that tells case apart.
 std::map<std::string, std::vector<std::string>> FolderListing(const std::string& folder) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) Refuse("the folder " + Quoted(folder) + ": " + std::strerror(errno));
+  if (!dir) FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(errno));
   std::map<std::string, std::vector<std::string>> listing;
   errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
@@ -89,7 +78,7 @@ std::map<std::string, std::vector<std::string>> FolderListing(const std::string&
         listing[*key].push_back(name);
     errno = 0;
   }
-  if (errno != 0) Refuse("the folder " + Quoted(folder) + ": " + std::strerror(errno));
+  if (errno != 0) FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(errno));
   return listing;
 }
 
@@ -121,15 +110,15 @@ class TPlanner {
            const TConflictAnswers& answers)
       : FKit(kit), FAnswers(answers) {
     if (kitFileName.find('/') != std::string_view::npos || KitName(kitFileName).empty())
-      Refuse("the kit file name " + Quoted(kitFileName) + " is no bare file name");
+      FailCollect("the kit file name " + Quoted(kitFileName) + " is no bare file name");
     FPlan.Folder = folder;
     FPlan.KitPath = Joined(folder, KitOutputPath(kitFileName));
     FPlan.Kit = kit;
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0)
-      Refuse("the folder " + Quoted(folder) + ": " + std::strerror(errno));
+      FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(errno));
     if (!S_ISDIR(status.st_mode))
-      Refuse("the folder " + Quoted(folder) + ": " + std::strerror(ENOTDIR));
+      FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(ENOTDIR));
     FListing = FolderListing(folder);
     FKitKey = FoldedSampleName(BaseOf(FPlan.KitPath));
     FPlan.KitFileExists = ::lstat(FPlan.KitPath.c_str(), &status) == 0;
@@ -272,6 +261,8 @@ class TPlanner {
   void Finish(int leftOut) {
     for (TSource& source : FSources) {
       if (source.Merged) continue;
+      // Slots of merged sources came last.
+      std::sort(source.File.Slots.begin(), source.File.Slots.end());
       const std::string wanted =
           source.File.Convert ? WavSampleName(source.FileName) : source.FileName;
       if (source.Desired != wanted)
@@ -332,7 +323,7 @@ TCollectPlan MakeCollectPlan(const TKit& kit, const std::string& folder,
     return TPlanner(kit, folder, kitFileName, answers).Make();
   } catch (const std::out_of_range& error) {
     // Only a kit whose first slots were never set can point outside Sounds.
-    Refuse(error.what());
+    FailCollect(error.what());
   }
 }
 

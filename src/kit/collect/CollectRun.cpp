@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -17,26 +16,13 @@
 #include "kit/KitFileText.h"
 #include "kit/KitSaveError.h"
 #include "kit/TempFile.h"
+#include "kit/collect/CollectSupport.h"
 #include "kit/collect/FileDescriptor.h"
 #include "kit/collect/SampleConversion.h"
 
 namespace zb6 {
 
 namespace {
-
-constexpr std::string_view Prefix = "Cannot save the kit with its samples: ";
-
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
-[[noreturn]] void Fail(const std::string& detail) {
-  throw EKitSaveError(std::string(Prefix) + detail);
-}
-
-std::string Joined(const std::string& folder, const std::string& name) {
-  return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
 
 // Thrown when the progress callback cancels; never leaves this file.
 struct TCancelled {};
@@ -106,22 +92,17 @@ class TCollectRun {
     for (const TCollectFile& file : FPlan.Files) {
       if (file.Step != TCollectStep::Copy && file.Step != TCollectStep::Replace) continue;
       const std::string target = Joined(FPlan.Folder, file.TargetName);
-      std::unique_ptr<TTempFile> temp;
-      try {
-        temp = std::make_unique<TTempFile>(target);
-      } catch (const std::system_error& error) {
-        Fail("cannot create a file in the folder " + Quoted(FPlan.Folder) + ": " +
-             std::strerror(error.code().value()));
-      }
+      std::unique_ptr<TTempFile> temp = TempBeside(target);
       const std::string what = (file.Convert ? "converting " : "copying ") + Quoted(file.Source) +
                                " to " + Quoted(target) + " failed: ";
       if (file.Convert)
         Convert(file, *temp, what);
       else
         Copy(file, *temp, what);
-      if (FDisk.Sync(temp->Fd()) != 0) Fail(what + "flushing to disk: " + std::strerror(errno));
+      if (FDisk.Sync(temp->Fd()) != 0)
+        FailCollect(what + "flushing to disk: " + std::strerror(errno));
       if (const int error = temp->Close(); error != 0)
-        Fail(what + "closing: " + std::strerror(error));
+        FailCollect(what + "closing: " + std::strerror(error));
       FDone += file.Bytes;
       FStaged.push_back({&file, std::move(temp)});
     }
@@ -134,21 +115,16 @@ class TCollectRun {
       const std::string target = Joined(FPlan.Folder, staged.File->TargetName);
       if (staged.File->Step == TCollectStep::Replace) {
         // An empty temporary file reserves the hidden name the old file moves to.
-        std::optional<TTempFile> aside;
-        try {
-          aside.emplace(target);
-        } catch (const std::system_error& error) {
-          Fail("cannot create a file in the folder " + Quoted(FPlan.Folder) + ": " +
-               std::strerror(error.code().value()));
-        }
+        const std::unique_ptr<TTempFile> aside = TempBeside(target);
         aside->Close();
         if (::rename(target.c_str(), aside->Path().c_str()) != 0)
-          Fail("putting the previous " + Quoted(target) + " aside failed: " + std::strerror(errno));
+          FailCollect("putting the previous " + Quoted(target) +
+                      " aside failed: " + std::strerror(errno));
         journal.PutAside(target, aside->Path());
         aside->Keep();
       }
       if (const int error = RenameWithoutReplacing(staged.Temp->Path(), target); error != 0)
-        Fail("renaming the copy to " + Quoted(target) + " failed: " + std::strerror(error));
+        FailCollect("renaming the copy to " + Quoted(target) + " failed: " + std::strerror(error));
       staged.Temp->Keep();
       journal.Placed(target);
     }
@@ -161,6 +137,15 @@ class TCollectRun {
     std::unique_ptr<TTempFile> Temp;
   };
 
+  std::unique_ptr<TTempFile> TempBeside(const std::string& target) const {
+    try {
+      return std::make_unique<TTempFile>(target);
+    } catch (const std::system_error& error) {
+      FailCollect("cannot create a file in the folder " + Quoted(FPlan.Folder) + ": " +
+                  std::strerror(error.code().value()));
+    }
+  }
+
   void Report(std::int64_t done) {
     if (FProgress && !FProgress(done, FTotal)) throw TCancelled{};
   }
@@ -168,22 +153,22 @@ class TCollectRun {
   void Copy(const TCollectFile& file, TTempFile& temp, const std::string& what) {
     // O_NONBLOCK: a FIFO put where the sample was must not stall the run.
     const TFileDescriptor source(::open(file.Source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!source.Valid()) Fail(what + "opening: " + std::strerror(errno));
+    if (!source.Valid()) FailCollect(what + "opening: " + std::strerror(errno));
     struct stat status {};
     if (::fstat(source.Get(), &status) != 0 || !S_ISREG(status.st_mode))
-      Fail(what + "it is no longer a regular file");
+      FailCollect(what + "it is no longer a regular file");
     constexpr std::size_t Block = 256 * 1024;
     const auto buffer = std::make_unique<std::array<char, Block>>();
     std::int64_t copied = 0;
     for (;;) {
       const ssize_t got = ::read(source.Get(), buffer->data(), Block);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) Fail(what + "reading: " + std::strerror(errno));
+      if (got < 0) FailCollect(what + "reading: " + std::strerror(errno));
       if (got == 0) break;
       if (const int error =
               temp.WriteAll(FDisk, std::string_view(buffer->data(), static_cast<std::size_t>(got)));
           error != 0)
-        Fail(what + std::strerror(error));
+        FailCollect(what + std::strerror(error));
       copied += got;
       // A source that grew since the plan must not push the progress past the total.
       Report(FDone + std::min(copied, file.Bytes));
@@ -203,7 +188,7 @@ class TCollectRun {
                              FTotal);
           });
     } catch (const std::runtime_error& error) {
-      Fail(what + error.what());
+      FailCollect(what + error.what());
     }
     if (!finished) throw TCancelled{};
   }
@@ -224,12 +209,12 @@ void CheckReady(const TCollectPlan& plan) {
       list += (list.empty() ? "" : "; ") +
               ("pad " + std::to_string(missing.Pad) + ", zone " + std::to_string(missing.Zone) +
                ": " + Quoted(missing.FileName) + " is " + missing.Problem);
-    Fail("samples cannot be copied: " + list);
+    FailCollect("samples cannot be copied: " + list);
   }
   for (const TCollectFile& file : plan.Files)
     if (file.Step == TCollectStep::Conflict)
-      Fail("the folder holds a different file " + Quoted(file.TargetName) +
-           "; replace it or keep both");
+      FailCollect("the folder holds a different file " + Quoted(file.TargetName) +
+                  "; replace it or keep both");
 }
 
 }  // namespace
@@ -248,7 +233,7 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sample
   try {
     KitFileText(plan.Kit, plan.KitPath, sampleDirectory, copyright);
   } catch (const std::out_of_range& error) {
-    Fail(error.what());
+    FailCollect(error.what());
   }
 
   TFolderJournal journal;
@@ -259,7 +244,7 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sample
     SaveKitFile(plan.Kit, plan.KitPath, sampleDirectory, copyright, disk);
   } catch (const TCancelled&) {
     if (const std::string left = journal.Undo(); !left.empty())
-      Fail("cancelled, but the folder could not be restored fully:" + left);
+      FailCollect("cancelled, but the folder could not be restored fully:" + left);
     return TCollectOutcome::Cancelled;
   } catch (const EKitSaveError& error) {
     const std::string left = journal.Undo();

@@ -54,7 +54,7 @@ class CollectPlanTest : public testing::Test {
     return MakeCollectPlan(Kit, Target.string(), "rock", answers);
   }
 
-  // One line per planned file: "copy bd_01 (2).wav <- b/bd_01.wav @5,13", sources relative to
+  // One line per planned file: "copy bd_01 (2).wav <- b/bd_01.wav @5,13,14", sources relative to
   // the tree.
   std::vector<std::string> Lines(const TCollectPlan& plan) const {
     std::vector<std::string> lines;
@@ -62,8 +62,10 @@ class CollectPlanTest : public testing::Test {
       std::string line = std::string(StepName(file.Step)) + (file.Convert ? " to wav " : " ") +
                          file.TargetName + " <- " +
                          test::fs::relative(file.Source, Tree.Root()).string() + " @";
-      for (std::size_t i = 0; i < file.Slots.size(); ++i)
-        line += (i == 0 ? "" : ",") + std::to_string(file.Slots[i]);
+      for (std::size_t i = 0; i < file.Slots.size(); ++i) {
+        if (i > 0) line += ',';
+        line += std::to_string(file.Slots[i]);
+      }
       lines.push_back(line);
     }
     return lines;
@@ -84,10 +86,11 @@ TEST_F(CollectPlanTest, DistinctFilesOfOneNameAreNumberedInTheOrderOfTheRecords)
   Put(1, 1, Wav("a/bd_01.wav", 1));
   Put(3, 1, Wav("c/BD_01.WAV", 3));  // the same name to the instrument
   Put(4, 1, Wav("d/bd_01.wav", 2));  // the same bytes as b's: one file
+  Put(4, 2, Tree.Root() / "b/bd_01.wav");
   const TCollectPlan plan = Plan();
   EXPECT_EQ(Lines(plan), (std::vector<std::string>{
                              "copy bd_01.wav <- a/bd_01.wav @1",
-                             "copy bd_01 (2).wav <- b/bd_01.wav @5,13",
+                             "copy bd_01 (2).wav <- b/bd_01.wav @5,13,14",
                              "copy BD_01 (3).WAV <- c/BD_01.WAV @9",
                          }));
   EXPECT_TRUE(plan.Ready());
