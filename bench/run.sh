@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them, printing medians of repeated runs:
-# the kit writer, saving a kit with its samples, the raster canvas, the round button's rendering, the number display, the sound
-# call against the test sound server, and the editor's start-up.
+# the kit writer, saving a kit with its samples, the raster canvas, the round button's rendering,
+# the number display, the sound call against the test sound server, and the editor's start-up.
 #   bench/run.sh [benchmark regex]     e.g. bench/run.sh Hemisphere
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
