@@ -10,7 +10,7 @@
 namespace zb6 {
 
 // Called on the thread that runs the plan, after every block written, with the source bytes done
-// and BytesToCopy(); false cancels the run.
+// and BytesToCopy(); false cancels the run. May be empty.
 using TCollectProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 enum class TCollectOutcome { Saved, Cancelled };

@@ -187,7 +187,7 @@ bool ConvertSampleToWav(const std::string& source, int fd, int bitDepth, TDiskWr
         throw std::runtime_error("writing the WAV copy failed: " +
                                  std::string(std::strerror(sink.Error != 0 ? sink.Error : EIO)));
       done += got;
-      if (!progress(done, std::max<std::int64_t>(in.frames(), done))) return false;
+      if (progress && !progress(done, std::max<std::int64_t>(in.frames(), done))) return false;
     }
     if (in.error() != 0)
       throw std::runtime_error("decoding it failed: " + std::string(in.strError()));

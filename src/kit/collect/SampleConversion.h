@@ -32,7 +32,7 @@ struct TSampleProbe {
 TSampleProbe ProbeSample(const std::string& path);
 
 // Called after each block with the source frames converted so far and the source's frame count
-// (which some streams only estimate); false stops the conversion.
+// (which some streams only estimate); false stops the conversion. May be empty.
 using TConversionProgress = std::function<bool(std::int64_t done, std::int64_t frames)>;
 
 // Decodes `source` and writes it as PCM WAV of `bitDepth` (16 or 24) bits, with its rate and
