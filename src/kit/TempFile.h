@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kit/DiskWriter.h"
+
+namespace zb6 {
+
+// The folder part of `path`: "." without one, "/" for a file in the root.
+std::string FolderOf(const std::string& path);
+
+// A file created beside a target under a hidden, unique name (exclusive create), removed again
+// unless Keep() says it was renamed into place. Safe to use on several threads at once.
+class TTempFile {
+ public:
+  // Throws std::system_error with the errno of the failed create.
+  explicit TTempFile(const std::string& target);
+
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+  ~TTempFile();
+
+  int Fd() const { return FFd; }
+  const std::string& Path() const { return FPath; }
+
+  // Writes all of `bytes` through `disk`, carrying on after short writes. Returns 0 or the errno
+  // of the failure.
+  int WriteAll(TDiskWriter& disk, std::string_view bytes);
+
+  // Returns 0 or the errno of a failed close; the descriptor is gone either way.
+  int Close();
+
+  // The file now is the target, or was moved elsewhere: nothing to remove.
+  void Keep() { FPath.clear(); }
+
+ private:
+  int FFd = -1;
+  std::string FPath;
+};
+
+// Makes renames in the folder of `path` durable. A failure is not reported: the files are in
+// place already.
+void SyncFolderOf(const std::string& path);
+
+}  // namespace zb6

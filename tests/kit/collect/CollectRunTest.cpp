@@ -1,0 +1,227 @@
+#include "kit/collect/CollectRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CollectTestFiles.h"
+#include "kit/KitSaveError.h"
+
+#ifndef ZB6_CONTACT_ADDRESS
+#error "ZB6_CONTACT_ADDRESS must come from the build"
+#endif
+
+namespace zb6 {
+namespace {
+
+using test::fs::path;
+
+// The kit file the fixture's run writes: the distinct names, the shared file in two records, the
+// converted FLAC, and the sample directory as typed.
+constexpr const char* ExpectedKitFile =
+    "vst samples,\r\n"
+    "rock,\r\n"
+    "C:\\samples\\rock,\r\n"
+    "jorin vasko,\r\n"
+    "\r\n"
+    "1,0,0,35,kick1,bd_01.wav,0,127,0,0,0,0,0,0,\r\n"
+    "2,0,0,36,kick2,bd_01 (2).wav,0,127,0,0,0,0,0,0,\r\n"
+    "3,0,0,38,snare1,snare.wav,100,127,0,0,0,0,0,0,\r\n"
+    "3,0,0,38,snare1,bd_01 (2).wav,0,99,0,0,0,0,0,0,\r\n"
+    "4,0,0,40,snare2,BD_01 (3).WAV,0,127,0,0,0,0,0,0,\r\n"
+    "5,0,0,37,rim shot,kick.wav,0,127,0,0,0,0,0,0,\r\n"
+    "6,0,0,39,clap,hat.wav,0,127,0,0,0,0,0,0,\r\n"
+    "\r\n"
+    "-1\r\n"
+    "\r\n"
+    "ZB6edit by Weldrin\r\n"
+    "register to receive free updates\r\n"
+    "mail to: " ZB6_CONTACT_ADDRESS "\r\n";
+
+const std::vector<int> SnareSamples = {100 << 8, -100 << 8, 8388607 << 8, -8388608 * 256};
+
+// Samples from six folders, one of them a FLAC, into a folder that holds one of them already, a
+// different hat.wav (to be replaced), a previous kit file and a file of its own. Five files are
+// written in this order: bd_01.wav, bd_01 (2).wav, snare.wav (converted), BD_01 (3).WAV, hat.wav;
+// the kit file is the sixth.
+class CollectRunTest : public testing::Test {
+ protected:
+  CollectRunTest() {
+    Kit.DefaultFill();
+    Target = Tree.Folder("stick");
+    Put(1, 1, Wav("a/bd_01.wav", 1));
+    Put(2, 1, Wav("b/bd_01.wav", 2));
+    const path snare = Tree.Folder("c") / "snare.flac";
+    test::WriteSample(snare, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 48000, SnareSamples);
+    Put(3, 1, snare);
+    Put(3, 2, Tree.Root() / "b/bd_01.wav");
+    Put(4, 1, Wav("d/BD_01.WAV", 3));
+    Put(5, 1, Wav("e/kick.wav", 4));
+    Put(6, 1, Wav("f/hat.wav", 5));
+    test::WriteWav(Target / "kick.wav", 4);
+    test::WriteWav(Target / "hat.wav", 9);
+    test::WriteBytes(Target / "rock.txt", "vst samples,\r\nprevious,\r\n");
+    test::WriteBytes(Target / "notes.txt", "gig on friday\n");
+    TConflictAnswers answers;
+    answers.BySource[(Tree.Root() / "f/hat.wav").string()] = TConflictAnswer::Replace;
+    Plan = MakeCollectPlan(Kit, Target.string(), "rock", answers);
+  }
+
+  void Put(int pad, int zone, const path& source) {
+    TSound& sound = Kit.Sounds[Kit.SoundSlot(pad, zone)];
+    sound.FileName = source.filename().string();
+    sound.Path = source.string();
+    Kit.Pads[pad].Zones = std::max(Kit.Pads[pad].Zones, zone);
+  }
+
+  path Wav(const std::string& relative, int seed) {
+    const path file = Tree.Root() / relative;
+    test::fs::create_directories(file.parent_path());
+    test::WriteWav(file, seed);
+    return file;
+  }
+
+  TCollectOutcome Run(const TCollectProgress& progress, TDiskWriter& disk) {
+    return RunCollectPlan(Plan, "C:\\samples\\rock", "jorin vasko", progress, disk);
+  }
+
+  // Runs the plan expecting a failure whose message holds each of `parts`, and checks that the
+  // whole tree, sources and folder, is byte for byte as it was.
+  void ExpectFailureLeavesEverything(TDiskWriter& disk, std::initializer_list<std::string> parts) {
+    const auto before = test::Snapshot(Tree.Root());
+    try {
+      Run({}, disk);
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const EKitSaveError& error) {
+      for (const std::string& part : parts)
+        EXPECT_NE(std::string(error.what()).find(part), std::string::npos)
+            << "message: " << error.what() << "\nexpected part: " << part;
+    }
+    EXPECT_EQ(test::Snapshot(Tree.Root()), before);
+  }
+
+  test::TTempTree Tree;
+  path Target;
+  TKit Kit;
+  TCollectPlan Plan;
+  TPosixDiskWriter Disk;
+};
+
+TEST_F(CollectRunTest, SavesTheKitFileAndEverySampleItNames) {
+  ASSERT_TRUE(Plan.Ready());
+  std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+  EXPECT_EQ(Run(
+                [&](std::int64_t done, std::int64_t total) {
+                  reports.emplace_back(done, total);
+                  return true;
+                },
+                Disk),
+            TCollectOutcome::Saved);
+
+  EXPECT_EQ(test::NamesIn(Target),
+            (std::set<std::string>{"BD_01 (3).WAV", "bd_01 (2).wav", "bd_01.wav", "hat.wav",
+                                   "kick.wav", "notes.txt", "rock.txt", "snare.wav"}));
+  EXPECT_EQ(test::ReadBytes(Target / "rock.txt"), ExpectedKitFile);
+  const std::pair<const char*, const char*> copies[] = {{"bd_01.wav", "a/bd_01.wav"},
+                                                        {"bd_01 (2).wav", "b/bd_01.wav"},
+                                                        {"BD_01 (3).WAV", "d/BD_01.WAV"},
+                                                        {"hat.wav", "f/hat.wav"},
+                                                        {"kick.wav", "e/kick.wav"}};
+  for (const auto& [name, source] : copies)
+    EXPECT_EQ(test::ReadBytes(Target / name), test::ReadBytes(Tree.Root() / source)) << name;
+  EXPECT_EQ(test::ReadBytes(Target / "notes.txt"), "gig on friday\n");
+
+  const test::TDecoded snare = test::ReadSample(Target / "snare.wav");
+  EXPECT_EQ(snare.Format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+  EXPECT_EQ(snare.Channels, 2);
+  EXPECT_EQ(snare.Rate, 48000);
+  EXPECT_EQ(snare.Samples, SnareSamples);
+
+  // Progress: never backwards, over the sources' bytes, ending at the total.
+  std::int64_t sources = 0;
+  for (const char* source :
+       {"a/bd_01.wav", "b/bd_01.wav", "c/snare.flac", "d/BD_01.WAV", "f/hat.wav"})
+    sources += static_cast<std::int64_t>(test::fs::file_size(Tree.Root() / source));
+  ASSERT_FALSE(reports.empty());
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].second, sources);
+    if (i > 0) {
+      EXPECT_GE(reports[i].first, reports[i - 1].first);
+    }
+  }
+  EXPECT_EQ(reports.back().first, sources);
+}
+
+struct TFullDiskCase {
+  const char* Label;
+  int FullAtFile;
+  const char* Failing;  // the part of the message that names the failing file
+};
+
+void PrintTo(const TFullDiskCase& c, std::ostream* out) {
+  *out << c.Label;
+}
+
+class CollectRunFullDiskTest : public CollectRunTest,
+                               public testing::WithParamInterface<TFullDiskCase> {};
+
+TEST_P(CollectRunFullDiskTest, LeavesEverythingAsItWas) {
+  test::TFillingDisk disk(GetParam().FullAtFile);
+  ExpectFailureLeavesEverything(disk, {GetParam().Failing, "No space left on device"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollectRunFullDiskTest,
+    testing::Values(TFullDiskCase{"FirstCopy", 1, "copying"},
+                    TFullDiskCase{"ThirdFileTheConversion", 3, "converting"},
+                    TFullDiskCase{"FifthFileTheReplacement", 5, "hat.wav"},
+                    // Every copy is in place and hat.wav put aside when the kit file fails.
+                    TFullDiskCase{"TheKitFile", 6, "Cannot save the kit file"}),
+    test::TLabelName{});
+
+TEST_F(CollectRunTest, CancelAtAnyPointLeavesEverythingAsItWas) {
+  const auto before = test::Snapshot(Tree.Root());
+  // Cancel at the first report, then at the second, and so on, until a run gets through.
+  int cancelled = 0;
+  for (int cancelAt = 1;; ++cancelAt) {
+    int reports = 0;
+    const TCollectOutcome outcome =
+        Run([&](std::int64_t, std::int64_t) { return ++reports < cancelAt; }, Disk);
+    if (outcome == TCollectOutcome::Saved) break;
+    ++cancelled;
+    EXPECT_EQ(test::Snapshot(Tree.Root()), before) << "cancelled at report " << cancelAt;
+  }
+  // One report per small file and one once all are written, before anything is renamed.
+  EXPECT_EQ(cancelled, 6);
+  EXPECT_EQ(test::ReadBytes(Target / "rock.txt"), ExpectedKitFile);
+}
+
+TEST_F(CollectRunTest, AFileThatAppearedSinceThePlanIsNotOverwritten) {
+  test::WriteBytes(Target / "bd_01 (2).wav", "someone else's");
+  ExpectFailureLeavesEverything(Disk, {"bd_01 (2).wav", "File exists"});
+}
+
+TEST_F(CollectRunTest, PlanThatIsNotReadyIsRefused) {
+  Plan = MakeCollectPlan(Kit, Target.string(), "rock");  // hat.wav unanswered
+  ExpectFailureLeavesEverything(Disk, {"the folder holds a different file \"hat.wav\""});
+  Kit.Pads[7].Zones = 1;
+  Kit.Sounds[Kit.SoundSlot(7, 1)] = {"gone.wav", 7, 1, (Tree.Root() / "gone.wav").string()};
+  Plan = MakeCollectPlan(Kit, Target.string(), "rock", {{}, TConflictAnswer::Replace});
+  ExpectFailureLeavesEverything(
+      Disk, {"pad 7, zone 1: \"gone.wav\" is missing: No such file or directory"});
+}
+
+TEST_F(CollectRunTest, TextTheKitFileCannotHoldCopiesNothing) {
+  Plan.Kit.Pads[2].Name = "kick,2";
+  test::TFillingDisk disk(1000);  // never full: it only counts the files written
+  ExpectFailureLeavesEverything(disk, {"pad 2: the pad name contains a comma"});
+  EXPECT_EQ(disk.FilesSeen(), 0);
+}
+
+}  // namespace
+}  // namespace zb6
