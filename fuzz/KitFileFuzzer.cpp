@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string written;
   try {
-    written =
-        zb6::KitFileText(contents.Kit, "fuzz", contents.SampleDirectory, contents.Copyright);
+    written = zb6::KitFileText(contents.Kit, "fuzz", contents.SampleDirectory, contents.Copyright);
   } catch (const zb6::EKitSaveError&) {
     // Only a header text the reader warned about may stop the save.
     Require(!contents.Warnings.empty() && contents.Warnings.front().Pad == 0);
