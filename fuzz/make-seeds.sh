@@ -3,7 +3,7 @@
 # (one sub-folder per target, named after it without the zb6_fuzz_ prefix).
 set -euo pipefail
 out=${1:?usage: make-seeds.sh <folder>}
-mkdir -p "$out"/{bmp,design,sound,conversion}
+mkdir -p "$out"/{bmp,design,kitfile,sound,conversion}
 
 # BMP: each depth the reader takes, bottom-up and top-down.
 for depth in 16 24 32; do
@@ -39,6 +39,22 @@ end
 DESIGN
 printf "object P: TPanel Hint = 'a'#13#10'b' Color = \$00FF00FF Visible = False end\n" \
   > "$out/design/values.txt"
+
+# Kit file: the worked example as the editor writes it; LF line ends with Windows-1252 names, four
+# zones and a comma in the copyright; records as a hand would write them, which open with warnings.
+printf '%b\r\n' 'vst samples,' 'rock,' 'C:\\samples\\rock,' 'jorin vasko,' '' \
+  '1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,0,0,' \
+  '3,0,0,38,snare1,sn_hard.wav,100,127,0,0,0,0,0,0,' \
+  '3,0,0,38,snare1,sn_soft.wav,0,99,0,0,0,0,0,0,' \
+  '7,0,0,42,closeHH,hh_closed.wav,0,127,0,0,0,0,0,1,' '' '-1' '' 'ZB6edit by Weldrin' \
+  'register to receive free updates' 'mail to: kits@zb6edit.invalid' > "$out/kitfile/worked.txt"
+printf '%b\n' 'vst samples,' 'Gro\xdf,' '/samples/caf\xe9,' '\xa9 me, 2024,' '' \
+  '18,0,0,53,cup\x80,a.wav,121,127,0,0,0,0,0,0,' '18,0,0,53,cup\x80,b.wav,96,120,0,0,0,0,0,0,' \
+  '18,0,0,53,cup\x80,c\x9f.wav,66,95,0,0,0,0,0,0,' '18,0,0,53,cup\x80,d.wav,0,65,0,0,0,0,0,0,' \
+  '-1' > "$out/kitfile/fourzones.txt"
+printf '%b\r\n' 'vst samples' 'hand,' ',' ',' ' 3, 0, 0, 38,sn,sn_soft.wav, 0, 99,0,0,0,0,0,0' '' \
+  '1,5,0,200,kick,,10,127,0,0,0,0,0,-1,' '3,0,0,40,snare,hard.wav,100,127,0,0,0,0,0,0' \
+  '-1' > "$out/kitfile/hand.txt"
 
 # Sound: short tones in the containers and sample formats the loader reads.
 sox -n -r 22050 -c 1 -b 16 "$out/sound/mono16.wav" synth 0.01 sine 1000

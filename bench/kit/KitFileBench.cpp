@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kit/KitFileRead.h"
 #include "kit/KitFileSave.h"
 #include "kit/KitFileText.h"
 
@@ -29,6 +30,13 @@ void KitFileTextOfAFullKit(benchmark::State& state) {
     benchmark::DoNotOptimize(KitFileText(kit, "/kits/rock", "C:\\samples\\rock", "jorin vasko"));
 }
 BENCHMARK(KitFileTextOfAFullKit);
+
+// Decoding and checking every record of the largest kit, as opening a kit file does after reading.
+void ReadKitFileTextOfAFullKit(benchmark::State& state) {
+  const std::string text = KitFileText(FullKit(), "/kits/rock", "C:\\samples\\rock", "jorin vasko");
+  for (auto _ : state) benchmark::DoNotOptimize(ReadKitFileText(text));
+}
+BENCHMARK(ReadKitFileTextOfAFullKit);
 
 // Includes creating the temporary file, fsync and the rename: what a click on save costs.
 void SaveKitFileReplacingAFullKit(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/KitFileFields.h"
 #include "kit/KitFileName.h"
 #include "kit/KitSaveError.h"
 #include "kit/VelocityZones.h"
@@ -17,24 +18,18 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-[[noreturn]] void Refuse(const std::string& holder, std::string_view problem) {
-  throw EKitSaveError("Cannot save the kit: " + holder + " " + std::string(problem));
+[[noreturn]] void Refuse(std::string_view holder, std::string_view problem) {
+  throw EKitSaveError(std::string(SaveRefusalPrefix) + std::string(holder) + " " +
+                      std::string(problem));
 }
 
-// Appends `utf8` converted to Windows-1252. `holder` names the text for the message
-// ("pad 3: the pad name").
-void AppendText(std::string& out, std::string_view utf8, const std::string& holder) {
-  const TWindows1252Result encoded = Utf8ToWindows1252(utf8);
-  if (!encoded.Ok()) Refuse(holder, encoded.Problem);
-  out += encoded.Bytes;
-}
-
-// A field of a comma-separated line: its own comma or line break would shift every later field.
-void AppendField(std::string& out, std::string_view utf8, const std::string& holder) {
-  if (utf8.find(',') != std::string_view::npos) Refuse(holder, "contains a comma");
-  if (utf8.find('\r') != std::string_view::npos) Refuse(holder, "contains a carriage return");
-  if (utf8.find('\n') != std::string_view::npos) Refuse(holder, "contains a line feed");
-  AppendText(out, utf8, holder);
+// Appends `utf8` as one field of a line, Windows-1252, and its comma. `holder()` names the text
+// for the message; it is only built for one.
+template <typename THolder>
+void AppendField(std::string& out, std::string_view utf8, THolder holder) {
+  const TWindows1252Result field = KitFieldBytes(utf8);
+  if (!field.Ok()) Refuse(holder(), field.Problem);
+  out += field.Bytes;
   out += ',';
 }
 
@@ -45,15 +40,14 @@ void AppendNumber(std::string& out, std::int32_t value) {
 
 void AppendRecords(std::string& out, const TKit& kit, int pad) {
   const TPad& record = kit.Pads[pad];
-  const std::string padHolder = "pad " + std::to_string(pad);
   const TVelocityZones velocities = VelocityZonesFor(record.Zones);
   for (int zone = 1; zone <= record.Zones; ++zone) {
     AppendNumber(out, pad);
     out += "0,0,";
     AppendNumber(out, record.RootKey);
-    AppendField(out, record.Name, padHolder + ": the pad name");
+    AppendField(out, record.Name, [pad] { return PadNameHolder(pad); });
     AppendField(out, kit.Sounds[kit.SoundSlot(pad, zone)].FileName,
-                padHolder + ", zone " + std::to_string(zone) + ": the sample file name");
+                [pad, zone] { return SampleFileNameHolder(pad, zone); });
     AppendNumber(out, velocities.ZoneLow[zone]);
     AppendNumber(out, velocities.ZoneHigh[zone]);
     out += "0,0,0,0,0,";
@@ -77,11 +71,11 @@ std::string KitFileText(const TKit& kit, std::string_view fileName,
   std::string out;
   out += "vst samples,";
   out += LineEnd;
-  AppendField(out, KitName(fileName), "the kit name");
+  AppendField(out, KitName(fileName), [] { return KitNameHolder; });
   out += LineEnd;
-  AppendField(out, sampleDirectory, "the sample directory");
+  AppendField(out, sampleDirectory, [] { return SampleDirectoryHolder; });
   out += LineEnd;
-  AppendField(out, copyright, "the copyright text");
+  AppendField(out, copyright, [] { return CopyrightHolder; });
   out += LineEnd;
   out += LineEnd;
   for (int pad = 1; pad <= PadCount; ++pad)
@@ -95,7 +89,9 @@ std::string KitFileText(const TKit& kit, std::string_view fileName,
   out += "register to receive free updates";
   out += LineEnd;
   out += "mail to: ";
-  AppendText(out, ZB6_CONTACT_ADDRESS, "the contact address");
+  const TWindows1252Result address = Utf8ToWindows1252(ZB6_CONTACT_ADDRESS);
+  if (!address.Ok()) Refuse("the contact address", address.Problem);
+  out += address.Bytes;
   out += LineEnd;
   return out;
 }

@@ -35,4 +35,13 @@ TVelocityZones VelocityZonesFor(int zones) {
   return result;
 }
 
+int ZoneForVelocity(int zones, int velocity) {
+  if (velocity < 0 || velocity > 127)
+    throw std::out_of_range("velocity " + std::to_string(velocity) + " outside 0..127");
+  const TVelocityZones ranges = VelocityZonesFor(zones);
+  int zone = 1;
+  while (velocity < ranges.ZoneLow[zone]) ++zone;
+  return zone;
+}
+
 }  // namespace zb6

@@ -17,4 +17,8 @@ struct TVelocityZones {
 // std::out_of_range for any other count.
 TVelocityZones VelocityZonesFor(int zones);
 
+// The zone (1..zones) of a pad with `zones` zones whose range holds `velocity` (0..127). Throws
+// std::out_of_range for a zone count outside 1..4 or a velocity outside 0..127.
+int ZoneForVelocity(int zones, int velocity);
+
 }  // namespace zb6

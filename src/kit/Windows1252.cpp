@@ -38,6 +38,20 @@ std::string InvalidAt(std::size_t offset, unsigned char byte) {
          ")";
 }
 
+void AppendUtf8(std::string& out, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    // Every Windows-1252 character lies in the Basic Multilingual Plane.
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
 TWindows1252Result Failure(std::string problem) {
   return {{}, std::move(problem)};
 }
@@ -92,6 +106,23 @@ TWindows1252Result Utf8ToWindows1252(std::string_view utf8) {
                      ", which Windows-1252 cannot represent");
     }
     result.Bytes.push_back(static_cast<char>(*byte));
+  }
+  return result;
+}
+
+TWindows1252Result Windows1252ToUtf8(std::string_view bytes) {
+  TWindows1252Result result;
+  result.Bytes.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    char32_t codePoint = byte;
+    if (byte >= 0x80 && byte <= 0x9F) {
+      codePoint = HighControlRange[byte - 0x80];
+      if (codePoint == 0)
+        return Failure("contains the byte 0x" + Hex(byte, 2) + " (at offset " + std::to_string(at) +
+                       "), which Windows-1252 leaves undefined");
+    }
+    AppendUtf8(result.Bytes, codePoint);
   }
   return result;
 }

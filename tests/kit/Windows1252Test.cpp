@@ -105,5 +105,87 @@ TEST(Windows1252Reference, AgreesWithTheCLibraryConverter) {
   EXPECT_EQ(representable, 251);
 }
 
+struct TDecodeCase {
+  const char* Label;
+  std::string Bytes;
+  std::string Utf8;     // expected on success
+  std::string Problem;  // expected problem on failure; empty means success
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TDecodeCase& c, std::ostream* out) {
+  *out << c.Label;
+}
+
+class Windows1252Decoding : public testing::TestWithParam<TDecodeCase> {};
+
+TEST_P(Windows1252Decoding, Converts) {
+  const TDecodeCase& c = GetParam();
+  const TWindows1252Result result = Windows1252ToUtf8(c.Bytes);
+  EXPECT_EQ(result.Problem, c.Problem);
+  EXPECT_EQ(result.Bytes, c.Utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Windows1252Decoding,
+    testing::Values(
+        TDecodeCase{"Empty", "", "", ""},
+        TDecodeCase{"AsciiWithControls", std::string("a\0\t~", 4), std::string("a\0\t~", 4), ""},
+        TDecodeCase{"Latin1", "Caf\xE9 \xFF\xA0", "Caf\xC3\xA9 \xC3\xBF\xC2\xA0", ""},
+        TDecodeCase{"EuroAndQuotes", "\x80 \x93hi\x94", "\xE2\x82\xAC \xE2\x80\x9Chi\xE2\x80\x9D",
+                    ""},
+        TDecodeCase{"TradeMarkAndYDiaeresis", "\x99\x9F", "\xE2\x84\xA2\xC5\xB8", ""},
+        TDecodeCase{"Undefined81", "ab\x81", "",
+                    "contains the byte 0x81 (at offset 2), which Windows-1252 leaves undefined"},
+        TDecodeCase{"Undefined9D", "\x9D", "",
+                    "contains the byte 0x9D (at offset 0), which Windows-1252 leaves undefined"}),
+    [](const testing::TestParamInfo<TDecodeCase>& row) { return std::string(row.param.Label); });
+
+// Every byte the encoder produces decodes to the text it came from; the five undefined bytes,
+// which the encoder never produces, fail both ways.
+TEST(Windows1252RoundTrip, DecoderIsTheEncodersInverseForEveryByte) {
+  for (int value = 0; value <= 0xFF; ++value) {
+    SCOPED_TRACE("byte " + std::to_string(value));
+    const std::string byte(1, static_cast<char>(value));
+    const TWindows1252Result decoded = Windows1252ToUtf8(byte);
+    const bool undefined =
+        value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+    if (undefined) {
+      EXPECT_FALSE(decoded.Ok());
+      // The character that byte would stand for in Latin-1 has no byte either.
+      EXPECT_FALSE(Utf8ToWindows1252(std::string{'\xC2', static_cast<char>(value)}).Ok());
+      continue;
+    }
+    ASSERT_TRUE(decoded.Ok()) << decoded.Problem;
+    const TWindows1252Result encoded = Utf8ToWindows1252(decoded.Bytes);
+    ASSERT_TRUE(encoded.Ok()) << encoded.Problem;
+    EXPECT_EQ(encoded.Bytes, byte);
+  }
+}
+
+// The C library's converter as the reference for all 256 bytes.
+TEST(Windows1252Reference, DecoderAgreesWithTheCLibraryConverter) {
+  iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
+  if (converter == reinterpret_cast<iconv_t>(-1))
+    GTEST_SKIP() << "the C library has no Windows-1252 converter here";
+  for (int value = 0; value <= 0xFF; ++value) {
+    std::string in(1, static_cast<char>(value));
+    char out[8];
+    char* inPointer = in.data();
+    char* outPointer = out;
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = sizeof out;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    const bool referenceOk = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) !=
+                             static_cast<std::size_t>(-1);
+    const TWindows1252Result ours = Windows1252ToUtf8(in);
+    ASSERT_EQ(ours.Ok(), referenceOk) << "byte " << value;
+    if (referenceOk) {
+      EXPECT_EQ(ours.Bytes, std::string(out, outPointer)) << "byte " << value;
+    }
+  }
+  iconv_close(converter);
+}
+
 }  // namespace
 }  // namespace zb6

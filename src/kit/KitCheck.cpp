@@ -1,0 +1,161 @@
+#include "kit/KitCheck.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include "kit/KitFileFields.h"
+
+namespace zb6 {
+
+namespace {
+
+// A sample's format as the check compares it.
+struct TFormat {
+  int SampleRate = 0;
+  int Channels = 0;
+  int BitDepth = 0;
+  bool Float = false;
+
+  friend bool operator==(const TFormat&, const TFormat&) = default;
+};
+
+std::string FormatText(const TFormat& format) {
+  std::string text = std::to_string(format.SampleRate) + " Hz, ";
+  if (format.Channels == 1)
+    text += "mono";
+  else if (format.Channels == 2)
+    text += "stereo";
+  else
+    text += std::to_string(format.Channels) + " channels";
+  if (format.BitDepth == 0)
+    text += ", compressed";
+  else
+    text += ", " + std::to_string(format.BitDepth) + "-bit" + (format.Float ? " float" : "");
+  return text;
+}
+
+struct TPlayingZone {
+  int Pad = 0;
+  int Zone = 0;
+  std::string FileName;
+  TFormat Format;
+};
+
+std::string ZoneWord(int pad, int zone) {
+  return "pad " + std::to_string(pad) + ", zone " + std::to_string(zone);
+}
+
+// "zone 2", "zones 2 and 3", "zones 1, 2 and 4"
+std::string ZoneList(const std::vector<int>& zones) {
+  std::string text = zones.size() == 1 ? "zone " : "zones ";
+  for (std::size_t i = 0; i < zones.size(); ++i) {
+    if (i > 0) text += i + 1 == zones.size() ? " and " : ", ";
+    text += std::to_string(zones[i]);
+  }
+  return text;
+}
+
+void CheckFormats(const std::vector<TPlayingZone>& zones, std::vector<TKitFinding>& findings) {
+  // Kit order, so that the first format reaching the highest count wins a tie.
+  std::vector<std::pair<TFormat, int>> counts;
+  for (const TPlayingZone& zone : zones) {
+    const auto found = std::find_if(counts.begin(), counts.end(),
+                                    [&](const auto& entry) { return entry.first == zone.Format; });
+    if (found == counts.end())
+      counts.emplace_back(zone.Format, 1);
+    else
+      ++found->second;
+  }
+  if (counts.size() < 2) return;
+  const TFormat usual =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      })->first;
+  // With only two formats every other sample has the usual one.
+  const std::string others = counts.size() == 2 ? "the rest of the kit is " : "most of the kit is ";
+  for (const TPlayingZone& zone : zones)
+    if (!(zone.Format == usual))
+      findings.push_back({zone.Pad, zone.Zone, false,
+                          ZoneWord(zone.Pad, zone.Zone) + ": the sample " + zone.FileName + " is " +
+                              FormatText(zone.Format) + "; " + others + FormatText(usual)});
+}
+
+}  // namespace
+
+std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirectory,
+                                  std::string_view copyright, const TSampleFactsLookup& facts) {
+  std::vector<TKitFinding> findings;
+  for (const auto& [holder, text] :
+       {std::pair{SampleDirectoryHolder, sampleDirectory}, std::pair{CopyrightHolder, copyright}})
+    if (std::string problem = KitFieldProblem(holder, text); !problem.empty())
+      findings.push_back({0, 0, true, std::move(problem)});
+
+  std::vector<TPlayingZone> playing;
+  for (int pad = 1; pad <= PadCount; ++pad) {
+    const TPad& record = kit.Pads[pad];
+    const std::string padWord = "pad " + std::to_string(pad);
+    if (record.Zones < 1 || record.Zones > ZonesPerPad) {
+      bool used = false;
+      for (int zone = 1; zone <= ZonesPerPad; ++zone)
+        used = used || !kit.Sounds[kit.SoundSlot(pad, zone)].FileName.empty();
+      if (used)
+        findings.push_back({pad, 0, false,
+                            padWord + ": left out of the kit file: its zone count " +
+                                std::to_string(record.Zones) + " is not 1 to 4"});
+      continue;
+    }
+    std::vector<int> empty;
+    for (int zone = 1; zone <= record.Zones; ++zone)
+      if (kit.Sounds[kit.SoundSlot(pad, zone)].FileName.empty()) empty.push_back(zone);
+    if (static_cast<int>(empty.size()) == record.Zones) continue;  // unused
+    const bool written = empty.empty();
+    if (!written)
+      findings.push_back({pad, 0, false,
+                          padWord + ": left out of the kit file: " + ZoneList(empty) + " of " +
+                              std::to_string(record.Zones) +
+                              (empty.size() == 1 ? " has" : " have") + " no sample"});
+    if (std::string problem = PadNameProblem(pad, record.Name); !problem.empty())
+      findings.push_back({pad, 0, written, std::move(problem)});
+
+    for (int zone = 1; zone <= record.Zones; ++zone) {
+      const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
+      if (sound.FileName.empty()) continue;
+      if (std::string problem = SampleFileNameProblem(pad, zone, sound.FileName); !problem.empty())
+        findings.push_back({pad, zone, written, std::move(problem)});
+      const std::string sample = ZoneWord(pad, zone) + ": the sample " + sound.FileName + " is ";
+      if (sound.Path.empty()) {
+        findings.push_back({pad, zone, false, sample + "missing"});
+        continue;
+      }
+      const TSampleFacts fact = facts(sound.Path);
+      if (!fact.Ok()) {
+        findings.push_back({pad, zone, false, sample + fact.Problem});
+        continue;
+      }
+      playing.push_back(
+          {pad, zone, sound.FileName, {fact.SampleRate, fact.Channels, fact.BitDepth, fact.Float}});
+    }
+  }
+  CheckFormats(playing, findings);
+  // The format findings come last; put them among their pad's findings.
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const TKitFinding& a, const TKitFinding& b) {
+                     return std::tie(a.Pad, a.Zone) < std::tie(b.Pad, b.Zone);
+                   });
+  return findings;
+}
+
+bool RefusesSave(const std::vector<TKitFinding>& findings) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [](const TKitFinding& finding) { return finding.Refuses; });
+}
+
+std::vector<std::string> KitCheckLines(const std::vector<TKitFinding>& findings) {
+  std::vector<std::string> lines;
+  for (const TKitFinding& finding : findings)
+    lines.push_back(finding.Refuses ? std::string(SaveRefusalPrefix) + finding.Text : finding.Text);
+  return lines;
+}
+
+}  // namespace zb6

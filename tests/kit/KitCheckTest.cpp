@@ -1,0 +1,295 @@
+#include "kit/KitCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kit/KitFileText.h"
+#include "kit/KitSaveError.h"
+
+namespace zb6 {
+
+// Shows a finding in a failure message instead of its bytes.
+[[maybe_unused]] static void PrintTo(const TKitFinding& finding, std::ostream* out) {
+  *out << "{pad " << finding.Pad << ", zone " << finding.Zone << ", "
+       << (finding.Refuses ? "refuses" : "warns") << ", " << finding.Text << "}";
+}
+
+namespace {
+
+const TSampleFacts Mono48k24{"", 48000, 1, 24, false, 4800};
+const TSampleFacts Stereo44k16{"", 44100, 2, 16, false, 4410};
+
+// A kit whose samples sit in /s/<file name>, with the facts the check looks up.
+struct TCheckedKit {
+  TKit Kit;
+  std::string Directory = "C:\\samples\\rock";
+  std::string Copyright = "jorin vasko";
+  std::map<std::string, TSampleFacts> Facts;
+
+  TCheckedKit() { Kit.DefaultFill(); }
+
+  // Puts `file` into a zone, found on disk with `facts`.
+  void Put(int pad, int zone, const std::string& file, const TSampleFacts& facts = Mono48k24) {
+    TSound& sound = Kit.Sounds[Kit.SoundSlot(pad, zone)];
+    sound.FileName = file;
+    sound.Path = "/s/" + file;
+    Facts[sound.Path] = facts;
+  }
+
+  // Puts `file` into a zone where it was not found.
+  void PutMissing(int pad, int zone, const std::string& file) {
+    Kit.Sounds[Kit.SoundSlot(pad, zone)].FileName = file;
+  }
+
+  std::vector<TKitFinding> Check() const {
+    return CheckKit(Kit, Directory, Copyright, [this](const std::string& path) {
+      const auto found = Facts.find(path);
+      return found == Facts.end() ? TSampleFacts{"missing"} : found->second;
+    });
+  }
+};
+
+TEST(KitCheck, NothingToReport) {
+  TCheckedKit kit;
+  EXPECT_EQ(kit.Check(), std::vector<TKitFinding>{}) << "the default kit";
+
+  kit.Kit.Pads[3].Zones = 2;
+  kit.Put(3, 1, "sn_hard.wav");
+  kit.Put(3, 2, "sn_soft.wav");
+  kit.Put(1, 1, "bd01.wav");
+  // Unused pads are not reported, whatever their name; zones above the count do not count.
+  kit.Kit.Pads[5].Name = "rim,shot";
+  kit.Kit.Pads[9].Zones = 0;
+  kit.PutMissing(1, 2, "old,take.wav");
+  kit.Put(3, 3, "sn_ghost.wav", Stereo44k16);
+  EXPECT_EQ(kit.Check(), std::vector<TKitFinding>{});
+}
+
+struct TCheckCase {
+  const char* Label;
+  std::function<void(TCheckedKit&)> Build;
+  std::vector<TKitFinding> Findings;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TCheckCase& c, std::ostream* out) {
+  *out << c.Label;
+}
+
+class KitCheckFinds : public testing::TestWithParam<TCheckCase> {};
+
+TEST_P(KitCheckFinds, PadByPad) {
+  TCheckedKit kit;
+  GetParam().Build(kit);
+  EXPECT_EQ(kit.Check(), GetParam().Findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeftOutAndMissing, KitCheckFinds,
+    testing::Values(
+        TCheckCase{"PadMissingOneZone",
+                   [](TCheckedKit& k) {
+                     k.Kit.Pads[3].Zones = 3;
+                     k.Put(3, 1, "sn1.wav");
+                     k.Put(3, 3, "sn3.wav");
+                   },
+                   {{3, 0, false, "pad 3: left out of the kit file: zone 2 of 3 has no sample"}}},
+        TCheckCase{"PadMissingThreeZones",
+                   [](TCheckedKit& k) {
+                     k.Kit.Pads[18].Zones = 4;
+                     k.Put(18, 2, "cup.wav");
+                   },
+                   {{18, 0, false,
+                     "pad 18: left out of the kit file: zones 1, 3 and 4 of 4 have no sample"}}},
+        TCheckCase{
+            "ZoneCountOutsideOneToFour",
+            [](TCheckedKit& k) {
+              k.Kit.Pads[2].Zones = 7;
+              k.Put(2, 1, "bd02.wav");
+            },
+            {{2, 0, false, "pad 2: left out of the kit file: its zone count 7 is not 1 to 4"}}},
+        TCheckCase{"NotFound",
+                   [](TCheckedKit& k) {
+                     k.Kit.Pads[3].Zones = 2;
+                     k.Put(3, 1, "sn_hard.wav");
+                     k.PutMissing(3, 2, "sn_soft.wav");
+                   },
+                   {{3, 2, false, "pad 3, zone 2: the sample sn_soft.wav is missing"}}},
+        TCheckCase{"FoundButGoneOrUnreadable",
+                   [](TCheckedKit& k) {
+                     k.Put(1, 1, "bd01.wav", {"not an audio file"});
+                     k.Put(2, 1, "bd02.wav");
+                     k.Facts.erase("/s/bd02.wav");
+                     k.Put(3, 1, "sn.wav", {"empty (no frames)", 44100, 2, 16});
+                   },
+                   {{1, 1, false, "pad 1, zone 1: the sample bd01.wav is not an audio file"},
+                    {2, 1, false, "pad 2, zone 1: the sample bd02.wav is missing"},
+                    {3, 1, false, "pad 3, zone 1: the sample sn.wav is empty (no frames)"}}}),
+    [](const testing::TestParamInfo<TCheckCase>& row) { return std::string(row.param.Label); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, KitCheckFinds,
+    testing::Values(
+        TCheckCase{"OneAgainstTheRest",
+                   [](TCheckedKit& k) {
+                     k.Put(1, 1, "bd.wav");
+                     k.Put(3, 1, "sn.wav");
+                     k.Put(7, 1, "hh.wav", Stereo44k16);
+                     k.Put(9, 1, "oh.wav");
+                   },
+                   {{7, 1, false,
+                     "pad 7, zone 1: the sample hh.wav is 44100 Hz, stereo, 16-bit; the rest of "
+                     "the kit is 48000 Hz, mono, 24-bit"}}},
+        TCheckCase{"ThreeFormats",
+                   [](TCheckedKit& k) {
+                     k.Put(1, 1, "bd.wav", Stereo44k16);
+                     k.Put(2, 1, "bd2.wav");
+                     k.Put(3, 1, "sn.wav");
+                     k.Put(4, 1, "sn2.wav", {"", 48000, 6, 0, false, 10});
+                   },
+                   {{1, 1, false,
+                     "pad 1, zone 1: the sample bd.wav is 44100 Hz, stereo, 16-bit; most of the "
+                     "kit is 48000 Hz, mono, 24-bit"},
+                    {4, 1, false,
+                     "pad 4, zone 1: the sample sn2.wav is 48000 Hz, 6 channels, compressed; most "
+                     "of the kit is 48000 Hz, mono, 24-bit"}}},
+        TCheckCase{"TieGoesToTheFirstInTheKit",
+                   [](TCheckedKit& k) {
+                     k.Put(2, 1, "bd2.wav", Stereo44k16);
+                     k.Put(5, 1, "rim.wav");
+                   },
+                   {{5, 1, false,
+                     "pad 5, zone 1: the sample rim.wav is 48000 Hz, mono, 24-bit; the rest of "
+                     "the kit is 44100 Hz, stereo, 16-bit"}}},
+        TCheckCase{"FloatAgainstInteger",
+                   [](TCheckedKit& k) {
+                     k.Kit.Pads[3].Zones = 3;
+                     k.Put(3, 1, "a.wav", {"", 48000, 1, 32, false, 10});
+                     k.Put(3, 2, "b.wav", {"", 48000, 1, 32, true, 10});
+                     k.Put(3, 3, "c.wav", {"", 48000, 1, 32, false, 10});
+                   },
+                   {{3, 2, false,
+                     "pad 3, zone 2: the sample b.wav is 48000 Hz, mono, 32-bit float; the rest "
+                     "of the kit is 48000 Hz, mono, 32-bit"}}},
+        TCheckCase{"UnreadableSamplesAreNotCompared",
+                   [](TCheckedKit& k) {
+                     k.Put(1, 1, "bd.wav");
+                     k.Put(2, 1, "bd2.wav", {"truncated", 44100, 2, 16, false, 0});
+                   },
+                   {{2, 1, false, "pad 2, zone 1: the sample bd2.wav is truncated"}}}),
+    [](const testing::TestParamInfo<TCheckCase>& row) { return std::string(row.param.Label); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KitCheckFinds,
+    testing::Values(
+        TCheckCase{"NamesOfAWrittenPadRefuse",
+                   [](TCheckedKit& k) {
+                     k.Kit.Pads[3].Zones = 2;
+                     k.Kit.Pads[3].Name = "sn,are";
+                     k.Put(3, 1, "sn_hard.wav");
+                     k.Put(3, 2, "sn\xE5\xA4\xAA.wav");
+                   },
+                   {{3, 0, true, "pad 3: the pad name contains a comma"},
+                    {3, 2, true,
+                     "pad 3, zone 2: the sample file name contains the character U+592A, which "
+                     "Windows-1252 cannot represent"}}},
+        TCheckCase{"NamesOfALeftOutPadWarn",
+                   [](TCheckedKit& k) {
+                     k.Kit.Pads[4].Zones = 2;
+                     k.Kit.Pads[4].Name = "snare\n2";
+                     k.Put(4, 2, "a,b.wav");
+                   },
+                   {{4, 0, false, "pad 4: left out of the kit file: zone 1 of 2 has no sample"},
+                    {4, 0, false, "pad 4: the pad name contains a line feed"},
+                    {4, 2, false, "pad 4, zone 2: the sample file name contains a comma"}}},
+        TCheckCase{"DirectoryAndCopyright",
+                   [](TCheckedKit& k) {
+                     k.Directory = "C:\\a,b";
+                     k.Copyright = "\xC3";
+                   },
+                   {{0, 0, true, "the sample directory contains a comma"},
+                    {0, 0, true,
+                     "the copyright text is not valid UTF-8 (sequence cut short at the end)"}}},
+        TCheckCase{"EverythingInPadAndZoneOrder",
+                   [](TCheckedKit& k) {
+                     k.Put(3, 1, "sn.wav");
+                     k.Kit.Pads[2].Zones = 2;
+                     k.Kit.Pads[2].Name = "kick,2";
+                     k.Put(2, 1, "bd2.wav", Stereo44k16);
+                     k.PutMissing(2, 2, "bd2_soft.wav");
+                     k.Put(1, 1, "bd.wav");
+                     k.Copyright = "a,b";
+                   },
+                   {{0, 0, true, "the copyright text contains a comma"},
+                    {2, 0, true, "pad 2: the pad name contains a comma"},
+                    {2, 1, false,
+                     "pad 2, zone 1: the sample bd2.wav is 44100 Hz, stereo, 16-bit; the rest of "
+                     "the kit is 48000 Hz, mono, 24-bit"},
+                    {2, 2, false, "pad 2, zone 2: the sample bd2_soft.wav is missing"}}}),
+    [](const testing::TestParamInfo<TCheckCase>& row) { return std::string(row.param.Label); });
+
+TEST(KitCheck, LinesAsTheListShowsThem) {
+  const std::vector<TKitFinding> findings = {
+      {0, 0, true, "the copyright text contains a comma"},
+      {2, 2, false, "pad 2, zone 2: the sample bd2_soft.wav is missing"},
+  };
+  EXPECT_EQ(KitCheckLines(findings),
+            (std::vector<std::string>{"Cannot save the kit: the copyright text contains a comma",
+                                      "pad 2, zone 2: the sample bd2_soft.wav is missing"}));
+  EXPECT_TRUE(RefusesSave(findings));
+  EXPECT_FALSE(RefusesSave({findings[1]}));
+  EXPECT_TRUE(KitCheckLines({}).empty());
+}
+
+// The check and the save agree on every kit: the save refuses exactly when the check has a
+// refusing finding, and with the first one's words.
+TEST(KitCheck, RefusesWhatTheSaveRefuses) {
+  std::mt19937 random(7321);
+  const auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  // Mostly texts the file holds, now and then one it cannot.
+  const auto text = [&] {
+    static const char* const texts[] = {"kick", "caf\xC3\xA9",  "",    "a,b", "x\ny",
+                                        "r\r",  "\xE5\xA4\xAA", "\xFF"};
+    return std::string(texts[between(0, 2) == 0 ? between(3, 7) : between(0, 2)]);
+  };
+  int refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("kit " + std::to_string(round));
+    TCheckedKit kit;
+    kit.Directory = between(0, 9) == 0 ? text() : "C:\\samples";
+    kit.Copyright = between(0, 9) == 0 ? text() : "me";
+    for (int pad = 1; pad <= PadCount; ++pad) {
+      kit.Kit.Pads[pad].Zones = between(0, 5);
+      if (between(0, 2) == 0) kit.Kit.Pads[pad].Name = text();
+      for (int zone = 1; zone <= ZonesPerPad; ++zone)
+        if (between(0, 4) != 0) kit.Put(pad, zone, between(0, 4) == 0 ? text() : "s.wav");
+    }
+    const std::vector<TKitFinding> findings = kit.Check();
+    const std::vector<std::string> lines = KitCheckLines(findings);
+    try {
+      KitFileText(kit.Kit, "rock", kit.Directory, kit.Copyright);
+      EXPECT_FALSE(RefusesSave(findings));
+    } catch (const EKitSaveError& error) {
+      ++refused;
+      ASSERT_TRUE(RefusesSave(findings)) << error.what();
+      const auto first = std::find_if(findings.begin(), findings.end(),
+                                      [](const TKitFinding& finding) { return finding.Refuses; });
+      EXPECT_EQ(lines[static_cast<std::size_t>(first - findings.begin())], error.what());
+    }
+  }
+  // Both outcomes occur, or the comparison above proves little.
+  EXPECT_GT(refused, 30);
+  EXPECT_LT(refused, 270);
+}
+
+}  // namespace
+}  // namespace zb6
