@@ -3,7 +3,7 @@
 # (one sub-folder per target, named after it without the zb6_fuzz_ prefix).
 set -euo pipefail
 out=${1:?usage: make-seeds.sh <folder>}
-mkdir -p "$out"/{bmp,design,sound}
+mkdir -p "$out"/{bmp,design,sound,analysis}
 
 # BMP: each depth the reader takes, bottom-up and top-down.
 for depth in 16 24 32; do
@@ -46,3 +46,7 @@ sox -n -r 48000 -c 2 -b 24 "$out/sound/stereo24.wav" synth 0.01 sine 440
 sox -n -r 44100 -c 1 -e floating-point -b 32 "$out/sound/float.wav" synth 0.01 sine 440
 sox -n -r 44100 -c 2 -b 16 "$out/sound/stereo16.aiff" synth 0.01 sine 440
 sox -n -r 11025 -c 1 -b 8 -e unsigned "$out/sound/u8.wav" synth 0.01 sine 440
+
+# Analysis: the same sounds, plus one long enough for whole 400 ms loudness blocks.
+cp "$out"/sound/* "$out/analysis/"
+sox -n -r 8000 -c 2 -b 16 "$out/analysis/long.wav" synth 0.5 sine 1000

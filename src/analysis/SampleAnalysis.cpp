@@ -72,12 +72,32 @@ class TLoudnessMeter {
   double maxMomentary_ = -HUGE_VAL;
 };
 
+// Widens `column` to the values in [from, to). Four independent lanes instead of one running
+// pair: the compiler turns them into vector min/max, and no lane waits for another.
+void MinMax(const float* from, const float* to, TWaveColumn& column) {
+  float low[4] = {column.Min, column.Min, column.Min, column.Min};
+  float high[4] = {column.Max, column.Max, column.Max, column.Max};
+  for (; to - from >= 4; from += 4)
+    for (int lane = 0; lane < 4; ++lane) {
+      low[lane] = std::min(low[lane], from[lane]);
+      high[lane] = std::max(high[lane], from[lane]);
+    }
+  for (; from < to; ++from) {
+    low[0] = std::min(low[0], *from);
+    high[0] = std::max(high[0], *from);
+  }
+  column.Min = std::min({low[0], low[1], low[2], low[3]});
+  column.Max = std::max({high[0], high[1], high[2], high[3]});
+}
+
 // Min/max per column over interleaved frames that arrive block by block.
 class TThumbnailBuilder {
  public:
+  // With no columns asked for, one is still kept: the peak comes from the columns.
   TThumbnailBuilder(std::int64_t frames, int columns, int channels)
       : frames_(frames),
-        columnCount_(std::max(columns, 0)),
+        requested_(std::max(columns, 0)),
+        columnCount_(std::max(columns, 1)),
         channels_(channels),
         columns_(
             static_cast<std::size_t>(columnCount_),
@@ -91,19 +111,25 @@ class TThumbnailBuilder {
     while (position_ < end && column_ < columnCount_) {
       const std::int64_t columnEnd = ColumnStart(column_ + 1);
       const std::int64_t stop = std::min(end, columnEnd);
-      TWaveColumn& target = columns_[static_cast<std::size_t>(column_)];
-      const float* to = samples + (stop - blockStart) * channels_;
-      for (const float* p = samples + (position_ - blockStart) * channels_; p < to; ++p) {
-        target.Min = std::min(target.Min, *p);
-        target.Max = std::max(target.Max, *p);
-      }
+      MinMax(samples + (position_ - blockStart) * channels_,
+             samples + (stop - blockStart) * channels_,
+             columns_[static_cast<std::size_t>(column_)]);
       position_ = stop;
       if (stop == columnEnd) ++column_;
     }
     position_ = end;
   }
 
+  // Highest |sample| so far.
+  float Peak() const {
+    float peak = 0;
+    for (const TWaveColumn& column : columns_)
+      if (column.Min <= column.Max) peak = std::max({peak, -column.Min, column.Max});
+    return peak;
+  }
+
   std::vector<TWaveColumn> Take() {
+    if (requested_ == 0) return {};
     // An empty column shows the frame its range starts at, which is the next column's first.
     for (int c = columnCount_ - 1; c >= 0; --c) {
       TWaveColumn& column = columns_[static_cast<std::size_t>(c)];
@@ -117,6 +143,7 @@ class TThumbnailBuilder {
   std::int64_t ColumnStart(std::int64_t column) const { return column * frames_ / columnCount_; }
 
   std::int64_t frames_;
+  int requested_;
   int columnCount_;
   std::int64_t channels_;
   std::vector<TWaveColumn> columns_;
@@ -131,28 +158,27 @@ double Decibels(double amplitude) {
 }  // namespace
 
 TSampleAnalysis AnalyseSample(const std::string& path, int thumbnailColumns) {
-  TSampleAnalysis result;
   TSoundRefusal refusal = TSoundRefusal::None;
   const auto source = SoundSource::OpenFile(path, refusal);
-  if (!source) {
-    result.Facts.Problem = RefusalText(refusal);
-    return result;
-  }
-  result.Facts = FactsOf(*source);
-  const int channels = source->Channels();
-  const std::int64_t frames = source->Frames();
+  if (!source) return {.Facts = {.Problem = RefusalText(refusal)}};
+  return AnalyseSound(*source, thumbnailColumns);
+}
 
-  TLoudnessMeter meter(channels, source->SampleRate());
+TSampleAnalysis AnalyseSound(SoundSource& source, int thumbnailColumns) {
+  TSampleAnalysis result;
+  result.Facts = FactsOf(source);
+  const int channels = source.Channels();
+  const std::int64_t frames = source.Frames();
+
+  TLoudnessMeter meter(channels, source.SampleRate());
   TThumbnailBuilder thumbnail(frames, thumbnailColumns, channels);
   std::vector<float> block(static_cast<std::size_t>(kBlockFrames * channels));
-  float peak = 0;
   std::int64_t decoded = 0;
   while (decoded < frames) {
-    const auto got = static_cast<std::int64_t>(source->Read(
+    const auto got = static_cast<std::int64_t>(source.Read(
         block.data(), static_cast<std::size_t>(std::min(kBlockFrames, frames - decoded))));
     if (got == 0) break;
     const float* samples = block.data();
-    for (std::int64_t i = 0; i < got * channels; ++i) peak = std::max(peak, std::fabs(samples[i]));
     thumbnail.Add(samples, got);
     if (meter.Measurable()) meter.Add(samples, got);
     decoded += got;
@@ -161,8 +187,8 @@ TSampleAnalysis AnalyseSample(const std::string& path, int thumbnailColumns) {
     return {.Facts = {.Problem = RefusalText(TSoundRefusal::Truncated)}};
   }
 
-  result.Seconds = static_cast<double>(frames) / source->SampleRate();
-  result.PeakDbfs = Decibels(peak);
+  result.Seconds = static_cast<double>(frames) / source.SampleRate();
+  result.PeakDbfs = Decibels(thumbnail.Peak());
   if (meter.Measurable()) {
     meter.Finish(result.IntegratedLufs, result.MaxMomentaryLufs);
   } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/SampleFacts.h"
+#include "platform/sound/SoundSource.h"
 
 namespace zb6 {
 
@@ -44,5 +45,7 @@ struct TSampleAnalysis {
 // the decoder delivers fewer frames than the header promised.
 TSampleAnalysis AnalyseSample(const std::string& path,
                               int thumbnailColumns = DefaultThumbnailColumns);
+// The same for a sound just opened, from a file or a memory image.
+TSampleAnalysis AnalyseSound(SoundSource& source, int thumbnailColumns = DefaultThumbnailColumns);
 
 }  // namespace zb6
