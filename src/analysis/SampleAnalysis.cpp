@@ -28,17 +28,19 @@ constexpr std::int64_t kBlockFrames = 16384;
 class TLoudnessMeter {
  public:
   TLoudnessMeter(int channels, int rate)
-      : state_(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate),
-                            EBUR128_MODE_I)),
+      : state_(Fits(channels, rate) ? ebur128_init(static_cast<unsigned>(channels),
+                                                   static_cast<unsigned long>(rate), EBUR128_MODE_I)
+                                    : nullptr),
         channels_(channels),
-        hop_((static_cast<std::int64_t>(rate) + 5) / 10) {}
+        hop_(std::max<std::int64_t>((std::int64_t{rate} + 5) / 10, 1)) {}
 
-  bool Measurable() const { return state_ != nullptr; }
+  bool Measurable() const { return state_ != nullptr && !failed_; }
 
   void Add(const float* frames, std::int64_t count) {
-    while (count > 0) {
+    while (count > 0 && !failed_) {
       const std::int64_t piece = std::min(count, hop_ - fed_ % hop_);
-      ebur128_add_frames_float(state_.get(), frames, static_cast<std::size_t>(piece));
+      failed_ = ebur128_add_frames_float(state_.get(), frames, static_cast<std::size_t>(piece)) !=
+                EBUR128_SUCCESS;
       frames += piece * channels_;
       count -= piece;
       fed_ += piece;
@@ -51,7 +53,7 @@ class TLoudnessMeter {
     const std::int64_t block = 4 * hop_;
     if (fed_ < block) {
       const std::vector<float> silence(static_cast<std::size_t>(hop_ * channels_), 0.0f);
-      while (fed_ < block) Add(silence.data(), std::min(hop_, block - fed_));
+      while (fed_ < block && !failed_) Add(silence.data(), std::min(hop_, block - fed_));
     }
     if (fed_ % hop_ != 0) ReadMomentary();
     ebur128_loudness_global(state_.get(), &integrated);
@@ -59,6 +61,13 @@ class TLoudnessMeter {
   }
 
  private:
+  // libebur128 keeps 400 ms of every channel as doubles; a header claiming 64 channels at 1.5 MHz
+  // would make that 300 MB per worker. 384 kHz x 16 channels (20 MB) is far beyond any drum
+  // sample.
+  static bool Fits(int channels, int rate) {
+    return std::int64_t{channels} * rate <= std::int64_t{384'000} * 16;
+  }
+
   void ReadMomentary() {
     double momentary = 0;
     if (ebur128_loudness_momentary(state_.get(), &momentary) == EBUR128_SUCCESS)
@@ -69,6 +78,7 @@ class TLoudnessMeter {
   std::int64_t channels_;
   std::int64_t hop_;
   std::int64_t fed_ = 0;
+  bool failed_ = false;
   double maxMomentary_ = -HUGE_VAL;
 };
 
@@ -189,9 +199,8 @@ TSampleAnalysis AnalyseSound(SoundSource& source, int thumbnailColumns) {
 
   result.Seconds = static_cast<double>(frames) / source.SampleRate();
   result.PeakDbfs = Decibels(thumbnail.Peak());
-  if (meter.Measurable()) {
-    meter.Finish(result.IntegratedLufs, result.MaxMomentaryLufs);
-  } else {
+  if (meter.Measurable()) meter.Finish(result.IntegratedLufs, result.MaxMomentaryLufs);
+  if (!meter.Measurable()) {
     result.IntegratedLufs = result.MaxMomentaryLufs = std::numeric_limits<double>::quiet_NaN();
   }
   result.Thumbnail = thumbnail.Take();

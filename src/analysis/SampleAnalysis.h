@@ -27,9 +27,10 @@ struct TSampleAnalysis {
   double Seconds = 0;
   // Highest |sample| over all channels, in dB relative to full scale; -inf for a silent file.
   double PeakDbfs = -std::numeric_limits<double>::infinity();
-  // LUFS; -inf for a silent file (it sorts as the softest), NaN when the rate is below what
-  // libebur128 measures (16 Hz). A file shorter than 400 ms is measured as if followed by
-  // silence up to 400 ms, one gating block: the sound heard through a 400 ms window.
+  // LUFS; -inf for a silent file (it sorts as the softest). NaN when it cannot be measured: a
+  // rate below 16 Hz, or more than 384 kHz x 16 channels of data per second. A file shorter than
+  // 400 ms is measured as if followed by silence up to 400 ms, one gating block: the sound heard
+  // through a 400 ms window.
   double IntegratedLufs = -std::numeric_limits<double>::infinity();
   // The loudest 400 ms window, taken every 100 ms as a momentary meter does: for a one-shot the
   // loudness of the hit, whatever the length of its tail.

@@ -98,6 +98,30 @@ TEST_F(SampleAnalysisTest, SilenceIsMinusInfinity) {
   EXPECT_DOUBLE_EQ(analysis.Seconds, 0.5);
 }
 
+// Rates libebur128 cannot filter, and data rates whose loudness state would take hundreds of
+// megabytes: the file is measured but for its loudness.
+TEST(UnmeasurableLoudness, IsNotANumber) {
+  struct TCase {
+    int Rate;
+    int Channels;
+  };
+  for (const TCase c : {TCase{10, 1}, TCase{768000, 16}}) {
+    SCOPED_TRACE(std::to_string(c.Rate) + " Hz, " + std::to_string(c.Channels) + " channels");
+    test::TempFolder folder;
+    const auto path = folder / "odd.wav";
+    ASSERT_EQ(
+        test::WriteFrames(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.Rate, c.Channels,
+                          std::vector<float>(static_cast<std::size_t>(c.Channels) * 20, 0.5f)),
+        "");
+    const TSampleAnalysis analysis = AnalyseSample(path.string(), 4);
+    ASSERT_TRUE(analysis.Ok()) << analysis.Facts.Problem;
+    EXPECT_TRUE(std::isnan(analysis.IntegratedLufs));
+    EXPECT_TRUE(std::isnan(analysis.MaxMomentaryLufs));
+    EXPECT_NEAR(analysis.PeakDbfs, -6.02, 0.01);
+    EXPECT_EQ(analysis.Thumbnail, std::vector<TWaveColumn>(4, TWaveColumn{0.5f, 0.5f}));
+  }
+}
+
 // Waveform thumbnails of a few exact frames.
 struct TThumbnailCase {
   const char* Name;

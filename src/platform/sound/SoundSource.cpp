@@ -54,9 +54,8 @@ bool DeclaresMoreThanItHolds(const std::vector<unsigned char>& header, std::uint
   return std::uintmax_t{*declared} + 8 > fileSize;
 }
 
-// Refusals that the file system tells, before any decoding; the container header is read into
-// `header` on the way.
-TSoundRefusal CheckFile(const std::filesystem::path& path, std::vector<unsigned char>& header) {
+// Refusals that the file system and the container header tell, before libsndfile is asked.
+TSoundRefusal CheckFile(const std::filesystem::path& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) return TSoundRefusal::Missing;
@@ -70,7 +69,7 @@ TSoundRefusal CheckFile(const std::filesystem::path& path, std::vector<unsigned 
 
   std::ifstream in(path, std::ios::binary);
   if (!in) return TSoundRefusal::Unreadable;
-  header.resize(kContainerHeaderBytes);
+  std::vector<unsigned char> header(kContainerHeaderBytes);
   in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
   header.resize(static_cast<std::size_t>(in.gcount()));
   return DeclaresMoreThanItHolds(header, size) ? TSoundRefusal::Truncated : TSoundRefusal::None;
@@ -145,8 +144,7 @@ std::unique_ptr<SoundSource> SoundSource::OpenFile(const std::string& path,
                                                    TSoundRefusal& refusal) {
   refusal = TSoundRefusal::Missing;
   if (path.empty()) return nullptr;
-  std::vector<unsigned char> header;
-  refusal = CheckFile(path, header);
+  refusal = CheckFile(path);
   if (refusal != TSoundRefusal::None) return nullptr;
 
   std::unique_ptr<SoundSource> source(new SoundSource);
