@@ -3,7 +3,7 @@
 # (one sub-folder per target, named after it without the zb6_fuzz_ prefix).
 set -euo pipefail
 out=${1:?usage: make-seeds.sh <folder>}
-mkdir -p "$out"/{bmp,design,kitfile,sound,conversion}
+mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis}
 
 # BMP: each depth the reader takes, bottom-up and top-down.
 for depth in 16 24 32; do
@@ -70,3 +70,6 @@ sox -n -r 22050 -c 1 "$out/conversion/tone.ogg" synth 0.05 sine 440
 sox -n -r 8000 -c 1 -e u-law "$out/conversion/ulaw.au" synth 0.01 sine 440
 sox -n -r 44100 -c 1 -e floating-point -b 32 "$out/conversion/float.w64" synth 0.01 sine 440
 cp "$out"/sound/* "$out/conversion/"
+# Analysis: the same sounds, plus one long enough for whole 400 ms loudness blocks.
+cp "$out"/sound/* "$out/analysis/"
+sox -n -r 8000 -c 2 -b 16 "$out/analysis/long.wav" synth 0.5 sine 1000

@@ -1,10 +1,10 @@
 #include "platform/sound/SoundSource.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace zb6 {
 
@@ -46,13 +46,33 @@ std::optional<std::uint32_t> DeclaredContainerSize(const unsigned char* header) 
 
 // libsndfile plays the part of a cut-off file that is there; a file shorter than its header
 // declares is refused instead. RF64 carries 0xFFFFFFFF here and its real size elsewhere.
-bool DeclaresMoreThanItHolds(const std::filesystem::path& path, std::uintmax_t fileSize) {
-  std::array<unsigned char, kContainerHeaderBytes> header{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return false;
+// `header` holds the file's first bytes, fewer than 12 for a tiny file.
+bool DeclaresMoreThanItHolds(const std::vector<unsigned char>& header, std::uintmax_t fileSize) {
+  if (header.size() < kContainerHeaderBytes) return false;
   const auto declared = DeclaredContainerSize(header.data());
   if (!declared || *declared == 0xFFFFFFFFu) return false;
   return std::uintmax_t{*declared} + 8 > fileSize;
+}
+
+// Refusals that the file system and the container header tell, before libsndfile is asked.
+TSoundRefusal CheckFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return TSoundRefusal::Missing;
+  if (error)
+    return error == std::errc::permission_denied ? TSoundRefusal::Unreadable
+                                                 : TSoundRefusal::Missing;
+  if (status.type() != std::filesystem::file_type::regular) return TSoundRefusal::NotAFile;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return TSoundRefusal::Missing;  // removed in between
+  if (size == 0) return TSoundRefusal::NoFrames;
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return TSoundRefusal::Unreadable;
+  std::vector<unsigned char> header(kContainerHeaderBytes);
+  in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  header.resize(static_cast<std::size_t>(in.gcount()));
+  return DeclaresMoreThanItHolds(header, size) ? TSoundRefusal::Truncated : TSoundRefusal::None;
 }
 
 // libsndfile reads a memory image through these, as if it were a read-only file.
@@ -116,16 +136,21 @@ SoundSource::~SoundSource() {
 }
 
 std::unique_ptr<SoundSource> SoundSource::OpenFile(const std::string& path) {
+  TSoundRefusal ignored;
+  return OpenFile(path, ignored);
+}
+
+std::unique_ptr<SoundSource> SoundSource::OpenFile(const std::string& path,
+                                                   TSoundRefusal& refusal) {
+  refusal = TSoundRefusal::Missing;
   if (path.empty()) return nullptr;
-  std::error_code error;
-  const std::filesystem::path filePath(path);
-  if (!std::filesystem::is_regular_file(filePath, error)) return nullptr;
-  const auto size = std::filesystem::file_size(filePath, error);
-  if (error || DeclaresMoreThanItHolds(filePath, size)) return nullptr;
+  refusal = CheckFile(path);
+  if (refusal != TSoundRefusal::None) return nullptr;
 
   std::unique_ptr<SoundSource> source(new SoundSource);
   source->file_ = sf_open(path.c_str(), SFM_READ, &source->info_);
-  return source->Accept() ? std::move(source) : nullptr;
+  refusal = source->Check();
+  return refusal == TSoundRefusal::None ? std::move(source) : nullptr;
 }
 
 std::unique_ptr<SoundSource> SoundSource::OpenImage(const void* image) {
@@ -145,15 +170,17 @@ std::unique_ptr<SoundSource> SoundSource::OpenImage(std::vector<std::uint8_t> by
   source->image_ = std::make_unique<SoundMemoryImage>();
   source->image_->bytes = std::move(bytes);
   source->file_ = sf_open_virtual(&kImageIo, SFM_READ, &source->info_, source->image_.get());
-  return source->Accept() ? std::move(source) : nullptr;
+  return source->Check() == TSoundRefusal::None ? std::move(source) : nullptr;
 }
 
-bool SoundSource::Accept() {
+TSoundRefusal SoundSource::Check() const {
   // The rate bound keeps the output side's arithmetic far from overflow.
   constexpr int kMaxChannels = 64;
   constexpr int kMaxRate = 1'536'000;
-  return file_ != nullptr && info_.channels > 0 && info_.channels <= kMaxChannels &&
-         info_.samplerate > 0 && info_.samplerate <= kMaxRate && info_.frames > 0;
+  if (file_ == nullptr || info_.channels <= 0 || info_.channels > kMaxChannels ||
+      info_.samplerate <= 0 || info_.samplerate > kMaxRate)
+    return TSoundRefusal::NotAudio;
+  return info_.frames > 0 ? TSoundRefusal::None : TSoundRefusal::NoFrames;
 }
 
 std::size_t SoundSource::Read(float* out, std::size_t frames) {

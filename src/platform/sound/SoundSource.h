@@ -25,10 +25,23 @@ inline constexpr std::size_t kMaxSoundImageBytes = std::size_t{256} << 20;
 // Reads only the first 12 bytes.
 std::optional<std::size_t> SoundImageLength(const void* image);
 
+// Why a sound file was refused.
+enum class TSoundRefusal {
+  None,
+  Missing,     // no such file, or an empty path
+  NotAFile,    // a folder or a device
+  Unreadable,  // there, but this user may not read it
+  NotAudio,    // no format libsndfile reads, or channels or rate out of bounds
+  Truncated,   // shorter than its container header declares
+  NoFrames,    // an empty file, or a sound of no frames
+};
+
 class SoundSource {
  public:
   // Empty when the file is missing, not a plain file, not audio, truncated or holds no frames.
   static std::unique_ptr<SoundSource> OpenFile(const std::string& path);
+  // The same, telling why a file was refused (None when it opened).
+  static std::unique_ptr<SoundSource> OpenFile(const std::string& path, TSoundRefusal& refusal);
   // Copies the image, so the caller's memory may go away while the sound plays.
   static std::unique_ptr<SoundSource> OpenImage(const void* image);
   static std::unique_ptr<SoundSource> OpenImage(std::vector<std::uint8_t> bytes);
@@ -40,6 +53,8 @@ class SoundSource {
   int Channels() const { return info_.channels; }
   int SampleRate() const { return info_.samplerate; }
   std::int64_t Frames() const { return info_.frames; }
+  // libsndfile's SF_FORMAT_* container | subtype.
+  int Format() const { return info_.format; }
 
   // Reads up to `frames` interleaved frames; fewer at the end, 0 after it or on a read error.
   std::size_t Read(float* out, std::size_t frames);
@@ -48,7 +63,7 @@ class SoundSource {
 
  private:
   SoundSource() = default;
-  bool Accept();
+  TSoundRefusal Check() const;
 
   std::unique_ptr<SoundMemoryImage> image_;  // set for a memory image; libsndfile reads through it
   SNDFILE* file_ = nullptr;
