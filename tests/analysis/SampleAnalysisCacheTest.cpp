@@ -138,7 +138,7 @@ TEST_F(SampleAnalysisCacheTest, RemovedFileIsMissingNotRememberedFromBefore) {
 
 TEST_F(SampleAnalysisCacheTest, ThreadsAskingAtOnceAllGetTheValues) {
   std::vector<std::string> paths;
-  for (int i = 0; i < 8; ++i) paths.push_back(Write("s" + std::to_string(i) + ".wav", -6 - i, 0.2));
+  for (int i = 0; i < 8; ++i) paths.push_back(Write(std::to_string(i) + ".wav", -6 - i, 0.2));
   std::vector<std::thread> threads;
   std::atomic<int> wrong = 0;
   for (int t = 0; t < 4; ++t)
