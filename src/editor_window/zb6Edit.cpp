@@ -1,13 +1,24 @@
 #include "editor_window/zb6Edit.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
 #include <QStatusBar>
 #include <algorithm>
 #include <filesystem>
 
+#include "analysis/SampleProbe.h"
+#include "editor_window/DropFilter.h"
 #include "hemisphere_button/Hemibtn.h"
+#include "kit/KitCheck.h"
+#include "kit/KitFileFields.h"
 #include "kit/KitFileSave.h"
 #include "kit/KitSaveError.h"
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
@@ -15,6 +26,7 @@
 #include "platform/toolkit/FileListBox.h"
 #include "platform/toolkit/FilterComboBox.h"
 #include "platform/toolkit/Label.h"
+#include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/SpinEdit.h"
 #include "platform/toolkit/TabControl.h"
@@ -29,6 +41,24 @@ std::string SelectedSample;
 std::string PreviewFile;
 
 namespace {
+
+// Space and Return on the file list play the selected file again.
+class TReplayKeys : public QObject {
+ public:
+  explicit TReplayKeys(std::function<void()> replay) : replay_(std::move(replay)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    replay_();
+    return true;
+  }
+
+ private:
+  std::function<void()> replay_;
+};
 
 // The part of a path after its last directory separator.
 std::string FileNameOf(const std::string& path) {
@@ -45,6 +75,14 @@ TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
   FDocument->AddListener([this](const TKitChange& change) { ShowKitChange(change); });
   FKitFileLabel = new QLabel(StatusBar());
   StatusBar()->addPermanentWidget(FKitFileLabel);
+  FPadNameTextColor = PadNameEdit->LineEdit()->palette().color(QPalette::Text);
+  InstallDropTargets();
+  auto* replay = new TReplayKeys([this] {
+    if (!FileList1->FileName().empty())
+      RunEventHandler(FileList1, [this] { previewButtonClick(FileList1); });
+  });
+  replay->setParent(FileList1->ListWidget());
+  FileList1->ListWidget()->installEventFilter(replay);
 }
 
 TZb6EditorForm::~TZb6EditorForm() = default;
@@ -74,6 +112,10 @@ void TZb6EditorForm::ShowDefaultKit() {
 }
 
 void TZb6EditorForm::PadClick(int pad) {
+  SelectPad(pad, true);
+}
+
+void TZb6EditorForm::SelectPad(int pad, bool play) {
   FDocument->EndMerging();
   Kit.CurrentPad = pad;
   PadDisplay->SetValue(pad);
@@ -83,11 +125,15 @@ void TZb6EditorForm::PadClick(int pad) {
   // The zone's own sample, wherever the browser is now; an empty zone plays nothing but still
   // cuts the sound that plays, as any new play does.
   const TSound& zone1 = Kit.Sounds[Kit.CurrentSound];
-  PlaySample(zone1.Path, zone1.Path.empty() && !zone1.FileName.empty()
-                             ? "pad " + std::to_string(pad) + ": " + zone1.FileName + " is missing"
-                             : zone1.FileName);
+  if (play) {
+    PlaySample(zone1.Path, zone1.FileName);
+    if (zone1.Path.empty() && !zone1.FileName.empty())
+      ShowStatus("Pad " + std::to_string(pad) + ": the sample " + zone1.FileName +
+                 " is missing; File > Locate samples\u2026 can look for it.");
+  }
   PadNameEdit->SetText(Kit.Pads[pad].Name);
-  SoundFileLabel->SetCaption(Kit.Sounds[Kit.CurrentSound].FileName);
+  FlagPadName();
+  ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
   RootKeyEdit->SetValue(Kit.Pads[pad].RootKey);
   GroupIndexEdit->SetValue(Kit.Pads[pad].Group);
 }
@@ -101,6 +147,7 @@ void TZb6EditorForm::PadNameEditChange(TObject*) {
       TMergeKind::PadName);
   // The button follows every keystroke, also one that changes nothing in the kit.
   PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
+  FlagPadName();
 }
 
 void TZb6EditorForm::VelocityEditChange(TObject*) {
@@ -115,7 +162,7 @@ void TZb6EditorForm::VelocityEditChange(TObject*) {
 
 void TZb6EditorForm::VelocityTabChange(TObject*) {
   Kit.CurrentSound = VelocityTab->TabIndex() + Kit.Pads[Kit.CurrentPad].FirstSound;
-  SoundFileLabel->SetCaption(Kit.Sounds[Kit.CurrentSound].FileName);
+  ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
 }
 
 // The key and the group are stored clamped to the controls' ranges: a number typed beyond them
@@ -161,7 +208,37 @@ void TZb6EditorForm::previewButtonClick(TObject*) {
 void TZb6EditorForm::PlaySample(const std::string& path, const std::string& what) {
   PlayerWave1->SetWaveName(path);
   if (PlayerWave1->Play() || path.empty()) return;
-  ShowStatus("Cannot play " + what + ".");
+  // Only after a failure: the probe tells why, without decoding anything.
+  const TSampleFacts facts = ProbeSample(path);
+  ShowStatus("Cannot play " + what + (facts.Ok() ? "." : ": the file is " + facts.Problem + "."));
+}
+
+void TZb6EditorForm::ShowZoneSample(const TSound& sound) {
+  // The designed label holds about 40 characters; a longer name keeps its start and its end.
+  const QFontMetrics metrics(SoundFileLabel->Widget()->font());
+  const QString name = QString::fromStdString(sound.FileName);
+  SoundFileLabel->SetCaption(
+      metrics.elidedText(name, Qt::ElideMiddle, SoundFileLabel->Width()).toStdString());
+  SoundFileLabel->Widget()->setToolTip(QString::fromStdString(sound.FileName.empty() ? std::string()
+                                                              : sound.Path.empty()
+                                                                  ? sound.FileName + " (missing)"
+                                                                  : sound.Path));
+}
+
+void TZb6EditorForm::ShowPadHint(int pad) {
+  const TPad& record = Kit.Pads[pad];
+  std::string hint = record.Name + "\nkey " + std::to_string(record.RootKey) + ", group " +
+                     std::to_string(record.Group);
+  for (int zone = 1; zone <= std::clamp(record.Zones, 1, ZonesPerPad); ++zone) {
+    const TSound& sound = Kit.Sounds[Kit.SoundSlot(pad, zone)];
+    hint += "\nzone " + std::to_string(zone) + ": ";
+    if (sound.FileName.empty())
+      hint += "(empty)";
+    else
+      hint += sound.FileName + (sound.Path.empty() ? " (missing)" : "");
+  }
+  PadButton(pad)->SetHint(hint);
+  PadButton(pad)->SetShowHint(true);
 }
 
 void TZb6EditorForm::StopSound() {
@@ -187,6 +264,18 @@ void TZb6EditorForm::AddToKitButtonClick(TObject*) {
   }
   const int pad = Kit.CurrentPad;
   const int zone = page + 1;
+  // Nothing selected (right after a folder change): the zone keeps what it holds.
+  const std::string path = FileList1->FileName();
+  if (path.empty()) {
+    ShowMessage(kNoSampleSelectedMessage);
+    return;
+  }
+  // A file that would not play, or whose name the kit file cannot hold, never enters the kit.
+  const std::string refusal = SampleRefusal(pad, zone, path);
+  if (!refusal.empty()) {
+    ShowMessage("Cannot transfer the sample: " + refusal + ".");
+    return;
+  }
   Kit.CurrentSound = page + Kit.Pads[pad].FirstSound;
   FDocument->EditPad(pad,
                      "transfer to pad " + std::to_string(pad) + ", zone " + std::to_string(zone),
@@ -195,14 +284,16 @@ void TZb6EditorForm::AddToKitButtonClick(TObject*) {
                        slot.Pad = pad;
                        slot.Zone = zone;
                        slot.FileName = SelectedSample;
-                       slot.Path = FileList1->FileName();
+                       slot.Path = path;
                      });
-  SoundFileLabel->SetCaption(Kit.Sounds[Kit.CurrentSound].FileName);
+  ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
 }
 
 void TZb6EditorForm::SaveButtonClick(TObject*) {
   // A cancelled dialog writes nothing; a failed save shows why and the window carries on with
-  // the kit as it was, so the user may pick another name.
+  // the kit as it was, so the user may pick another name. The check comes first: a kit it
+  // refuses asks for no name.
+  if (!CheckBeforeSave()) return;
   if (!SaveDialog1->Execute()) return;
   try {
     SaveAll();
@@ -220,6 +311,7 @@ void TZb6EditorForm::SaveAll() {
 
 bool TZb6EditorForm::SaveKit() {
   if (FDocument->FileName().empty()) return SaveKitAs();
+  if (!CheckBeforeSave()) return false;
   SaveDialog1->SetFileName(FDocument->FileName());
   try {
     SaveAll();
@@ -231,6 +323,7 @@ bool TZb6EditorForm::SaveKit() {
 }
 
 bool TZb6EditorForm::SaveKitAs() {
+  if (!CheckBeforeSave()) return false;
   if (!FDocument->FileName().empty()) SaveDialog1->SetFileName(FDocument->FileName());
   if (!SaveDialog1->Execute()) return false;
   try {
@@ -267,11 +360,15 @@ void TZb6EditorForm::ShowKitChange(const TKitChange& change) {
   FShowingChange = true;
   try {
     if (change.WholeKit()) {
-      for (int pad = 1; pad <= PadCount; ++pad) PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
+      for (int pad = 1; pad <= PadCount; ++pad) {
+        PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
+        ShowPadHint(pad);
+      }
       EditDirectory->SetText(FDocument->Texts().SampleDirectory);
       CopyrightEdit->SetText(FDocument->Texts().Copyright);
     } else {
       PadButton(change.Pad)->SetCaption(Kit.Pads[change.Pad].Name);
+      ShowPadHint(change.Pad);
     }
     if (change.WholeKit() || change.Pad == Kit.CurrentPad) ShowSelectedPad();
     ShowKitFileName();
@@ -292,16 +389,60 @@ void TZb6EditorForm::ShowSelectedPad() {
       edit->SetValue(value);
   };
   PadNameEdit->SetText(pad.Name);
+  FlagPadName();
   show(VelocityEdit, pad.Zones);
   show(RootKeyEdit, pad.RootKey);
   show(GroupIndexEdit, pad.Group);
   Kit.CurrentSound = VelocityTab->TabIndex() + pad.FirstSound;
-  SoundFileLabel->SetCaption(Kit.Sounds[Kit.CurrentSound].FileName);
+  ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
 }
 
 void TZb6EditorForm::TextsEditChange() {
   if (FShowingChange) return;
   FDocument->SetTexts({EditDirectory->Text(), CopyrightEdit->Text()});
+  ShowKitFileName();
+}
+
+std::string TZb6EditorForm::SampleRefusal(int pad, int zone, const std::string& path) const {
+  const std::string name = FileNameOf(path);
+  std::string problem = SampleFileNameProblem(pad, zone, name);
+  if (!problem.empty()) return problem;
+  const TSampleFacts facts = ProbeSample(path);
+  if (!facts.Ok()) return name + " is " + facts.Problem;
+  return {};
+}
+
+std::vector<std::string> TZb6EditorForm::CheckKitLines() const {
+  return KitCheckLines(CheckKit(Kit, EditDirectory->Text(), CopyrightEdit->Text(), &ProbeSample));
+}
+
+bool TZb6EditorForm::CheckBeforeSave() {
+  const std::vector<TKitFinding> findings =
+      CheckKit(Kit, EditDirectory->Text(), CopyrightEdit->Text(), &ProbeSample);
+  if (findings.empty()) return true;
+  const std::vector<std::string> lines = KitCheckLines(findings);
+  if (RefusesSave(findings)) {
+    // The first refusing finding is the save's own message for this kit.
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      if (findings[i].Refuses) {
+        ShowErrorMessage(lines[i]);
+        break;
+      }
+    }
+    return false;
+  }
+  return ShowListDialog(
+      {"Save kit", "The kit check found this. Save the kit anyway?", lines, kSaveAnyway, kCancel});
+}
+
+void TZb6EditorForm::FlagPadName() {
+  const std::string problem = PadNameProblem(Kit.CurrentPad, PadNameEdit->Text());
+  QLineEdit* edit = PadNameEdit->LineEdit();
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Text, problem.empty() ? FPadNameTextColor : QColor(Qt::red));
+  edit->setPalette(palette);
+  edit->setToolTip(QString::fromStdString(
+      problem.empty() ? std::string() : "The kit file cannot hold this name: " + problem + "."));
 }
 
 bool TZb6EditorForm::KitChanged() const {

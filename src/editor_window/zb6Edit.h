@@ -10,16 +10,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/KitDocument.h"
 #include "kit/Kit.h"
 #include "platform/toolkit/Form.h"
+
+#include <QColor>
 
 class QLabel;
 
 namespace zb6 {
 
 class TDirectoryListBox;
+class TDropFilter;
 class TDriveComboBox;
 class TEdit;
 class TFileListBox;
@@ -50,6 +54,11 @@ inline constexpr const char* kResetQuestion =
 inline constexpr const char* kCloseQuestion =
     "The kit has changes that are not saved. Close ZB6edit anyway?";
 inline constexpr const char* kIncreaseZonesMessage = "increase velocity zones first!!!";
+inline constexpr const char* kNoSampleSelectedMessage =
+    "No sample is selected: click a file in the list first.";
+// The buttons of the kit check's list before a save.
+inline constexpr const char* kSaveAnyway = "Save anyway";
+inline constexpr const char* kCancel = "Cancel";
 
 class TZb6EditorForm : public TForm {
  public:
@@ -146,6 +155,26 @@ class TZb6EditorForm : public TForm {
   // The status line under the designed area: the last action, play errors, the kit's file.
   void ShowStatus(const std::string& text);
 
+  // Audio files dropped on pad `pad` (from the file list or a file manager): one file goes into
+  // the zone of the page shown, several fill zones 1, 2, ... in the order of their names, the
+  // zone count rising to fit (4 at most). A drop is refused as a transfer would be, and then
+  // changes nothing. True when the files went in.
+  bool DropSamplesOnPad(int pad, std::vector<std::string> paths);
+  // A kit file dropped on the window; the shell opens it.
+  std::function<void(const std::string& path)> OnKitFileDropped;
+
+  // Why a sample file may not go into zone `zone` of pad `pad` ("pad 3, zone 2: the sample file
+  // name contains a comma", "bd01.wav is truncated"), or empty when it may.
+  std::string SampleRefusal(int pad, int zone, const std::string& path) const;
+
+  // Shows pad `pad` in the pad editor as a click on its button does, playing its first zone only
+  // when `play`.
+  void SelectPad(int pad, bool play);
+
+  // The whole-kit check, as Kit > Check kit shows it and every save runs it: the findings' lines,
+  // empty for a kit with nothing to report.
+  std::vector<std::string> CheckKitLines() const;
+
  private:
   // Creates every control with its stored properties (zb6EditDesign.cpp).
   void CreateDesign();
@@ -166,12 +195,25 @@ class TZb6EditorForm : public TForm {
   // Plays a sample without waiting for it to end; a failure goes to the status line.
   void PlaySample(const std::string& path, const std::string& what);
   void ShowKitFileName();
+  // A pad button's tooltip: its name, key, group and each zone's sample, missing ones marked.
+  void ShowPadHint(int pad);
+  // The sound label: the zone's file name, elided in the middle when too long, its full path as
+  // tooltip.
+  void ShowZoneSample(const TSound& sound);
+  void InstallDropTargets();
+  // Before a save: a kit the check refuses is refused with the save's message; one with warnings
+  // is saved only when the user says "Save anyway". True when the save may go on.
+  bool CheckBeforeSave();
+  // The pad name edit shows a name the kit file cannot hold, with the reason as its tooltip.
+  void FlagPadName();
 
   std::array<THemisphereButton*, PadCount> FPadButtons{};
   std::unique_ptr<TKitDocument> FDocument;
   // Set while the window shows a change of the document.
   bool FShowingChange = false;
-  QLabel* FKitFileLabel = nullptr;  // the status line's kit file
+  QLabel* FKitFileLabel = nullptr;           // the status line's kit file
+  std::unique_ptr<TDropFilter> FDropFilter;  // drags over the pads and the window
+  QColor FPadNameTextColor;                  // the pad name's colour while the kit file can hold it
 };
 
 }  // namespace zb6

@@ -52,6 +52,10 @@ void EditorFixture::SetUp() {
     dialogs_.push_back(request);
     return dialogAnswer_;
   });
+  oldLists_ = SetListDialogPresenter([this](const TListDialogRequest& request) {
+    lists_.push_back(request);
+    return listAnswer_;
+  });
   oldPlay_ = SetPlaySoundCall([this](const char* sound, void*, std::uint32_t flags) {
     if (sound == nullptr) {
       ++stops_;
@@ -67,6 +71,7 @@ void EditorFixture::TearDown() {
   form_.reset();
   SetPlaySoundCall(oldPlay_);
   SetFileDialogPresenter(oldDialogs_);
+  SetListDialogPresenter(oldLists_);
   SetMessagePresenter(oldMessages_);
   QDir::setCurrent(oldCwd_);
 }

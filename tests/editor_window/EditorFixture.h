@@ -16,6 +16,7 @@
 
 #include "editor_window/zb6Edit.h"
 #include "platform/toolkit/CommonDialogs.h"
+#include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
 #include "wave_player/WavePlay.h"
 
@@ -57,15 +58,18 @@ class EditorFixture : public ::testing::Test {
   bool answer_ = true;
   std::vector<std::string> plays_;
   std::vector<std::uint32_t> playFlags_;
-  int stops_ = 0;  // calls that only stop the sound
+  int stops_ = 0;                            // calls that only stop the sound
   std::optional<std::string> dialogAnswer_;  // nothing: the user cancels
   std::vector<TFileDialogRequest> dialogs_;
+  std::vector<TListDialogRequest> lists_;
+  bool listAnswer_ = false;  // "Save anyway" when true
 
  private:
   QString oldCwd_;
   TMessagePresenter oldMessages_;
   TPlaySoundCall oldPlay_;
   TFileDialogPresenter oldDialogs_;
+  TListDialogPresenter oldLists_;
 };
 
 }  // namespace zb6::test

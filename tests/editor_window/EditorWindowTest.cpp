@@ -308,7 +308,9 @@ TEST_F(EditorWindow, TypedZoneCountOutOfRangeIsKeptUntilThePadIsShownAgain) {
   EXPECT_EQ(Kit.Pads[1].Zones, 4);
 }
 
-TEST_F(EditorWindow, TransferRightAfterAFolderChangeEmptiesTheZone) {
+// Right after a folder change nothing is selected: a transfer says so and the zone keeps its
+// sample (it used to be emptied without a word).
+TEST_F(EditorWindow, TransferWithNothingSelectedSaysSoAndKeepsTheZone) {
   OpenWindow();
   ClickFile("bd01.wav");
   ClickButton(form_->AddToKitButton);
@@ -317,8 +319,11 @@ TEST_F(EditorWindow, TransferRightAfterAFolderChangeEmptiesTheZone) {
   EXPECT_EQ(SelectedSample, "");
   EXPECT_EQ(SampleDirectory, Path("other"));
   ClickButton(form_->AddToKitButton);
-  EXPECT_EQ(Kit.Sounds[1].FileName, "");
-  EXPECT_EQ(form_->SoundFileLabel->Caption(), "");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, "No sample is selected: click a file in the list first.");
+  EXPECT_EQ(Kit.Sounds[1].FileName, "bd01.wav");
+  EXPECT_EQ(Kit.Sounds[1].Path, samples_ + "/bd01.wav");
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "bd01.wav");
 }
 
 TEST_F(EditorWindow, DoubleClickPlaysOnceThenTransfers) {

@@ -1,6 +1,6 @@
 #pragma once
-// Tiny wave files the tests make themselves: a RIFF header and a few silent 16-bit samples.
-// The editor never opens them; they only have to be real files with real names.
+// Tiny wave files the tests make themselves: a RIFF header and a few silent PCM frames. The
+// editor checks that a sample plays before it lets it into the kit, so they are real wave files.
 
 #include <cstdint>
 #include <fstream>
@@ -8,10 +8,16 @@
 
 namespace zb6::test {
 
-inline void WriteTinyWave(const std::string& path) {
-  constexpr std::uint32_t kRate = 8000;
-  constexpr std::uint32_t kFrames = 16;
-  constexpr std::uint32_t kDataBytes = kFrames * 2;
+struct TTinyWaveFormat {
+  std::uint32_t Rate = 8000;
+  std::uint16_t Channels = 1;
+  std::uint16_t Bits = 16;  // 8, 16 or 24
+  std::uint32_t Frames = 16;
+};
+
+inline void WriteTinyWave(const std::string& path, const TTinyWaveFormat& format = {}) {
+  const std::uint32_t frameBytes = format.Channels * (format.Bits / 8u);
+  const std::uint32_t dataBytes = format.Frames * frameBytes;
   std::ofstream out(path, std::ios::binary);
   const auto u32 = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -21,18 +27,20 @@ inline void WriteTinyWave(const std::string& path) {
     out.put(static_cast<char>(v >> 8));
   };
   out.write("RIFF", 4);
-  u32(36 + kDataBytes);
+  u32(36 + dataBytes);
   out.write("WAVEfmt ", 8);
   u32(16);
   u16(1);  // PCM
-  u16(1);  // mono
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
+  u16(format.Channels);
+  u32(format.Rate);
+  u32(format.Rate * frameBytes);
+  u16(static_cast<std::uint16_t>(frameBytes));
+  u16(format.Bits);
   out.write("data", 4);
-  u32(kDataBytes);
-  for (std::uint32_t i = 0; i < kFrames; ++i) u16(0);
+  u32(dataBytes);
+  // Silence: 8-bit PCM is unsigned, its silence is 128.
+  const char silence = format.Bits == 8 ? static_cast<char>(0x80) : 0;
+  for (std::uint32_t i = 0; i < dataBytes; ++i) out.put(silence);
 }
 
 }  // namespace zb6::test

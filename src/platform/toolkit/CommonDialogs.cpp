@@ -26,6 +26,13 @@ QStringList QtNameFilters(const std::string& filter) {
 }
 
 std::optional<std::string> ShowQtFileDialog(const TFileDialogRequest& request) {
+  if (request.Kind == TFileDialogKind::Folder) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), QString::fromStdString(request.Title),
+        QString::fromStdString(request.FileName), QFileDialog::DontUseNativeDialog);
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+  }
   const bool save = request.Kind == TFileDialogKind::Save;
   QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.Title));
   // Qt's own dialog behaves the same everywhere and can be driven by tests; the overwrite
@@ -56,6 +63,14 @@ TFileDialogPresenter& CurrentPresenter() {
 TFileDialogPresenter SetFileDialogPresenter(TFileDialogPresenter presenter) {
   if (!presenter) presenter = ShowQtFileDialog;
   return std::exchange(CurrentPresenter(), std::move(presenter));
+}
+
+std::optional<std::string> SelectFolder(const std::string& title, const std::string& start) {
+  const TFileDialogPresenter presenter = CurrentPresenter();
+  std::optional<std::string> chosen =
+      presenter(TFileDialogRequest{TFileDialogKind::Folder, title, start, "", 0});
+  if (chosen && chosen->empty()) chosen.reset();
+  return chosen;
 }
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TOpenDialog(AOwner, TFileDialogKind::Open) {}

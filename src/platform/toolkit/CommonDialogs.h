@@ -20,7 +20,7 @@ enum TOpenOption : unsigned {
 };
 using TOpenOptions = unsigned;  // an OR of TOpenOption values
 
-enum class TFileDialogKind { Open, Save };
+enum class TFileDialogKind { Open, Save, Folder };
 
 struct TFileDialogRequest {
   TFileDialogKind Kind = TFileDialogKind::Open;
@@ -36,6 +36,9 @@ using TFileDialogPresenter =
 
 // An empty function restores the default presenter. Returns the presenter it replaces.
 TFileDialogPresenter SetFileDialogPresenter(TFileDialogPresenter presenter);
+
+// Asks for an existing folder, starting in `start`; nothing for a cancel.
+std::optional<std::string> SelectFolder(const std::string& title, const std::string& start);
 
 class TOpenDialog : public TComponent {
  public:

@@ -1,0 +1,234 @@
+#include "app/EditorShell.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+#include <QUndoStack>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app_info/AppInfo.h"
+#include "editor_window/zb6Edit.h"
+#include "kit/KitFileRead.h"
+#include "kit/KitReadError.h"
+#include "kit/SampleSearch.h"
+#include "platform/toolkit/CommonDialogs.h"
+#include "platform/toolkit/ListDialog.h"
+#include "platform/toolkit/MessageBox.h"
+
+namespace zb6 {
+
+namespace {
+
+const char* const kOpenQuestion =
+    "The kit has changes that are not saved. Open another kit anyway?";
+
+std::string FileNameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+}  // namespace
+
+TEditorShell::TEditorShell(TZb6EditorForm& form) : form_(form) {
+  BuildMenus();
+}
+
+TEditorShell::~TEditorShell() {
+  form_.OnKitFileDropped = nullptr;
+}
+
+QAction* TEditorShell::AddAction(QMenu* menu, const char* name, const QString& text) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(name);
+  return action;
+}
+
+QAction* TEditorShell::Action(const char* name) const {
+  return form_.MenuBar()->findChild<QAction*>(name);
+}
+
+void TEditorShell::BuildMenus() {
+  QMenuBar* bar = form_.MenuBar();
+
+  QMenu* file = bar->addMenu("&File");
+  QAction* newKit = AddAction(file, "newKit", "&New kit");
+  newKit->setShortcut(QKeySequence::New);
+  connect(newKit, &QAction::triggered, this, [this] { NewKit(); });
+  QAction* open = AddAction(file, "openKit", "&Open kit\u2026");
+  open->setShortcut(QKeySequence::Open);
+  connect(open, &QAction::triggered, this, [this] { OpenWithDialog(); });
+  recentMenu_ = file->addMenu("Open &recent");
+  recentMenu_->setObjectName("recentMenu");
+  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { RebuildRecentMenu(); });
+  RebuildRecentMenu();
+  file->addSeparator();
+  QAction* save = AddAction(file, "saveKit", "&Save kit");
+  save->setShortcut(QKeySequence::Save);
+  connect(save, &QAction::triggered, this, [this] {
+    if (form_.SaveKit()) recent_.Add(form_.Document().FileName());
+  });
+  QAction* saveAs = AddAction(file, "saveKitAs", "Save kit &as\u2026");
+  saveAs->setShortcut(QKeySequence::SaveAs);
+  connect(saveAs, &QAction::triggered, this, [this] {
+    if (form_.SaveKitAs()) recent_.Add(form_.Document().FileName());
+  });
+  file->addSeparator();
+  QAction* locate = AddAction(file, "locateSamples", "&Locate samples\u2026");
+  connect(locate, &QAction::triggered, this, [this] { LocateSamples(); });
+  file->addSeparator();
+  QAction* quit = AddAction(file, "quit", "&Quit");
+  quit->setShortcut(QKeySequence::Quit);
+  // Closing asks the unsaved-changes question, as the window's close button does.
+  connect(quit, &QAction::triggered, this, [this] { form_.Close(); });
+
+  QMenu* edit = bar->addMenu("&Edit");
+  QUndoStack& stack = form_.Document().UndoStack();
+  QAction* undo = stack.createUndoAction(edit, "Undo");
+  undo->setObjectName("undo");
+  undo->setShortcut(QKeySequence::Undo);
+  edit->addAction(undo);
+  QAction* redo = stack.createRedoAction(edit, "Redo");
+  redo->setObjectName("redo");
+  redo->setShortcut(QKeySequence::Redo);
+  edit->addAction(redo);
+  edit->addSeparator();
+  QAction* stop = AddAction(edit, "stopSound", "S&top sound");
+  stop->setShortcut(Qt::Key_Escape);
+  connect(stop, &QAction::triggered, this, [this] { form_.StopSound(); });
+
+  QMenu* kit = bar->addMenu("&Kit");
+  QAction* check = AddAction(kit, "checkKit", "&Check kit\u2026");
+  connect(check, &QAction::triggered, this, [this] { CheckKit(); });
+
+  QMenu* help = bar->addMenu("&Help");
+  QAction* about = AddAction(help, "about", "&About ZB6edit");
+  about->setMenuRole(QAction::AboutRole);
+  connect(about, &QAction::triggered, this, [this] { About(); });
+
+  form_.OnKitFileDropped = [this](const std::string& path) { OpenKit(path); };
+}
+
+void TEditorShell::RebuildRecentMenu() {
+  recentMenu_->clear();
+  const std::vector<std::string> files = recent_.Files();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string path = files[i];
+    QAction* action = recentMenu_->addAction(
+        QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path).replace("&", "&&")));
+    connect(action, &QAction::triggered, this, [this, path] { OpenKit(path); });
+  }
+  recentMenu_->setEnabled(!files.empty());
+}
+
+bool TEditorShell::AskToDiscard(const char* question) {
+  return !form_.WorkChanged() || ConfirmYesNo(question);
+}
+
+void TEditorShell::NewKit() {
+  // The reset, with its question.
+  form_.initialisierButtonClick(nullptr);
+}
+
+void TEditorShell::OpenWithDialog() {
+  if (!AskToDiscard(kOpenQuestion)) return;
+  TOpenDialog dialog(nullptr);
+  dialog.SetTitle("Open kit");
+  dialog.SetFilter("kit files|*.txt|all files|*");
+  dialog.SetOptions(ofFileMustExist);
+  dialog.SetFileName(form_.Document().FileName());
+  if (!dialog.Execute()) return;
+  OpenKitUnasked(dialog.FileName());
+}
+
+bool TEditorShell::OpenKit(const std::string& path) {
+  if (!AskToDiscard(kOpenQuestion)) return false;
+  return OpenKitUnasked(path);
+}
+
+bool TEditorShell::OpenKitUnasked(const std::string& path) {
+  TKitFileContents contents;
+  try {
+    contents = ReadKitFile(path);
+  } catch (const EKitReadError& error) {
+    // Nothing of the file is taken: the kit stays as it was.
+    ShowErrorMessage(error.what());
+    return false;
+  }
+  const std::string file = std::filesystem::absolute(path).lexically_normal().string();
+  const int missing = FindSamples(contents.Kit, SampleFolders(file, contents.SampleDirectory));
+  KitDocument().ReplaceDocument("open " + FileNameOf(file), contents.Kit,
+                                {contents.SampleDirectory, contents.Copyright}, file);
+  form_.SelectPad(1, false);
+  recent_.Add(file);
+  if (!contents.Warnings.empty()) {
+    std::vector<std::string> lines;
+    for (const TKitReadWarning& warning : contents.Warnings) lines.push_back(warning.Text);
+    ShowListDialog({"Open kit",
+                    FileNameOf(file) +
+                        " was opened, but the kit holds some of it differently from the file. A "
+                        "save will write it as the kit holds it:",
+                    lines, "OK", ""});
+  }
+  form_.ShowStatus("Opened " + file + "." + MissingText(missing));
+  return true;
+}
+
+std::string TEditorShell::MissingText(int missing) {
+  if (missing == 0) return {};
+  return " " + std::to_string(missing) + (missing == 1 ? " sample is" : " samples are") +
+         " missing; File > Locate samples\u2026 can look for " + (missing == 1 ? "it." : "them.");
+}
+
+void TEditorShell::LocateSamples() {
+  const std::string& kitFile = KitDocument().FileName();
+  const std::optional<std::string> folder = SelectFolder(
+      "Locate samples",
+      kitFile.empty() ? std::string() : std::filesystem::path(kitFile).parent_path().string());
+  if (!folder) return;
+  TKit kit = KitDocument().Kit();
+  const int before = MissingCount(kit);
+  const int missing = FindSamples(kit, {*folder});
+  if (missing == before) {
+    form_.ShowStatus("No missing sample is in " + *folder + "." + MissingText(missing));
+    return;
+  }
+  KitDocument().ReplaceKit("locate samples", kit, KitDocument().Texts());
+  form_.ShowStatus("Found " + std::to_string(before - missing) + " of " + std::to_string(before) +
+                   " missing samples in " + *folder + "." + MissingText(missing));
+}
+
+int TEditorShell::MissingCount(const TKit& kit) {
+  int missing = 0;
+  for (const TSound& sound : kit.Sounds)
+    if (!sound.FileName.empty() && sound.Path.empty()) ++missing;
+  return missing;
+}
+
+void TEditorShell::CheckKit() {
+  const std::vector<std::string> lines = form_.CheckKitLines();
+  if (lines.empty()) {
+    ShowMessage("The kit check found nothing to report.");
+    return;
+  }
+  ShowListDialog({"Check kit", "The kit check found this:", lines, "Close", ""});
+}
+
+void TEditorShell::About() {
+  ShowMessage(std::string(kAppName) + " " + kAppVersion +
+              "\n\nAn editor for the drum kits of an 18-pad sample-playing drum instrument."
+              "\n\nLicence: " +
+              kAppLicence +
+              " (GNU General Public License, version 3 or later)."
+              "\nContact: " +
+              kContactAddress);
+}
+
+TKitDocument& TEditorShell::KitDocument() {
+  return form_.Document();
+}
+
+}  // namespace zb6

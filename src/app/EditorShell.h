@@ -1,0 +1,54 @@
+#pragma once
+// The shell around the designed window: the menu bar above it and what its menus do (opening
+// kits, recent files, saving, locating samples, the kit check, undo, stopping a sound, About).
+// The designed client area keeps its controls; the shell only adds around it.
+
+#include <QObject>
+#include <string>
+
+#include "app/RecentFiles.h"
+
+class QAction;
+class QMenu;
+
+namespace zb6 {
+
+class TKitDocument;
+class TZb6EditorForm;
+struct TKit;
+
+class TEditorShell : public QObject {
+ public:
+  explicit TEditorShell(TZb6EditorForm& form);
+  ~TEditorShell() override;
+
+  // Opens a kit file in place of the kit, asking first when the kit has unsaved changes. A file
+  // that cannot be opened says why and leaves the kit as it was. True when it was opened.
+  bool OpenKit(const std::string& path);
+  // The same without the unsaved-changes question (the caller asked).
+  bool OpenKitUnasked(const std::string& path);
+
+  // The menu's actions, by what they do; tests trigger them as a user would.
+  QAction* Action(const char* name) const;
+
+ private:
+  QAction* AddAction(QMenu* menu, const char* name, const QString& text);
+  void BuildMenus();
+  void RebuildRecentMenu();
+  void OpenWithDialog();
+  void NewKit();
+  void LocateSamples();
+  void CheckKit();
+  void About();
+  bool AskToDiscard(const char* question);
+  TKitDocument& KitDocument();
+  // " 3 samples are missing; ..." for the status line, or empty.
+  static std::string MissingText(int missing);
+  static int MissingCount(const TKit& kit);
+
+  TZb6EditorForm& form_;
+  TRecentFiles recent_;
+  QMenu* recentMenu_ = nullptr;
+};
+
+}  // namespace zb6

@@ -1,0 +1,263 @@
+// The menus around the designed window: opening kits, finding their samples, saving again,
+// recent files, locating samples, undoing an open, a kit file dropped on the window.
+
+#include "app/EditorShell.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
+#include <QUrl>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "TinyWave.h"
+#include "common/WorkedExampleKitFile.h"
+#include "editor_window/zb6Edit.h"
+#include "hemisphere_button/Hemibtn.h"
+#include "platform/toolkit/Edit.h"
+#include "platform/toolkit/FileListBox.h"
+#include "platform/toolkit/SpinEdit.h"
+
+namespace zb6::test {
+namespace {
+
+class EditorShellTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    QSettings().clear();
+    // The worked example's kit, with its samples in a folder beside it named as the sample
+    // directory's last part (C:\samples\rock); the browser's folder holds namesakes.
+    std::filesystem::create_directories(Path("kits/rock"));
+    std::ofstream(Path("kits/rock.txt"), std::ios::binary) << kWorkedExampleKitFile;
+    for (const char* name : {"bd01.wav", "sn_hard.wav", "sn_soft.wav", "hh_closed.wav"})
+      WriteTinyWave(Path("kits/rock/") + name);
+  }
+
+  void TearDown() override {
+    shell_.reset();
+    EditorFixture::TearDown();
+  }
+
+  void OpenShell() {
+    OpenWindow();
+    shell_ = std::make_unique<TEditorShell>(*form_);
+  }
+
+  void Trigger(const char* action) {
+    QAction* found = shell_->Action(action);
+    ASSERT_NE(found, nullptr) << action;
+    found->trigger();
+  }
+
+  void OpenWithDialog(const std::string& path) {
+    dialogAnswer_ = path;
+    Trigger("openKit");
+  }
+
+  std::string Status() const { return form_->StatusBar()->currentMessage().toStdString(); }
+
+  std::unique_ptr<TEditorShell> shell_;
+};
+
+TEST_F(EditorShellTest, OpeningAKitFindsItsSamplesBesideItAndPadsPlayThem) {
+  OpenShell();
+  OpenWithDialog(Path("kits/rock.txt"));
+  ASSERT_TRUE(messages_.empty());
+  EXPECT_EQ(form_->Document().FileName(), Path("kits/rock.txt"));
+  EXPECT_EQ(form_->EditDirectory->Text(), "C:\\samples\\rock");
+  EXPECT_EQ(form_->CopyrightEdit->Text(), "jorin vasko");
+  EXPECT_EQ(Kit.Pads[3].Zones, 2);
+  EXPECT_EQ(Kit.Sounds[10].FileName, "sn_soft.wav");
+  EXPECT_EQ(Kit.Sounds[10].Path, Path("kits/rock/sn_soft.wav"));
+  EXPECT_EQ(form_->PadButton(7)->Caption(), "closeHH");
+  EXPECT_FALSE(form_->WorkChanged());
+  EXPECT_EQ(Status(), "Opened " + Path("kits/rock.txt") + ".");
+
+  // The browser shows another folder with a namesake: the pad plays its own sample.
+  ASSERT_EQ(form_->FileList1->Directory(), samples_);
+  plays_.clear();
+  ClickPad(1);
+  EXPECT_EQ(plays_, (std::vector<std::string>{Path("kits/rock/bd01.wav")}));
+}
+
+TEST_F(EditorShellTest, SaveKitWritesTheOpenedFileAgainToTheSameBytesWithoutADialog) {
+  OpenShell();
+  OpenWithDialog(Path("kits/rock.txt"));
+  dialogs_.clear();
+  Trigger("saveKit");
+  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(ReadFile(Path("kits/rock.txt")), kWorkedExampleKitFile);
+}
+
+TEST_F(EditorShellTest, SaveKitTheFirstTimeAsksForANameThenReusesIt) {
+  OpenShell();
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  dialogAnswer_ = Path("kits/jazz");
+  Trigger("saveKit");
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_TRUE(Exists(Path("kits/jazz.txt")));
+  EXPECT_EQ(form_->Document().FileName(), Path("kits/jazz.txt"));
+
+  ReplaceEditText(form_->PadNameEdit, "big kick");
+  Trigger("saveKit");
+  EXPECT_EQ(dialogs_.size(), 1u);
+  EXPECT_NE(ReadFile(Path("kits/jazz.txt")).find("1,0,0,35,big kick,bd01.wav,"), std::string::npos);
+}
+
+TEST_F(EditorShellTest, OpeningAsksFirstWhenTheKitHasChanges) {
+  OpenShell();
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  answer_ = false;
+  OpenWithDialog(Path("kits/rock.txt"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Kind, TMessageKind::Question);
+  EXPECT_EQ(messages_[0].Text, "The kit has changes that are not saved. Open another kit anyway?");
+  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_EQ(Kit.Sounds[1].Path, samples_ + "/bd01.wav");
+
+  answer_ = true;
+  OpenWithDialog(Path("kits/rock.txt"));
+  EXPECT_EQ(Kit.Sounds[1].Path, Path("kits/rock/bd01.wav"));
+}
+
+TEST_F(EditorShellTest, AFileThatCannotBeOpenedSaysWhyAndLeavesTheKit) {
+  std::ofstream(Path("kits/bad.txt"), std::ios::binary)
+      << "vst samples,\r\nbad,\r\ndir,\r\nme,\r\n\r\n1,0,0,35,kick1,bd01.wav,0,127,\r\n\r\n-1\r\n";
+  OpenShell();
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  const TKit before = Kit;
+  answer_ = true;
+  shell_->OpenKitUnasked(Path("kits/bad.txt"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Kind, TMessageKind::Error);
+  EXPECT_EQ(messages_[0].Text, "Cannot open the kit file \"" + Path("kits/bad.txt") +
+                                   "\": line 6: the record has 8 fields; a record has 14");
+  EXPECT_EQ(Kit, before);
+  EXPECT_EQ(form_->Document().UndoStack().count(), 1);
+}
+
+TEST_F(EditorShellTest, WhatTheKitHoldsDifferentlyIsListedOnceAfterOpening) {
+  // Pad 3's records in the wrong order, and pad 7 with a range of its own.
+  std::ofstream(Path("kits/hand.txt"), std::ios::binary)
+      << "vst samples,\r\nhand,\r\nrock,\r\nme,\r\n\r\n"
+         "3,0,0,38,snare1,sn_soft.wav,0,99,0,0,0,0,0,0,\r\n"
+         "3,0,0,38,snare1,sn_hard.wav,100,127,0,0,0,0,0,0,\r\n"
+         "7,0,0,42,closeHH,hh_closed.wav,10,127,0,0,0,0,0,1,\r\n"
+         "\r\n-1\r\n";
+  OpenShell();
+  shell_->OpenKit(Path("kits/hand.txt"));
+  ASSERT_EQ(lists_.size(), 1u);
+  EXPECT_EQ(lists_[0].Items.size(), 2u);
+  EXPECT_EQ(Kit.Sounds[9].FileName, "sn_hard.wav");
+  EXPECT_EQ(Kit.Sounds[10].FileName, "sn_soft.wav");
+}
+
+TEST_F(EditorShellTest, MissingSamplesAreFoundInAFolderTheUserPicks) {
+  std::filesystem::remove(Path("kits/rock/hh_closed.wav"));
+  std::filesystem::create_directories(Path("elsewhere"));
+  WriteTinyWave(Path("elsewhere/hh_closed.wav"));
+  OpenShell();
+  shell_->OpenKit(Path("kits/rock.txt"));
+  EXPECT_EQ(Status(), "Opened " + Path("kits/rock.txt") +
+                          ". 1 sample is missing; File > Locate samples\u2026 can look for it.");
+  EXPECT_EQ(Kit.Sounds[25].Path, "");
+
+  dialogAnswer_ = Path("elsewhere");
+  Trigger("locateSamples");
+  ASSERT_EQ(dialogs_.back().Kind, TFileDialogKind::Folder);
+  EXPECT_EQ(Kit.Sounds[25].Path, Path("elsewhere/hh_closed.wav"));
+  EXPECT_EQ(Kit.Sounds[1].Path, Path("kits/rock/bd01.wav"));
+  EXPECT_EQ(form_->Document().UndoStack().undoText().toStdString(), "locate samples");
+  // Where samples were found is not something to save.
+  EXPECT_FALSE(form_->WorkChanged());
+
+  form_->Document().UndoStack().undo();
+  EXPECT_EQ(Kit.Sounds[25].Path, "");
+}
+
+TEST_F(EditorShellTest, UndoOfAnOpenBringsBackTheKitAndItsTexts) {
+  OpenShell();
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  ReplaceEditText(form_->EditDirectory, "D:\\mine");
+  ReplaceEditText(form_->PadNameEdit, "my kick");
+  const TKit before = Kit;
+  answer_ = true;
+  shell_->OpenKit(Path("kits/rock.txt"));
+  ASSERT_EQ(form_->EditDirectory->Text(), "C:\\samples\\rock");
+
+  Trigger("undo");
+  EXPECT_EQ(Kit, before);
+  EXPECT_EQ(form_->EditDirectory->Text(), "D:\\mine");
+  EXPECT_EQ(form_->PadNameEdit->Text(), "my kick");
+  EXPECT_EQ(form_->PadButton(1)->Caption(), "my kick");
+  EXPECT_EQ(form_->Document().FileName(), "");
+  Trigger("redo");
+  EXPECT_EQ(form_->EditDirectory->Text(), "C:\\samples\\rock");
+  EXPECT_EQ(form_->PadButton(1)->Caption(), "kick1");
+}
+
+TEST_F(EditorShellTest, RecentFilesListTheKitsOpenedAndSavedNewestFirst) {
+  OpenShell();
+  for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"}) {
+    std::filesystem::copy_file(Path("kits/rock.txt"), Path(std::string("kits/") + name + ".txt"));
+    shell_->OpenKit(Path(std::string("kits/") + name + ".txt"));
+  }
+  shell_->OpenKit(Path("kits/c.txt"));
+  const std::vector<std::string> expected{
+      Path("kits/c.txt"), Path("kits/i.txt"), Path("kits/h.txt"), Path("kits/g.txt"),
+      Path("kits/f.txt"), Path("kits/e.txt"), Path("kits/d.txt"), Path("kits/b.txt")};
+  EXPECT_EQ(TRecentFiles().Files(), expected);
+
+  // The menu offers them, and choosing one opens it.
+  auto* menu = form_->MenuBar()->findChild<QMenu*>("recentMenu");
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  ASSERT_EQ(menu->actions().size(), 8);
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(form_->Document().FileName(), Path("kits/i.txt"));
+}
+
+TEST_F(EditorShellTest, AKitFileDroppedOnTheWindowOpensIt) {
+  OpenShell();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("kits/rock.txt")))});
+  QWidget* window = form_->Widget();
+  const QPoint where(300, 200);
+  QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  EXPECT_EQ(form_->Document().FileName(), Path("kits/rock.txt"));
+}
+
+TEST_F(EditorShellTest, AboutNamesTheVersionTheLicenceAndTheContactAddress) {
+  OpenShell();
+  Trigger("about");
+  ASSERT_EQ(messages_.size(), 1u);
+  const std::string& text = messages_[0].Text;
+  EXPECT_NE(text.find("ZB6edit 1.0.0"), std::string::npos) << text;
+  EXPECT_NE(text.find("GPL-3.0-or-later"), std::string::npos) << text;
+  EXPECT_NE(text.find(ZB6_CONTACT_ADDRESS), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace zb6::test

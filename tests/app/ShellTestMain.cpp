@@ -1,0 +1,18 @@
+// The shell's tests keep their settings (recent files) in a folder of their own, never the user's.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  if (!config.isValid()) return 1;
+  setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+  QApplication application(argc, argv);
+  QCoreApplication::setOrganizationName("ZB6edit-tests");
+  QCoreApplication::setApplicationName("ZB6edit-tests");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
