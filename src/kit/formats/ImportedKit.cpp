@@ -114,6 +114,20 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
   TKit& kit = result.Kit;
   kit.DefaultFill();
 
+  std::vector<std::string> noFile;
+  for (TImportedInstrument& instrument : instruments) {
+    const auto end = std::remove_if(
+        instrument.Layers.begin(), instrument.Layers.end(), [&](const TImportedLayer& layer) {
+          if (!FileNameOf(layer.Sample).empty()) return false;
+          noFile.push_back(layer.Origin);
+          return true;
+        });
+    instrument.Layers.erase(end, instrument.Layers.end());
+  }
+  if (!noFile.empty())
+    result.NotMapped.push_back("Sample paths that name a folder, not a file, ignored: " +
+                               ListForReport(noFile));
+
   std::vector<TImportedInstrument> playable;
   std::vector<std::string> silent;
   for (TImportedInstrument& instrument : instruments) {
@@ -126,8 +140,13 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
     result.NotMapped.push_back("Without samples, not imported: " + ListForReport(silent));
   if (playable.size() > static_cast<std::size_t>(PadCount)) {
     std::vector<std::string> beyond;
-    for (std::size_t i = PadCount; i < playable.size(); ++i)
-      beyond.push_back(Quoted(playable[i].Name) + " (" + playable[i].Origin + ")");
+    for (std::size_t i = PadCount; i < playable.size(); ++i) {
+      const TImportedInstrument& instrument = playable[i];
+      const std::string name = !instrument.Name.empty()
+                                   ? instrument.Name
+                                   : fs::path(instrument.Layers.front().Sample).stem().string();
+      beyond.push_back(Quoted(name) + " (" + instrument.Origin + ")");
+    }
     result.NotMapped.push_back(std::to_string(beyond.size()) + " instruments beyond the " +
                                std::to_string(PadCount) + " pads: " + ListForReport(beyond, 20));
     playable.resize(PadCount);
@@ -160,7 +179,21 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
     TImportedInstrument& instrument = playable[i];
     const int pad = static_cast<int>(i) + 1;
     TPad& record = kit.Pads[pad];
-    if (!instrument.Name.empty()) record.Name = instrument.Name;
+    SortLoudestFirst(instrument.Layers);
+    const std::vector<std::string> repeated = DropRepeatedRanges(instrument.Layers);
+    const std::vector<std::string> surplus = KeepSpanningLayers(instrument.Layers);
+    record.Zones = static_cast<std::int32_t>(instrument.Layers.size());
+    for (int zone = 1; zone <= record.Zones; ++zone) {
+      const TImportedLayer& layer = instrument.Layers[static_cast<std::size_t>(zone - 1)];
+      TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
+      sound.Pad = pad;
+      sound.Zone = zone;
+      sound.Path = files.FindSample(layer.Sample);
+      sound.FileName = FileNameOf(sound.Path.empty() ? layer.Sample : sound.Path);
+    }
+    record.Name = !instrument.Name.empty()
+                      ? instrument.Name
+                      : fs::path(kit.Sounds[kit.SoundSlot(pad, 1)].FileName).stem().string();
     const std::string label = PadLabel(pad, record.Name);
 
     record.RootKey = instrument.Key;
@@ -172,27 +205,18 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
     record.Group = instrument.ChokeSet ? groupOfSet.at(*instrument.ChokeSet) : 0;
     if (record.Group > 0) padsOfGroup[record.Group].push_back(std::to_string(pad));
 
-    SortLoudestFirst(instrument.Layers);
-    const std::vector<std::string> repeated = DropRepeatedRanges(instrument.Layers);
     if (!repeated.empty())
       result.NotMapped.push_back(label + ": " + std::to_string(repeated.size()) +
                                  " round robin or stacked layers with the velocity range of "
                                  "another layer: " +
                                  ListForReport(repeated));
-    const std::vector<std::string> surplus = KeepSpanningLayers(instrument.Layers);
     if (!surplus.empty())
       result.NotMapped.push_back(label + ": " + std::to_string(surplus.size()) + " layers beyond " +
                                  std::to_string(ZonesPerPad) + ": " + ListForReport(surplus));
-
-    record.Zones = static_cast<std::int32_t>(instrument.Layers.size());
     std::vector<std::string> zoneFiles;
     for (int zone = 1; zone <= record.Zones; ++zone) {
       const TImportedLayer& layer = instrument.Layers[static_cast<std::size_t>(zone - 1)];
-      TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
-      sound.Pad = pad;
-      sound.Zone = zone;
-      sound.Path = files.FindSample(layer.Sample);
-      sound.FileName = FileNameOf(sound.Path.empty() ? layer.Sample : sound.Path);
+      const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
       zoneFiles.push_back(sound.FileName);
       if (sound.Path.empty())
         result.NotMapped.push_back(label + ", zone " + std::to_string(zone) + ": missing sample " +

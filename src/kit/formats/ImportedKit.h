@@ -28,6 +28,7 @@ struct TImportedLayer {
 };
 
 struct TImportedInstrument {
+  // Empty: the pad is named after its zone-1 sample.
   std::string Name;
   // 0..127; the builder lifts 0 to 1, the lowest root key a pad holds.
   int Key = 0;

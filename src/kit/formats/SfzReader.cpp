@@ -153,7 +153,14 @@ class TSfzParser {
       Refuse(includedAt, "\"" + path + "\" includes itself (through #include)");
     if (depth > MaxIncludeDepth)
       Refuse(includedAt, "#include nested deeper than " + std::to_string(MaxIncludeDepth));
-    const std::string text = WithoutComments(FFiles.ReadText(path, MaxFileBytes));
+    std::string bytes;
+    try {
+      bytes = FFiles.ReadText(path, MaxFileBytes);
+    } catch (const EKitImportError& error) {
+      if (depth == 0) throw;
+      Refuse(includedAt, std::string("#include: ") + error.what());
+    }
+    const std::string text = WithoutComments(std::move(bytes));
     AddToTotal(includedAt, text.size());
     FIncludeStack.push_back(path);
     TLocation at{&FFileNames.emplace_back(path), 0};
@@ -443,14 +450,10 @@ class TSfzParser {
     for (const auto member : {&TRegion::GroupLabel, &TRegion::MasterLabel, &TRegion::GlobalLabel})
       for (const TRegion* region : regions)
         if (!(region->*member).empty()) return region->*member;
-    const TRegion* loudest =
-        *std::max_element(regions.begin(), regions.end(),
-                          [](const TRegion* a, const TRegion* b) { return a->HiVel < b->HiVel; });
-    return fs::path(loudest->Sample).stem().string();
+    return {};
   }
 
   TImportResult MapRegions() {
-    const TLocation whole{&FFileNames.front(), 0};
     if (FRegions.empty())
       throw EKitImportError("Cannot import " + FRootPath +
                             ": no region plays a sample, so there is nothing to import");
@@ -487,11 +490,16 @@ class TSfzParser {
       }
       for (const TRegion* region : regions) {
         TImportedLayer& layer = instrument.Layers.emplace_back();
-        layer.Sample = SamplePathFrom(FRootFolder, region->DefaultPath + region->Sample);
+        // default_path is a prefix of relative paths only.
+        const std::string& sample = region->Sample;
+        const bool absolute =
+            sample[0] == '/' || (sample.size() > 2 && sample[1] == ':' && sample[2] == '/');
+        layer.Sample =
+            SamplePathFrom(FRootFolder, absolute ? sample : region->DefaultPath + sample);
         layer.Low = region->LoVel;
         layer.High = region->HiVel;
         layer.Rank = region->SeqPosition - 1 + region->LoRand;
-        layer.Origin = (region->At.File == whole.File ? "" : *region->At.File + ", ") + "line " +
+        layer.Origin = (*region->At.File == FRootPath ? "" : *region->At.File + ", ") + "line " +
                        std::to_string(region->At.Line);
       }
     }

@@ -16,13 +16,13 @@ namespace zb6 {
 // pasted in place, its path relative to the main file's folder as sample paths are. A region
 // takes the opcodes of the <global>, <master> and <group> above it, later ones overriding: a new
 // <global> clears master and group, a new <master> clears group. default_path in <control> is
-// put before every sample path; "\" separates folders as "/" does.
+// put before every relative sample path; "\" separates folders as "/" does.
 //
 // Mapping: a region plays on its key, which is pitch_keycenter when it lies inside lokey..hikey
 // and lokey otherwise (reported when the region spans several keys). The distinct keys, in
 // ascending order, become pads 1..18; the regions of a key become its zones by lovel/hivel. A
 // pad's name is the region_label of its first region with one, else label_keyN of <control>,
-// else group_label, master_label or global_label, else the name of its loudest sample without
+// else group_label, master_label or global_label, else the name of its zone-1 sample without
 // extension. Round robins are regions with the range of another (seq_position and lorand pick
 // the one kept). group/off_by: pads joined by off_by, and those sharing a group number with
 // them, form one set that cuts each other off, with one group index above 0 (the SFZ group
