@@ -160,6 +160,8 @@ class TSfzParser {
       if (depth == 0) throw;
       Refuse(includedAt, std::string("#include: ") + error.what());
     }
+    // A byte order mark, as editors on Windows write, is blanked to keep the offsets.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.replace(0, 3, "   ");
     const std::string text = WithoutComments(std::move(bytes));
     AddToTotal(includedAt, text.size());
     FIncludeStack.push_back(path);
@@ -252,7 +254,10 @@ class TSfzParser {
       if (line[i] == '<') {
         const std::size_t close = line.find('>', i);
         if (close == std::string::npos) Refuse(at, "a header without its closing \">\"");
-        Header(line.substr(i + 1, close - i - 1), at);
+        std::string name = line.substr(i + 1, close - i - 1);
+        for (char& c : name)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        Header(name, at);
         i = close + 1;
         continue;
       }
@@ -488,6 +493,7 @@ class TSfzParser {
         instrument.ChokeSet = choke->second.first;
         instrument.PreferredGroup = choke->second.second;
       }
+      instrument.Layers.reserve(regions.size());
       for (const TRegion* region : regions) {
         TImportedLayer& layer = instrument.Layers.emplace_back();
         // default_path is a prefix of relative paths only.
@@ -607,7 +613,8 @@ class TSfzParser {
   std::string FDefaultPath;
   std::map<int, std::string> FKeyLabels;
 
-  std::vector<TRegion> FRegions;
+  // A deque: regions never move once read, however many follow.
+  std::deque<TRegion> FRegions;
   std::vector<std::string> FNoSample, FGenerated, FOtherTrigger, FNoKey, FEmptyRange;
   std::map<std::string, int> FUnmappedUse;
   std::set<std::string> FUnmappedControl;

@@ -93,6 +93,13 @@ const THydrogenCase Kits[] = {
       {"Clap", 37, 0, {"kit/clap.wav"}},
       {"Tom", 39, 0, {"kit/tom_hard.wav", "kit/tom_soft.wav"}}},
      {"Without samples, not imported: \"Empty\" (instrument 3)"}},
+    {"ByteOrderMarkAndLineEnds",
+     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<drumkit_info>\r\n"
+     "<instrumentList><instrument><name>Kick</name>\r\n<layer><filename>kick.wav\r\n"
+     "</filename></layer></instrument></instrumentList></drumkit_info>\r\n",
+     {"kit/kick.wav"},
+     {{"Kick", 36, 0, {"kit/kick.wav"}}},
+     {}},
     {"MuteGroups",
      Kit("<instrument><name>Closed</name><muteGroup>0</muteGroup>" + Layer("a.wav", "0", "1") +
          "</instrument>\n<instrument><name>Open</name><muteGroup>0</muteGroup>" +

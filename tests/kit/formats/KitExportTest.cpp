@@ -213,7 +213,11 @@ const TExportCase ExportCases[] = {
      {"kick1"}},
     {"HydrogenControlCharactersBecomeBlanks",
      false,
-     [](TKit& kit, const TFormatTestFolder&) { kit.Pads[1].Name = "ki\x01" "ck"; },
+     [](TKit& kit, const TFormatTestFolder&) {
+       kit.Pads[1].Name =
+           "ki\x01"
+           "ck";
+     },
      {},
      {"<name>ki ck</name>"},
      {"\x01"}},

@@ -88,6 +88,13 @@ const TSfzCase Kits[] = {
       {"clap", 39, 0, {"drums/clap.wav"}},
       {"top", 127, 0, {"drums/top.wav"}}},
      {}},
+    {"ByteOrderMarkLineEndsAndCapitals",
+     {{"kit.sfz",
+       "\xEF\xBB\xBF<Region> key=36 sample=kick.wav\r\n"
+       "<REGION> key=38 sample=snare.wav\r<region> key=40 sample=tom.wav\r\n"}},
+     {"kick.wav", "snare.wav", "tom.wav"},
+     {{"kick", 36, 0, {"kick.wav"}}, {"snare", 38, 0, {"snare.wav"}}, {"tom", 40, 0, {"tom.wav"}}},
+     {}},
     {"VelocityLayersInAnyOrder",
      {{"kit.sfz",
        "<group> key=38\n"
