@@ -1,6 +1,7 @@
 #include "kit/formats/SfzWriter.h"
 
 #include <filesystem>
+#include <map>
 
 #include "kit/FileReplacer.h"
 
@@ -60,8 +61,13 @@ TExportResult ExportSfz(const TKit& kit, const std::string& path, const TSampleL
   std::string text = "// " + CleanName(file.stem().string()) +
                      ": a drum kit exported by ZB6edit. One <group> per pad (name, key, choke\n"
                      "// group), one <region> per velocity zone, loudest first.\n";
+  std::map<int, int> padOfKey;
   for (const TExportedPad& pad : pads) {
     const std::string label = "pad " + std::to_string(pad.Pad) + " \"" + pad.Name + "\"";
+    if (const auto [first, added] = padOfKey.try_emplace(pad.Key, pad.Pad); !added)
+      result.Report.push_back(label + " shares key " + std::to_string(pad.Key) + " with pad " +
+                              std::to_string(first->second) +
+                              ": an SFZ player plays both together");
     std::string trouble;
     for (const TExportedZone& zone : pad.Zones) {
       trouble = SfzTrouble(zone.Reference);

@@ -18,6 +18,8 @@ namespace zb6 {
 // A group index g above 0 becomes group=g off_by=g, so that the pads of one group cut each other
 // off. A pad name holding what SFZ would read as markup (< > = // /* line breaks) is written with
 // blanks instead and reported; a pad whose sample path holds such text is left out and reported.
+// Pads sharing a key are reported, since an SFZ player sounds them together (and reading the
+// file back makes them one pad).
 // Throws EKitSaveError when the file cannot be written.
 TExportResult ExportSfz(const TKit& kit, const std::string& path,
                         const TSampleLocator& locate = RecordedSamplePath);

@@ -211,6 +211,12 @@ const TExportCase ExportCases[] = {
       "which SFZ cannot hold"},
      {"group_label=snare1"},
      {"kick1"}},
+    {"SfzSharedKeyIsReported",
+     true,
+     [](TKit& kit, const TFormatTestFolder&) { kit.Pads[7].RootKey = 35; },
+     {"pad 7 \"closeHH\" shares key 35 with pad 1: an SFZ player plays both together"},
+     {"group_label=closeHH key=35"},
+     {}},
     {"HydrogenControlCharactersBecomeBlanks",
      false,
      [](TKit& kit, const TFormatTestFolder&) {
