@@ -116,12 +116,12 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
 
   std::vector<std::string> noFile;
   for (TImportedInstrument& instrument : instruments) {
-    const auto end = std::remove_if(
-        instrument.Layers.begin(), instrument.Layers.end(), [&](const TImportedLayer& layer) {
-          if (!FileNameOf(layer.Sample).empty()) return false;
-          noFile.push_back(layer.Origin);
-          return true;
-        });
+    const auto end = std::remove_if(instrument.Layers.begin(), instrument.Layers.end(),
+                                    [&](const TImportedLayer& layer) {
+                                      if (!FileNameOf(layer.Sample).empty()) return false;
+                                      noFile.push_back(layer.Origin);
+                                      return true;
+                                    });
     instrument.Layers.erase(end, instrument.Layers.end());
   }
   if (!noFile.empty())
@@ -230,7 +230,7 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
   for (const auto& [group, pads] : padsOfGroup)
     result.Mapped.push_back(
         "Group " + std::to_string(group) + ": " +
-        (pads.size() == 1 ? "pad " + pads[0] + " cuts itself off"
+        (pads.size() == 1 ? "pad " + pads[0] + " alone"
                           : "pads " + ListForReport(pads, PadCount) + " cut each other off"));
   return result;
 }
