@@ -25,6 +25,9 @@ constexpr std::size_t MaxTotalBytes = 32u << 20;
 constexpr int MaxIncludeDepth = 16;
 constexpr int MaxIncludes = 1024;
 constexpr int MaxRegions = 100000;
+constexpr std::size_t MaxDefines = 10000;
+// Distinct names kept for the report; a hostile file could otherwise fill memory with them.
+constexpr std::size_t MaxReportedNames = 200;
 // group and off_by are unsigned 32-bit numbers in the format; negative ones occur in the wild.
 constexpr std::int64_t MaxGroupNumber = 4294967295;
 
@@ -203,6 +206,8 @@ class TSfzParser {
     if (rest.empty() || rest[0] != '$' || nameEnd == 1 ||
         (nameEnd < rest.size() && !IsBlank(rest[nameEnd])))
       Refuse(at, "#define needs a name starting with $ and a value");
+    if (FDefines.size() >= MaxDefines)
+      Refuse(at, "more than " + std::to_string(MaxDefines) + " #define directives");
     // The value is expanded now, so that a definition can never refer to itself later.
     FDefines[std::string(rest.substr(0, nameEnd))] = Expand(Trim(rest.substr(nameEnd)), at);
   }
@@ -312,7 +317,7 @@ class TSfzParser {
       if (name.empty() || !std::all_of(name.begin(), name.end(), IsNameChar))
         Refuse(at, "\"<" + name + ">\" is not a header");
       FLevel = ELevel::Skipped;
-      FSkippedHeaders.insert("<" + name + ">");
+      Remember(FSkippedHeaders, "<" + name + ">");
     }
   }
 
@@ -330,7 +335,17 @@ class TSfzParser {
       case ELevel::Master: Apply(op, FMaster); [[fallthrough]];
       case ELevel::Group: mapped = Apply(op, FGroup); break;
     }
-    if (!mapped) ++FUnmappedUse[op.Name];
+    if (mapped) return;
+    if (const auto use = FUnmappedUse.find(op.Name); use != FUnmappedUse.end())
+      ++use->second;
+    else if (FUnmappedUse.size() < MaxReportedNames)
+      FUnmappedUse[op.Name] = 1;
+    else
+      ++FOtherUnmapped;
+  }
+
+  void Remember(std::set<std::string>& names, const std::string& name) {
+    if (names.size() < MaxReportedNames) names.insert(name);
   }
 
   void ControlOpcode(const std::string& name, std::string value, const TLocation& at) {
@@ -342,7 +357,7 @@ class TSfzParser {
       if (!key || *key < 0 || *key > 127) Refuse(at, name + ": the key is outside 0..127");
       FKeyLabels[static_cast<int>(*key)] = std::move(value);
     } else {
-      FUnmappedControl.insert(name);
+      Remember(FUnmappedControl, name);
     }
   }
 
@@ -512,6 +527,8 @@ class TSfzParser {
     std::vector<std::string> unmapped;
     for (const auto& [name, uses] : FUnmappedUse)
       unmapped.push_back(name + (uses == 1 ? "" : " (" + std::to_string(uses) + " times)"));
+    if (FOtherUnmapped > 0)
+      unmapped.push_back(std::to_string(FOtherUnmapped) + " uses of further opcodes");
     if (!unmapped.empty())
       notMapped.push_back("Opcodes without a counterpart, ignored: " + ListForReport(unmapped, 40));
     if (!FUnmappedControl.empty())
@@ -616,6 +633,7 @@ class TSfzParser {
   std::deque<TRegion> FRegions;
   std::vector<std::string> FNoSample, FGenerated, FOtherTrigger, FNoKey, FEmptyRange;
   std::map<std::string, int> FUnmappedUse;
+  int FOtherUnmapped = 0;
   std::set<std::string> FUnmappedControl;
   std::set<std::string> FSkippedHeaders;
 };
