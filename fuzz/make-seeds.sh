@@ -3,7 +3,7 @@
 # (one sub-folder per target, named after it without the zb6_fuzz_ prefix).
 set -euo pipefail
 out=${1:?usage: make-seeds.sh <folder>}
-mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis}
+mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis,sfz,hydrogen}
 
 # BMP: each depth the reader takes, bottom-up and top-down.
 for depth in 16 24 32; do
@@ -73,3 +73,47 @@ cp "$out"/sound/* "$out/conversion/"
 # Analysis: the same sounds, plus one long enough for whole 400 ms loudness blocks.
 cp "$out"/sound/* "$out/analysis/"
 sox -n -r 8000 -c 2 -b 16 "$out/analysis/long.wav" synth 0.5 sine 1000
+# SFZ: inheritance through every header, #define, #include (after a NUL, the included file),
+# note names, round robins, choke groups, comments, and paths with "\\" and "..".
+cat > "$out/sfz/drums.sfz" <<'SFZ'
+// a small kit
+<control> default_path=Samples\ label_key38=Snare
+#define $KICK 36
+<global> loop_mode=one_shot
+<master> master_label=drums
+<group> group_label=kick key=$KICK
+<region> lovel=100 hivel=127 sample=../kick.wav
+<region> hivel=99 sample=kick.wav /* soft */
+<group> key=d2 group=1 off_by=1 seq_length=2
+<region> seq_position=1 sample=Snare.wav
+<region> seq_position=2 sample=snare 2.wav
+<group> lokey=c#3 hikey=e3 pitch_keycenter=d3 lorand=0 hirand=0.5
+<region> sample=tom.wav trigger=release
+<effect> type=lpf
+SFZ
+printf '<region> key=60 sample=kick.wav\n#include "inc.sfz"\n\0<group> key=61 region_label=x\n<region> sample=*sine\n#include "main.sfz"\n' \
+  > "$out/sfz/include.sfz"
+
+# Hydrogen: the newer layout with components, the older with layers in the instrument, and the
+# oldest with a file name in the instrument.
+cat > "$out/hydrogen/drumkit.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<drumkit_info xmlns="http://www.hydrogen-music.org/drumkit">
+  <name>seed</name>
+  <instrumentList>
+    <instrument>
+      <id>0</id><name>Kick</name><volume>0.8</volume><muteGroup>-1</muteGroup>
+      <midiOutNote>36</midiOutNote>
+      <instrumentComponent><component_id>0</component_id><gain>1</gain>
+        <layer><filename>kick.wav</filename><min>0.5</min><max>1</max><pitch>1</pitch></layer>
+        <layer><filename>Samples/snare.WAV</filename><min>0</min><max>0.5</max></layer>
+      </instrumentComponent>
+    </instrument>
+    <instrument>
+      <id>1</id><name>Hat</name><muteGroup>2</muteGroup>
+      <layer><filename>hat.flac</filename><min>0</min><max>1</max></layer>
+    </instrument>
+    <instrument><id>2</id><name>Old</name><filename>old.wav</filename></instrument>
+  </instrumentList>
+</drumkit_info>
+XML

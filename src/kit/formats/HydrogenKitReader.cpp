@@ -1,0 +1,243 @@
+#include "kit/formats/HydrogenKitReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <pugixml.hpp>
+
+#include "kit/formats/ImportedKit.h"
+#include "kit/formats/KitImportError.h"
+#include "kit/formats/Utf8.h"
+
+namespace zb6 {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t MaxFileBytes = 4u << 20;
+constexpr int MaxInstruments = 4096;
+constexpr int MaxLayers = 65536;
+
+// The element name without a namespace prefix.
+std::string_view LocalName(const pugi::xml_node& node) {
+  const std::string_view name = node.name();
+  const std::size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+pugi::xml_node Child(const pugi::xml_node& parent, std::string_view name) {
+  for (pugi::xml_node child : parent.children())
+    if (child.type() == pugi::node_element && LocalName(child) == name) return child;
+  return {};
+}
+
+std::vector<pugi::xml_node> Children(const pugi::xml_node& parent, std::string_view name) {
+  std::vector<pugi::xml_node> found;
+  for (pugi::xml_node child : parent.children())
+    if (child.type() == pugi::node_element && LocalName(child) == name) found.push_back(child);
+  return found;
+}
+
+std::string_view TrimmedText(const pugi::xml_node& node) {
+  std::string_view text = node.text().get();
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+class THydrogenParser {
+ public:
+  THydrogenParser(TImportFiles& files, std::string path)
+      : FFiles(files), FPath(std::move(path)), FFolder(fs::path(FPath).parent_path().string()) {}
+
+  TImportResult Import() {
+    FText = FFiles.ReadText(FPath, MaxFileBytes);
+    for (std::size_t i = 0; i < FText.size(); ++i)
+      if (FText[i] == '\n') FLineEnds.push_back(i);
+    const std::size_t bad = FirstInvalidUtf8(FText);
+    if (bad != std::string::npos) Refuse(bad, "the text is not UTF-8");
+    // DOCTYPE is parsed only to be refused: entities are never expanded.
+    const pugi::xml_parse_result parsed = FDocument.load_buffer(
+        FText.data(), FText.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    if (!parsed)
+      Refuse(static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0)),
+             std::string("not well-formed XML (") + parsed.description() + ")");
+    for (pugi::xml_node node : FDocument.children())
+      if (node.type() == pugi::node_doctype)
+        Refuse(node, "a DOCTYPE declaration, which a Hydrogen kit never holds, is not accepted");
+    const pugi::xml_node root = FDocument.document_element();
+    if (LocalName(root) != "drumkit_info")
+      Refuse(root, "this is not a Hydrogen drum kit (its root element is <" +
+                       std::string(root.name()) + ">, not <drumkit_info>)");
+    const pugi::xml_node list = Child(root, "instrumentList");
+    if (!list) Refuse(root, "the kit has no <instrumentList>");
+    const std::vector<pugi::xml_node> instruments = Children(list, "instrument");
+    if (instruments.size() > static_cast<std::size_t>(MaxInstruments))
+      Refuse(instruments[MaxInstruments],
+             "more than " + std::to_string(MaxInstruments) + " instruments, far beyond any kit");
+
+    std::vector<TImportedInstrument> imported;
+    for (std::size_t i = 0; i < instruments.size(); ++i)
+      imported.push_back(Instrument(instruments[i], static_cast<int>(i)));
+    if (std::none_of(imported.begin(), imported.end(),
+                     [](const TImportedInstrument& x) { return !x.Layers.empty(); }))
+      throw EKitImportError("Cannot import " + FPath +
+                            ": no instrument has a sample, so there is nothing to import");
+
+    std::vector<std::string> notMapped;
+    if (!FNeverPlay.empty())
+      notMapped.push_back("Layers that never play (min above max), ignored: " +
+                          ListForReport(FNeverPlay));
+    if (!FExtraComponents.empty())
+      notMapped.push_back("Further components (second sets of samples), ignored: " +
+                          ListForReport(FExtraComponents));
+    std::vector<std::string> settings;
+    for (const auto& [name, uses] : FSettings)
+      settings.push_back(name + (uses == 1 ? "" : " (" + std::to_string(uses) + " times)"));
+    if (!settings.empty())
+      notMapped.push_back("Settings without a counterpart, ignored: " +
+                          ListForReport(settings, 40));
+    return BuildImportedKit(std::move(imported), FFiles, std::move(notMapped));
+  }
+
+ private:
+  int LineAt(std::size_t offset) const {
+    return 1 + static_cast<int>(std::upper_bound(FLineEnds.begin(), FLineEnds.end(), offset) -
+                                FLineEnds.begin());
+  }
+
+  [[noreturn]] void Refuse(std::size_t offset, const std::string& why) const {
+    throw EKitImportError("Cannot import " + FPath + ", line " + std::to_string(LineAt(offset)) +
+                          ": " + why);
+  }
+
+  [[noreturn]] void Refuse(const pugi::xml_node& node, const std::string& why) const {
+    Refuse(static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0)), why);
+  }
+
+  std::string Line(const pugi::xml_node& node) const {
+    return "line " + std::to_string(LineAt(static_cast<std::size_t>(
+                         std::max<std::ptrdiff_t>(node.offset_debug(), 0))));
+  }
+
+  std::int64_t Integer(const pugi::xml_node& node, std::int64_t low, std::int64_t high) const {
+    const std::optional<std::int64_t> value = ParseInteger(TrimmedText(node));
+    if (!value || *value < low || *value > high)
+      Refuse(node, "<" + std::string(LocalName(node)) + "> holds \"" +
+                       std::string(TrimmedText(node)) + "\", not a whole number in " +
+                       std::to_string(low) + ".." + std::to_string(high));
+    return *value;
+  }
+
+  double Velocity(const pugi::xml_node& node, double absent) const {
+    if (!node) return absent;
+    const std::optional<double> value = ParseReal(TrimmedText(node));
+    // Kits written with single precision floats overshoot 1 by a rounding step.
+    if (!value || *value < 0 || *value > 1.0001)
+      Refuse(node, "<" + std::string(LocalName(node)) + "> holds \"" +
+                       std::string(TrimmedText(node)) + "\", not a velocity from 0 to 1");
+    return *value;
+  }
+
+  // Counts a setting that differs from its neutral value; unreadable ones are left alone, since
+  // nothing here depends on them.
+  void NoteSetting(const pugi::xml_node& parent, std::string_view name, double neutral,
+                   const std::string& shown) {
+    const pugi::xml_node node = Child(parent, name);
+    if (!node) return;
+    const std::string_view text = TrimmedText(node);
+    if (text == "true") {
+      ++FSettings[shown];
+    } else if (const std::optional<double> value = ParseReal(text); value && *value != neutral) {
+      ++FSettings[shown];
+    }
+  }
+
+  void Layer(const pugi::xml_node& node, TImportedInstrument& instrument) {
+    if (++FLayerCount > MaxLayers)
+      Refuse(node, "more than " + std::to_string(MaxLayers) + " layers, far beyond any kit");
+    const pugi::xml_node file = Child(node, "filename");
+    const std::string_view written = TrimmedText(file);
+    if (written.empty()) Refuse(node, "a layer without a <filename>");
+    TImportedLayer layer;
+    layer.Sample = SamplePathFrom(FFolder, std::string(written));
+    layer.Low = Velocity(Child(node, "min"), 0);
+    layer.High = Velocity(Child(node, "max"), 1);
+    layer.Origin = Line(node);
+    NoteSetting(node, "gain", 1, "layer gain");
+    NoteSetting(node, "pitch", 0, "layer pitch");
+    if (layer.Low > layer.High)
+      FNeverPlay.push_back(layer.Origin);
+    else
+      instrument.Layers.push_back(std::move(layer));
+  }
+
+  TImportedInstrument Instrument(const pugi::xml_node& node, int place) {
+    TImportedInstrument instrument;
+    instrument.Name = std::string(TrimmedText(Child(node, "name")));
+    instrument.Origin = "instrument " + std::to_string(place + 1);
+    const pugi::xml_node note = Child(node, "midiOutNote");
+    instrument.Key = note ? static_cast<int>(Integer(note, 0, 127)) : std::min(127, 36 + place);
+    if (const pugi::xml_node mute = Child(node, "muteGroup")) {
+      const std::int64_t group = Integer(mute, -1, 2147483647);
+      if (group >= 0) {
+        instrument.ChokeSet = group;
+        instrument.PreferredGroup = group;
+      }
+    }
+    for (const auto& [name, neutral] : {std::pair<const char*, double>{"volume", 1},
+                                        {"gain", 1},
+                                        {"pitchOffset", 0},
+                                        {"randomPitchFactor", 0},
+                                        {"filterActive", 0}})
+      NoteSetting(node, name, neutral, name);
+
+    bool taken = false;
+    for (const pugi::xml_node& component : Children(node, "instrumentComponent")) {
+      const std::vector<pugi::xml_node> layers = Children(component, "layer");
+      if (layers.empty()) continue;
+      if (taken) {
+        FExtraComponents.push_back(Line(component));
+        continue;
+      }
+      taken = true;
+      for (const pugi::xml_node& layer : layers) Layer(layer, instrument);
+    }
+    if (!taken)
+      for (const pugi::xml_node& layer : Children(node, "layer")) Layer(layer, instrument);
+    if (!taken && instrument.Layers.empty() && !TrimmedText(Child(node, "filename")).empty())
+      Layer(node, instrument);
+    return instrument;
+  }
+
+  TImportFiles& FFiles;
+  std::string FPath;
+  std::string FFolder;
+  std::string FText;
+  // Offsets of the line feeds of FText, to number the line of an offset.
+  std::vector<std::size_t> FLineEnds;
+  pugi::xml_document FDocument;
+  int FLayerCount = 0;
+  std::vector<std::string> FNeverPlay;
+  std::vector<std::string> FExtraComponents;
+  std::map<std::string, int> FSettings;
+};
+
+}  // namespace
+
+TImportResult ImportHydrogenKit(const std::string& path) {
+  fs::path file = fs::absolute(path).lexically_normal();
+  std::error_code error;
+  if (fs::is_directory(file, error)) file /= "drumkit.xml";
+  TDiskImportFiles files;
+  return ImportHydrogenKit(file.string(), files);
+}
+
+TImportResult ImportHydrogenKit(const std::string& path, TImportFiles& files) {
+  return THydrogenParser(files, path).Import();
+}
+
+}  // namespace zb6

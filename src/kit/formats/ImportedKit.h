@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/formats/ImportFiles.h"
+#include "kit/formats/ImportResult.h"
+
+namespace zb6 {
+
+// What both readers make of a kit before it becomes a TKit: instruments in pad order, each with
+// its layers as the source has them. The rules that turn them into pads live in one place.
+
+struct TImportedLayer {
+  // Where the source says the sample is: absolute, normalised, "/" separators.
+  std::string Sample;
+  // Velocity range in the source's own unit (0..127, or 0..1); only their order matters.
+  double Low = 0;
+  double High = 0;
+  // Among layers with the same range, the one of lowest rank is kept (the first of a round
+  // robin); ties keep the first written.
+  double Rank = 0;
+  // Where the layer is written, for the report: "line 14", "layer 3".
+  std::string Origin;
+};
+
+struct TImportedInstrument {
+  // Empty: the pad is named after its zone-1 sample.
+  std::string Name;
+  // 0..127; the builder lifts 0 to 1, the lowest root key a pad holds.
+  int Key = 0;
+  // Where the instrument is written, for the report: "key 36", "instrument 4".
+  std::string Origin;
+  // Instruments with the same value cut each other off.
+  std::optional<std::int64_t> ChokeSet;
+  // The group index such a set keeps when it is 1..127 and no other set has taken it.
+  std::int64_t PreferredGroup = 0;
+  std::vector<TImportedLayer> Layers;
+};
+
+// Builds the kit: the default fill first, then pads 1..n from the first 18 instruments that have
+// layers. Each pad keeps at most 4 layers, loudest first: of layers with identical ranges only the
+// first (round robins and stacked samples), and of more than 4 the highest, the lowest and two
+// evenly between. Choke sets get one group index above 0 each. Samples are looked up through
+// `files`; a missing one keeps its file name with an empty Path. `notMapped` holds what the
+// reader already found it could not carry over and goes to the front of the report.
+TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TImportFiles& files,
+                               std::vector<std::string> notMapped);
+
+// The full path of a sample written as `written` in a kit file of `folder` (absolute): "\" taken
+// for "/", relative paths joined to `folder`, "." and ".." resolved without touching the disk.
+std::string SamplePathFrom(const std::string& folder, std::string written);
+
+// Numbers as kit files write them, in the C locale whatever the process's: an optional "-" and
+// digits; a decimal with optional fraction and exponent. Empty for anything else, including
+// surrounding text and values beyond the type.
+std::optional<std::int64_t> ParseInteger(std::string_view text);
+std::optional<double> ParseReal(std::string_view text);
+
+// A list of items for one report line: the first `shown`, then "and N more".
+std::string ListForReport(const std::vector<std::string>& items, std::size_t shown = 8);
+
+}  // namespace zb6

@@ -1,0 +1,101 @@
+#include "kit/formats/SfzWriter.h"
+
+#include <filesystem>
+#include <map>
+
+#include "kit/FileReplacer.h"
+
+namespace zb6 {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Why an SFZ reader would not read `value` back as one opcode value; empty when it would.
+std::string SfzTrouble(std::string_view value) {
+  if (value.find_first_of("\r\n") != std::string_view::npos) return "a line break";
+  if (value.find_first_of("<>") != std::string_view::npos) return "< or >";
+  if (value.find("//") != std::string_view::npos || value.find("/*") != std::string_view::npos)
+    return "a comment mark (// or /*)";
+  if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back())))
+    return "blanks at its ends";
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (!IsBlank(value[i])) continue;
+    std::size_t end = i + 1;
+    while (end < value.size() && IsNameChar(value[end])) ++end;
+    if (end > i + 1 && end < value.size() && value[end] == '=') return "a blank before a name=";
+  }
+  return {};
+}
+
+// The name with what SFZ would misread turned into blanks, and blanks at the ends removed.
+std::string CleanName(std::string name) {
+  for (char& c : name)
+    if (c == '<' || c == '>' || c == '=' || c == '\r' || c == '\n' || c == '\t') c = ' ';
+  for (std::size_t at = name.find("//"); at != std::string::npos; at = name.find("//", at))
+    name[at + 1] = ' ';
+  for (std::size_t at = name.find("/*"); at != std::string::npos; at = name.find("/*", at))
+    name[at + 1] = ' ';
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+TExportResult ExportSfz(const TKit& kit, const std::string& path, const TSampleLocator& locate) {
+  TExportResult result;
+  const fs::path file = fs::absolute(path).lexically_normal();
+  result.Path = file.string();
+  const std::vector<TExportedPad> pads =
+      PadsForExport(kit, file.parent_path().string(), locate, result.Report);
+
+  std::string text = "// " + CleanName(file.stem().string()) +
+                     ": a drum kit exported by ZB6edit. One <group> per pad (name, key, choke\n"
+                     "// group), one <region> per velocity zone, loudest first.\n";
+  std::map<int, int> padOfKey;
+  for (const TExportedPad& pad : pads) {
+    const std::string label = "pad " + std::to_string(pad.Pad) + " \"" + pad.Name + "\"";
+    if (const auto [first, added] = padOfKey.try_emplace(pad.Key, pad.Pad); !added)
+      result.Report.push_back(label + " shares key " + std::to_string(pad.Key) + " with pad " +
+                              std::to_string(first->second) +
+                              ": an SFZ player plays both together");
+    std::string trouble;
+    for (const TExportedZone& zone : pad.Zones) {
+      trouble = SfzTrouble(zone.Reference);
+      if (!trouble.empty()) {
+        result.Report.push_back(label + " left out: the path " + zone.Reference + " holds " +
+                                trouble + ", which SFZ cannot hold");
+        break;
+      }
+    }
+    if (!trouble.empty()) continue;
+    const std::string name = CleanName(pad.Name);
+    if (name != pad.Name)
+      result.Report.push_back(label + " is named \"" + name +
+                              "\": SFZ cannot hold its name as it is");
+
+    text += "\n<group>";
+    if (!name.empty()) text += " group_label=" + name;
+    text += " key=" + std::to_string(pad.Key) + " pitch_keycenter=" + std::to_string(pad.Key);
+    if (pad.Group > 0)
+      text += " group=" + std::to_string(pad.Group) + " off_by=" + std::to_string(pad.Group);
+    text += '\n';
+    for (const TExportedZone& zone : pad.Zones)
+      text += "<region> lovel=" + std::to_string(zone.Low) + " hivel=" + std::to_string(zone.High) +
+              " sample=" + zone.Reference + "\n";
+  }
+  TPosixDiskWriter disk;
+  ReplaceFile(result.Path, text, disk);
+  return result;
+}
+
+}  // namespace zb6

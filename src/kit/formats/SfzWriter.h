@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "kit/Kit.h"
+#include "kit/formats/KitExport.h"
+
+namespace zb6 {
+
+// Writes the kit as an SFZ instrument at `path` (replacing a file there only once the new one is
+// complete), for the musician to play it in another sampler:
+//
+//   // <kit name>: a drum kit exported by ZB6edit ...
+//
+//   <group> group_label=<pad name> key=<root key> pitch_keycenter=<root key> [group=g off_by=g]
+//   <region> lovel=<low> hivel=<high> sample=<path relative to the file>     one per zone
+//
+// A group index g above 0 becomes group=g off_by=g, so that the pads of one group cut each other
+// off. A pad name holding what SFZ would read as markup (< > = // /* line breaks) is written with
+// blanks instead and reported; a pad whose sample path holds such text is left out and reported.
+// Pads sharing a key are reported, since an SFZ player sounds them together (and reading the
+// file back makes them one pad).
+// Throws EKitSaveError when the file cannot be written.
+TExportResult ExportSfz(const TKit& kit, const std::string& path,
+                        const TSampleLocator& locate = RecordedSamplePath);
+
+}  // namespace zb6

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+#include "FormatTestFolder.h"
+#include "kit/KitSaveError.h"
+#include "kit/formats/HydrogenKitReader.h"
+#include "kit/formats/HydrogenKitWriter.h"
+#include "kit/formats/SfzReader.h"
+#include "kit/formats/SfzWriter.h"
+
+#ifndef ZB6_HYDROGEN_DRUMKIT_XSD
+#error "ZB6_HYDROGEN_DRUMKIT_XSD and ZB6_XMLLINT must come from the build"
+#endif
+
+namespace zb6 {
+namespace {
+
+using test::TFormatTestFolder;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Puts a sample into a zone as the window does: file name and full path.
+void PutSample(TKit& kit, int pad, int zone, const TFormatTestFolder& folder,
+               const std::string& relative) {
+  TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
+  sound.Path = folder.Path(relative);
+  sound.FileName = std::filesystem::path(relative).filename().string();
+  folder.Write(relative, "");
+}
+
+// The kit of the worked example: pad 1 one zone, pad 3 two zones, pad 7 in group 1 with its
+// sample in a folder beside the export's.
+TKit WorkedExample(const TFormatTestFolder& folder) {
+  TKit kit;
+  kit.DefaultFill();
+  PutSample(kit, 1, 1, folder, "out/samples/bd01.wav");
+  kit.Pads[3].Zones = 2;
+  PutSample(kit, 3, 1, folder, "out/samples/sn_hard.wav");
+  PutSample(kit, 3, 2, folder, "out/samples/sn_soft.wav");
+  PutSample(kit, 7, 1, folder, "shared/hh closed.wav");
+  return kit;
+}
+
+TEST(SfzExport, WritesOneGroupPerPadAndOneRegionPerZone) {
+  TFormatTestFolder folder;
+  const TExportResult result = ExportSfz(WorkedExample(folder), folder.Path("out/rock.sfz"));
+  EXPECT_EQ(result.Path, folder.Path("out/rock.sfz"));
+  EXPECT_EQ(result.Report, std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(result.Path),
+            "// rock: a drum kit exported by ZB6edit. One <group> per pad (name, key, choke\n"
+            "// group), one <region> per velocity zone, loudest first.\n"
+            "\n"
+            "<group> group_label=kick1 key=35 pitch_keycenter=35\n"
+            "<region> lovel=0 hivel=127 sample=samples/bd01.wav\n"
+            "\n"
+            "<group> group_label=snare1 key=38 pitch_keycenter=38\n"
+            "<region> lovel=100 hivel=127 sample=samples/sn_hard.wav\n"
+            "<region> lovel=0 hivel=99 sample=samples/sn_soft.wav\n"
+            "\n"
+            "<group> group_label=closeHH key=42 pitch_keycenter=42 group=1 off_by=1\n"
+            "<region> lovel=0 hivel=127 sample=../shared/hh closed.wav\n");
+}
+
+TEST(HydrogenExport, LayersCarryTheZoneVelocitiesBetweenMidiSteps) {
+  TFormatTestFolder folder;
+  TKit kit = WorkedExample(folder);
+  kit.Pads[3].Zones = 4;
+  PutSample(kit, 3, 3, folder, "out/samples/sn_3.wav");
+  PutSample(kit, 3, 4, folder, "out/samples/sn_4.wav");
+  const TExportResult result = ExportHydrogenKit(kit, folder.Path("out/Rock Kit"));
+  EXPECT_EQ(result.Path, folder.Path("out/Rock Kit/drumkit.xml"));
+  const std::string xml = ReadFile(result.Path);
+  // Zones 121-127, 96-120, 66-95, 0-65: each boundary half a step below the zone's low end.
+  for (const char* layer :
+       {"<filename>../samples/sn_hard.wav</filename>\n          <min>0.948819</min>\n"
+        "          <max>1.000000</max>",
+        "<filename>../samples/sn_soft.wav</filename>\n          <min>0.751969</min>\n"
+        "          <max>0.948819</max>",
+        "<filename>../samples/sn_3.wav</filename>\n          <min>0.515748</min>\n"
+        "          <max>0.751969</max>",
+        "<filename>../samples/sn_4.wav</filename>\n          <min>0.000000</min>\n"
+        "          <max>0.515748</max>",
+        "<name>Rock Kit</name>", "<name>closeHH</name>", "<muteGroup>1</muteGroup>",
+        "<midiOutNote>42</midiOutNote>", "<muteGroup>-1</muteGroup>"})
+    EXPECT_NE(xml.find(layer), std::string::npos) << layer << "\nin\n" << xml;
+}
+
+TEST(HydrogenExport, ValidatesAgainstHydrogensDrumkitSchema) {
+  TFormatTestFolder folder;
+  TKit kit = WorkedExample(folder);
+  kit.Pads[1].Name = "Kick & <Bass> \"1\"";
+  const TExportResult result = ExportHydrogenKit(kit, folder.Path("out/kit"));
+  const std::string command = std::string(ZB6_XMLLINT) + " --noout --schema '" +
+                              ZB6_HYDROGEN_DRUMKIT_XSD + "' '" + result.Path + "' > '" +
+                              folder.Path("xmllint.txt") + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.Path("xmllint.txt"));
+}
+
+// Export then import gives the same pads back: names, keys, zones, groups and samples.
+struct TRoundTrip {
+  std::string Name;
+  bool Sfz;
+  std::string Target;  // relative to the test folder
+  int Pads;
+};
+
+void PrintTo(const TRoundTrip& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+// Pads 1..count with ascending keys (SFZ orders pads by key), zone counts 1 to 4 in turn, a
+// hi-hat choke group, a lone self-choking pad, and names as musicians write them.
+TKit RoundTripKit(const TFormatTestFolder& folder, int count) {
+  TKit kit;
+  kit.DefaultFill();
+  const char* names[] = {"Kick", "Kick 2", "Snäre", "Rim & Stick", "Hat closed", "Hat open"};
+  for (int pad = 1; pad <= count; ++pad) {
+    TPad& record = kit.Pads[pad];
+    record.Name = pad <= 6 ? names[pad - 1] : "pad " + std::to_string(pad);
+    record.RootKey = 30 + 3 * pad;
+    record.Zones = (pad - 1) % 4 + 1;
+    record.Group = (pad == 5 || pad == 6) ? 1 : (pad == 8 ? 9 : 0);
+    for (int zone = 1; zone <= record.Zones; ++zone)
+      PutSample(kit, pad, zone, folder,
+                "samples/p" + std::to_string(pad) + " z" + std::to_string(zone) + ".wav");
+  }
+  return kit;
+}
+
+class KitRoundTrip : public testing::TestWithParam<TRoundTrip> {};
+
+TEST_P(KitRoundTrip, GivesTheSameKitBack) {
+  const TRoundTrip& c = GetParam();
+  TFormatTestFolder folder;
+  const TKit kit = RoundTripKit(folder, c.Pads);
+  std::filesystem::create_directories(std::filesystem::path(folder.Path(c.Target)).parent_path());
+  const TExportResult exported =
+      c.Sfz ? ExportSfz(kit, folder.Path(c.Target)) : ExportHydrogenKit(kit, folder.Path(c.Target));
+  EXPECT_EQ(exported.Report, std::vector<std::string>{});
+  const TImportResult imported =
+      c.Sfz ? ImportSfz(exported.Path) : ImportHydrogenKit(folder.Path(c.Target));
+  EXPECT_EQ(imported.NotMapped, std::vector<std::string>{});
+  for (int pad = 1; pad <= PadCount; ++pad) {
+    SCOPED_TRACE("pad " + std::to_string(pad));
+    EXPECT_EQ(imported.Kit.Pads[pad], kit.Pads[pad]);
+    for (int zone = 1; zone <= ZonesPerPad; ++zone) {
+      const TSound& got = imported.Kit.Sounds[kit.SoundSlot(pad, zone)];
+      const TSound& want = kit.Sounds[kit.SoundSlot(pad, zone)];
+      EXPECT_EQ(got.FileName, want.FileName) << "zone " << zone;
+      EXPECT_EQ(got.Path, want.Path) << "zone " << zone;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, KitRoundTrip,
+    testing::Values(TRoundTrip{"SfzEightPads", true, "export/kit.sfz", 8},
+                    TRoundTrip{"SfzEighteenPads", true, "kit.sfz", 18},
+                    TRoundTrip{"HydrogenEightPads", false, "export/My Kit", 8},
+                    TRoundTrip{"HydrogenEighteenPadsAsXmlPath", false, "drumkit.xml", 18}),
+    [](const testing::TestParamInfo<TRoundTrip>& row) { return row.param.Name; });
+
+// What an export cannot carry is reported; the rest is written.
+struct TExportCase {
+  std::string Name;
+  bool Sfz;
+  void (*Change)(TKit&, const TFormatTestFolder&);
+  std::vector<std::string> Report;
+  std::vector<std::string> Written;  // fragments of the file
+  std::vector<std::string> Absent;
+};
+
+void PrintTo(const TExportCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const TExportCase ExportCases[] = {
+    {"IncompletePadIsLeftOut",
+     true,
+     [](TKit& kit, const TFormatTestFolder&) { kit.Pads[3].Zones = 3; },
+     {"pad 3 \"snare1\" left out: not every one of its 3 zones holds a sample"},
+     {"group_label=kick1"},
+     {"snare1"}},
+    {"UnknownSampleByItsBareName",
+     false,
+     [](TKit& kit, const TFormatTestFolder&) { kit.Sounds[1].Path.clear(); },
+     {"pad 1 \"kick1\", zone 1: bd01.wav was not found on this machine; written by its bare "
+      "name"},
+     {"<filename>bd01.wav</filename>"},
+     {}},
+    {"SfzNameWithMarkupIsCleaned",
+     true,
+     [](TKit& kit, const TFormatTestFolder&) { kit.Pads[1].Name = "kick=1 <a> //x"; },
+     {"pad 1 \"kick=1 <a> //x\" is named \"kick 1  a  / x\": SFZ cannot hold its name as it is"},
+     {"group_label=kick 1  a  / x key=35"},
+     {}},
+    {"SfzPathThatReadsAsAnOpcodeIsLeftOut",
+     true,
+     [](TKit& kit, const TFormatTestFolder& folder) {
+       PutSample(kit, 1, 1, folder, "out/samples/bd hivel=1.wav");
+     },
+     {"pad 1 \"kick1\" left out: the path samples/bd hivel=1.wav holds a blank before a name=, "
+      "which SFZ cannot hold"},
+     {"group_label=snare1"},
+     {"kick1"}},
+    {"SfzSharedKeyIsReported",
+     true,
+     [](TKit& kit, const TFormatTestFolder&) { kit.Pads[7].RootKey = 35; },
+     {"pad 7 \"closeHH\" shares key 35 with pad 1: an SFZ player plays both together"},
+     {"group_label=closeHH key=35"},
+     {}},
+    {"HydrogenControlCharactersBecomeBlanks",
+     false,
+     [](TKit& kit, const TFormatTestFolder&) {
+       kit.Pads[1].Name =
+           "ki\x01"
+           "ck";
+     },
+     {},
+     {"<name>ki ck</name>"},
+     {"\x01"}},
+};
+
+class KitExportReport : public testing::TestWithParam<TExportCase> {};
+
+TEST_P(KitExportReport, ReportsWhatCannotBeCarried) {
+  const TExportCase& c = GetParam();
+  TFormatTestFolder folder;
+  TKit kit = WorkedExample(folder);
+  c.Change(kit, folder);
+  const TExportResult result = c.Sfz ? ExportSfz(kit, folder.Path("out/kit.sfz"))
+                                     : ExportHydrogenKit(kit, folder.Path("out/kit"));
+  EXPECT_EQ(result.Report, c.Report);
+  const std::string text = ReadFile(result.Path);
+  for (const std::string& fragment : c.Written)
+    EXPECT_NE(text.find(fragment), std::string::npos) << fragment << "\nin\n" << text;
+  for (const std::string& fragment : c.Absent)
+    EXPECT_EQ(text.find(fragment), std::string::npos) << fragment << "\nin\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KitExportReport, testing::ValuesIn(ExportCases),
+                         [](const testing::TestParamInfo<TExportCase>& row) {
+                           return row.param.Name;
+                         });
+
+TEST(KitExportRefused, TargetThatIsAFolder) {
+  TFormatTestFolder folder;
+  const TKit kit = WorkedExample(folder);
+  std::filesystem::create_directories(folder.Path("kit.sfz"));
+  EXPECT_THROW(ExportSfz(kit, folder.Path("kit.sfz")), EKitSaveError);
+  std::filesystem::create_directories(folder.Path("hydrogen/drumkit.xml"));
+  EXPECT_THROW(ExportHydrogenKit(kit, folder.Path("hydrogen")), EKitSaveError);
+}
+
+}  // namespace
+}  // namespace zb6
