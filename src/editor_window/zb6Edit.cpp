@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "analysis/SampleProbe.h"
 #include "editor_window/DropFilter.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "kit/KitCheck.h"
@@ -69,7 +68,9 @@ std::string FileNameOf(const std::string& path) {
 }  // namespace
 
 TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
-    : TForm(AOwner), FDocument(std::make_unique<TKitDocument>(Kit)) {
+    : TForm(AOwner),
+      FDocument(std::make_unique<TKitDocument>(Kit)),
+      FSampleCache(std::make_unique<TSampleAnalysisCache>()) {
   CreateDesign();
   BindHandlers();
   FDocument->AddListener([this](const TKitChange& change) { ShowKitChange(change); });
@@ -124,18 +125,29 @@ void TZb6EditorForm::SelectPad(int pad, bool play) {
   VelocityEdit->SetValue(Kit.Pads[pad].Zones);
   // The zone's own sample, wherever the browser is now; an empty zone plays nothing but still
   // cuts the sound that plays, as any new play does.
-  const TSound& zone1 = Kit.Sounds[Kit.CurrentSound];
-  if (play) {
-    PlaySample(zone1.Path, zone1.FileName);
-    if (zone1.Path.empty() && !zone1.FileName.empty())
-      ShowStatus("Pad " + std::to_string(pad) + ": the sample " + zone1.FileName +
-                 " is missing; File > Locate samples\u2026 can look for it.");
-  }
+  if (play) PlayZone(pad, 1);
   PadNameEdit->SetText(Kit.Pads[pad].Name);
   FlagPadName();
   ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
   RootKeyEdit->SetValue(Kit.Pads[pad].RootKey);
   GroupIndexEdit->SetValue(Kit.Pads[pad].Group);
+  const auto listeners = FSelectionListeners;
+  for (const auto& listener : listeners) listener(pad);
+}
+
+void TZb6EditorForm::AddSelectionListener(std::function<void(int pad)> listener) {
+  FSelectionListeners.push_back(std::move(listener));
+}
+
+bool TZb6EditorForm::PlayZone(int pad, int zone) {
+  const TSound& sound = Kit.Sounds[Kit.SoundSlot(pad, zone)];
+  if (sound.Path.empty() && !sound.FileName.empty()) {
+    StopSound();
+    ShowStatus("Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) + ": the sample " +
+               sound.FileName + " is missing; File > Locate samples\u2026 can look for it.");
+    return false;
+  }
+  return PlaySample(sound.Path, sound.FileName);
 }
 
 void TZb6EditorForm::PadNameEditChange(TObject*) {
@@ -205,12 +217,14 @@ void TZb6EditorForm::previewButtonClick(TObject*) {
   PlaySample(PreviewFile, FileNameOf(PreviewFile));
 }
 
-void TZb6EditorForm::PlaySample(const std::string& path, const std::string& what) {
+bool TZb6EditorForm::PlaySample(const std::string& path, const std::string& what) {
   PlayerWave1->SetWaveName(path);
-  if (PlayerWave1->Play() || path.empty()) return;
+  if (PlayerWave1->Play()) return true;
+  if (path.empty()) return false;
   // Only after a failure: the probe tells why, without decoding anything.
-  const TSampleFacts facts = ProbeSample(path);
+  const TSampleFacts facts = FSampleCache->Facts(path);
   ShowStatus("Cannot play " + what + (facts.Ok() ? "." : ": the file is " + facts.Problem + "."));
+  return false;
 }
 
 void TZb6EditorForm::ShowZoneSample(const TSound& sound) {
@@ -407,18 +421,22 @@ std::string TZb6EditorForm::SampleRefusal(int pad, int zone, const std::string& 
   const std::string name = FileNameOf(path);
   std::string problem = SampleFileNameProblem(pad, zone, name);
   if (!problem.empty()) return problem;
-  const TSampleFacts facts = ProbeSample(path);
+  const TSampleFacts facts = FSampleCache->Facts(path);
   if (!facts.Ok()) return name + " is " + facts.Problem;
   return {};
 }
 
+TSampleFactsLookup TZb6EditorForm::FactsLookup() const {
+  return [cache = FSampleCache.get()](const std::string& path) { return cache->Facts(path); };
+}
+
 std::vector<std::string> TZb6EditorForm::CheckKitLines() const {
-  return KitCheckLines(CheckKit(Kit, EditDirectory->Text(), CopyrightEdit->Text(), &ProbeSample));
+  return KitCheckLines(CheckKit(Kit, EditDirectory->Text(), CopyrightEdit->Text(), FactsLookup()));
 }
 
 bool TZb6EditorForm::CheckBeforeSave() {
   const std::vector<TKitFinding> findings =
-      CheckKit(Kit, EditDirectory->Text(), CopyrightEdit->Text(), &ProbeSample);
+      CheckKit(Kit, EditDirectory->Text(), CopyrightEdit->Text(), FactsLookup());
   if (findings.empty()) return true;
   const std::vector<std::string> lines = KitCheckLines(findings);
   if (RefusesSave(findings)) {

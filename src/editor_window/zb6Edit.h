@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/SampleAnalysisCache.h"
 #include "document/KitDocument.h"
 #include "kit/Kit.h"
+#include "kit/KitCheck.h"
 #include "platform/toolkit/Form.h"
 
 #include <QColor>
@@ -151,6 +153,16 @@ class TZb6EditorForm : public TForm {
 
   // Stops the sound that plays (a preview, a pad).
   void StopSound();
+  // Plays zone `zone` (1..4) of pad `pad` without waiting for it to end; a missing sample or a
+  // failed play is told in the status line. False when nothing plays.
+  bool PlayZone(int pad, int zone);
+
+  // Called after every pad selection with the pad now shown.
+  void AddSelectionListener(std::function<void(int pad)> listener);
+
+  // What is known of the sample files the kit uses: the check, the transfer and the overview
+  // share it, so a file is read once for all of them.
+  TSampleAnalysisCache& SampleCache() { return *FSampleCache; }
 
   // The status line under the designed area: the last action, play errors, the kit's file.
   void ShowStatus(const std::string& text);
@@ -193,7 +205,8 @@ class TZb6EditorForm : public TForm {
   void ShowSelectedPad();
   void TextsEditChange();
   // Plays a sample without waiting for it to end; a failure goes to the status line.
-  void PlaySample(const std::string& path, const std::string& what);
+  bool PlaySample(const std::string& path, const std::string& what);
+  TSampleFactsLookup FactsLookup() const;
   void ShowKitFileName();
   // A pad button's tooltip: its name, key, group and each zone's sample, missing ones marked.
   void ShowPadHint(int pad);
@@ -209,6 +222,8 @@ class TZb6EditorForm : public TForm {
 
   std::array<THemisphereButton*, PadCount> FPadButtons{};
   std::unique_ptr<TKitDocument> FDocument;
+  std::unique_ptr<TSampleAnalysisCache> FSampleCache;
+  std::vector<std::function<void(int pad)>> FSelectionListeners;
   // Set while the window shows a change of the document.
   bool FShowingChange = false;
   QLabel* FKitFileLabel = nullptr;           // the status line's kit file
