@@ -134,7 +134,7 @@ void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TK
 }
 
 void TKitDocument::ReplaceDocument(const std::string& text, const TKit& kit, const TKitTexts& texts,
-                                   const std::string& fileName) {
+                                   const std::string& fileName, bool onDisk) {
   TDocumentState before = State();
   TDocumentState after;
   after.Kit = kit;
@@ -142,8 +142,9 @@ void TKitDocument::ReplaceDocument(const std::string& text, const TKit& kit, con
   after.Kit.CurrentSound = kit_.CurrentSound;
   after.Texts = texts;
   after.FileName = fileName;
-  // What was opened is what is on disk.
-  after.Saved = ContentOf(after.Kit, texts);
+  // What was opened is what is on disk; an empty content matches no kit, so a kit never saved
+  // has changes to lose.
+  after.Saved = onDisk ? ContentOf(after.Kit, texts) : TSavedContent{};
   EndMerging();
   undoStack_.push(new TEditCommand(*this, text, std::move(before), std::move(after), true));
 }

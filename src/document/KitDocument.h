@@ -67,10 +67,11 @@ class TKitDocument {
   void EditPads(const std::string& text, const std::function<void(TKit&)>& edit);
   // One undo step that replaces the whole kit and its texts: a reset, or locating samples.
   void ReplaceKit(const std::string& text, const TKit& kit, const TKitTexts& texts);
-  // One undo step that makes another kit file the document (opening, importing): undoing it
-  // brings back the previous kit, its texts, its file and its saved state.
+  // One undo step that makes another kit the document: undoing it brings back the previous kit,
+  // its texts, its file and its saved state. `onDisk`: the kit is what `fileName` holds (opening
+  // a kit file); otherwise it is a new kit with unsaved changes (an imported one).
   void ReplaceDocument(const std::string& text, const TKit& kit, const TKitTexts& texts,
-                       const std::string& fileName);
+                       const std::string& fileName, bool onDisk = true);
   // Ends the merging of consecutive edits: the next edit starts a new undo step.
   void EndMerging();
 

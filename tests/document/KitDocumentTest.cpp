@@ -178,6 +178,16 @@ TEST_F(KitDocumentTest, UndoOfAnOpenRestoresTheKitItsTextsAndItsFile) {
   EXPECT_FALSE(document_.Modified());
 }
 
+TEST_F(KitDocumentTest, AnImportedKitHasChangesToLoseUntilItIsSaved) {
+  TKit imported = DefaultKit();
+  imported.Sounds[1] = Sample("kick.flac", "/hydrogen/kit", 1, 1);
+  document_.ReplaceDocument("import drumkit.xml", imported, {"", ""}, "", false);
+  EXPECT_TRUE(document_.Modified());
+  EXPECT_TRUE(document_.KitModified());
+  document_.MarkSaved("/kits/imported.txt");
+  EXPECT_FALSE(document_.Modified());
+}
+
 TEST_F(KitDocumentTest, UndoLeavesTheSelectionWhereTheWindowHasIt) {
   kit_.CurrentPad = 4;
   kit_.CurrentSound = 14;
