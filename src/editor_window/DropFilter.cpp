@@ -13,8 +13,9 @@ namespace {
 
 const char* const kPadProperty = "zb6DropPad";
 
-// The local files a drag carries (text/uri-list); empty when it carries anything else too.
-std::vector<std::string> LocalFiles(const QMimeData* data) {
+}  // namespace
+
+std::vector<std::string> DraggedLocalFiles(const QMimeData* data) {
   std::vector<std::string> paths;
   if (data == nullptr || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
@@ -23,8 +24,6 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   }
   return paths;
 }
-
-}  // namespace
 
 void TDropFilter::Watch(QWidget* widget, int pad) {
   widget->setAcceptDrops(true);
@@ -45,7 +44,7 @@ bool TDropFilter::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   auto* drop = static_cast<QDropEvent*>(event);
-  const std::vector<std::string> paths = LocalFiles(drop->mimeData());
+  const std::vector<std::string> paths = DraggedLocalFiles(drop->mimeData());
   const std::string refusal =
       paths.empty() ? std::string("only files can be dropped here") : WouldRefuse(pad, paths);
   if (type == QEvent::Drop) {

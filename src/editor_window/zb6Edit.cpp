@@ -131,12 +131,18 @@ void TZb6EditorForm::SelectPad(int pad, bool play) {
   ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
   RootKeyEdit->SetValue(Kit.Pads[pad].RootKey);
   GroupIndexEdit->SetValue(Kit.Pads[pad].Group);
+  // A copy: a listener may remove itself.
   const auto listeners = FSelectionListeners;
-  for (const auto& listener : listeners) listener(pad);
+  for (const auto& [id, listener] : listeners) listener(pad);
 }
 
-void TZb6EditorForm::AddSelectionListener(std::function<void(int pad)> listener) {
-  FSelectionListeners.push_back(std::move(listener));
+int TZb6EditorForm::AddSelectionListener(std::function<void(int pad)> listener) {
+  FSelectionListeners.emplace_back(FNextSelectionListener, std::move(listener));
+  return FNextSelectionListener++;
+}
+
+void TZb6EditorForm::RemoveSelectionListener(int id) {
+  std::erase_if(FSelectionListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 bool TZb6EditorForm::PlayZone(int pad, int zone) {

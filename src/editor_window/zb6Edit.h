@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/SampleAnalysisCache.h"
@@ -157,8 +158,10 @@ class TZb6EditorForm : public TForm {
   // failed play is told in the status line. False when nothing plays.
   bool PlayZone(int pad, int zone);
 
-  // Called after every pad selection with the pad now shown.
-  void AddSelectionListener(std::function<void(int pad)> listener);
+  // Called after every pad selection with the pad now shown. The id removes it again (a
+  // window that closes before this one).
+  int AddSelectionListener(std::function<void(int pad)> listener);
+  void RemoveSelectionListener(int id);
 
   // What is known of the sample files the kit uses: the check, the transfer and the overview
   // share it, so a file is read once for all of them.
@@ -169,9 +172,10 @@ class TZb6EditorForm : public TForm {
 
   // Audio files dropped on pad `pad` (from the file list or a file manager): one file goes into
   // the zone of the page shown, several fill zones 1, 2, ... in the order of their names, the
-  // zone count rising to fit (4 at most). A drop is refused as a transfer would be, and then
-  // changes nothing. True when the files went in.
-  bool DropSamplesOnPad(int pad, std::vector<std::string> paths);
+  // zone count rising to fit (4 at most). With `firstZone` (1..4) they fill the zones from that
+  // one on instead, which the pad must play already. A drop is refused as a transfer would be,
+  // and then changes nothing. True when the files went in, as one undo step.
+  bool DropSamplesOnPad(int pad, std::vector<std::string> paths, int firstZone = 0);
   // A kit file dropped on the window; the shell opens it.
   std::function<void(const std::string& path)> OnKitFileDropped;
 
@@ -223,7 +227,8 @@ class TZb6EditorForm : public TForm {
   std::array<THemisphereButton*, PadCount> FPadButtons{};
   std::unique_ptr<TKitDocument> FDocument;
   std::unique_ptr<TSampleAnalysisCache> FSampleCache;
-  std::vector<std::function<void(int pad)>> FSelectionListeners;
+  std::vector<std::pair<int, std::function<void(int pad)>>> FSelectionListeners;
+  int FNextSelectionListener = 1;
   // Set while the window shows a change of the document.
   bool FShowingChange = false;
   QLabel* FKitFileLabel = nullptr;           // the status line's kit file

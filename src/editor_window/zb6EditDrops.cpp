@@ -72,15 +72,19 @@ void TZb6EditorForm::InstallDropTargets() {
   for (int pad = 1; pad <= PadCount; ++pad) FDropFilter->Watch(PadButton(pad)->Widget(), pad);
 }
 
-bool TZb6EditorForm::DropSamplesOnPad(int pad, std::vector<std::string> paths) {
+bool TZb6EditorForm::DropSamplesOnPad(int pad, std::vector<std::string> paths, int firstZone) {
   if (paths.empty()) return false;
-  if (paths.size() > ZonesPerPad) {
-    ShowMessage("A pad holds at most 4 zones: drop 4 samples or fewer.");
+  if (firstZone == 0) firstZone = paths.size() == 1 ? VelocityTab->TabIndex() + 1 : 1;
+  if (firstZone < 1 || firstZone > ZonesPerPad) return false;
+  const int room = ZonesPerPad - firstZone + 1;
+  if (static_cast<int>(paths.size()) > room) {
+    ShowMessage("A pad holds at most 4 zones: drop " + std::to_string(room) +
+                (room == 1 ? " sample" : " samples") + " or fewer.");
     return false;
   }
   SortByName(paths);
-  const int firstZone = paths.size() == 1 ? VelocityTab->TabIndex() + 1 : 1;
-  if (paths.size() == 1 && firstZone > Kit.Pads[pad].Zones) {
+  // Several samples from zone 1 on set the zone count themselves.
+  if ((paths.size() == 1 || firstZone > 1) && firstZone > Kit.Pads[pad].Zones) {
     ShowMessage(kIncreaseZonesMessage);
     return false;
   }
