@@ -16,6 +16,7 @@
 #include "kit/KitFileRead.h"
 #include "kit/KitReadError.h"
 #include "kit/SampleSearch.h"
+#include "overview/OverviewWindow.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -38,7 +39,17 @@ TEditorShell::TEditorShell(TZb6EditorForm& form) : form_(form) {
 }
 
 TEditorShell::~TEditorShell() {
+  // The overview listens to the form, which outlives the shell.
+  delete overview_;
   form_.OnKitFileDropped = nullptr;
+}
+
+TOverviewWindow* TEditorShell::ShowOverview() {
+  if (overview_ == nullptr) overview_ = new TOverviewWindow(form_);
+  overview_->show();
+  overview_->raise();
+  overview_->activateWindow();
+  return overview_;
 }
 
 QAction* TEditorShell::AddAction(QMenu* menu, const char* name, const QString& text) {
@@ -103,6 +114,9 @@ void TEditorShell::BuildMenus() {
   QMenu* kit = bar->addMenu("&Kit");
   QAction* check = AddAction(kit, "checkKit", "&Check kit\u2026");
   connect(check, &QAction::triggered, this, [this] { CheckKit(); });
+  QAction* overview = AddAction(kit, "overview", "&Overview");
+  overview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  connect(overview, &QAction::triggered, this, [this] { ShowOverview(); });
 
   QMenu* help = bar->addMenu("&Help");
   QAction* about = AddAction(help, "about", "&About ZB6edit");

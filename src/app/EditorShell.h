@@ -4,6 +4,7 @@
 // The designed client area keeps its controls; the shell only adds around it.
 
 #include <QObject>
+#include <QPointer>
 #include <string>
 
 #include "app/RecentFiles.h"
@@ -14,6 +15,7 @@ class QMenu;
 namespace zb6 {
 
 class TKitDocument;
+class TOverviewWindow;
 class TZb6EditorForm;
 struct TKit;
 
@@ -30,6 +32,9 @@ class TEditorShell : public QObject {
 
   // The menu's actions, by what they do; tests trigger them as a user would.
   QAction* Action(const char* name) const;
+
+  // Kit > Overview: the overview window, made on first use, shown and brought to the front.
+  TOverviewWindow* ShowOverview();
 
  private:
   QAction* AddAction(QMenu* menu, const char* name, const QString& text);
@@ -49,6 +54,8 @@ class TEditorShell : public QObject {
   TZb6EditorForm& form_;
   TRecentFiles recent_;
   QMenu* recentMenu_ = nullptr;
+  // A window of the form's: closing it only hides it, and it goes with the shell.
+  QPointer<TOverviewWindow> overview_;
 };
 
 }  // namespace zb6

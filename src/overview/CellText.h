@@ -1,0 +1,30 @@
+#pragma once
+// The words and figures a zone cell of the overview shows for a sample's analysis. No toolkit.
+
+#include <string>
+#include <vector>
+
+#include "analysis/SampleAnalysis.h"
+#include "kit/SampleFacts.h"
+
+namespace zb6 {
+
+// "4 ms", "0.52 s", "12.3 s".
+std::string DurationText(double seconds);
+// "44.1 kHz, 16-bit, stereo"; "48 kHz, 32-bit float, 6 channels"; "compressed" for a format
+// without a bit depth.
+std::string FormatText(const TSampleFacts& facts);
+// A level with one decimal ("-14.0 LUFS"), "silent" for -inf, "n/a" for what could not be
+// measured (NaN); a non-empty `unit` follows a number only.
+std::string LevelText(double value, const std::string& unit);
+// "100-127".
+std::string VelocityRangeText(int low, int high);
+// The text with a full stop, unless it ends in one already (or in "!" or "?").
+std::string Sentence(std::string text);
+
+// The lines under a cell's file name for a measured sample: its length and format, then peak
+// and loudness, integrated (I) and of the loudest momentary window (M), which the loudness order
+// uses; "silent" instead for a file of zeros.
+std::vector<std::string> AnalysisLines(const TSampleAnalysis& analysis);
+
+}  // namespace zb6

@@ -1,0 +1,533 @@
+#include "overview/OverviewWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "analysis/KitLoudnessOrder.h"
+#include "editor_window/DropFilter.h"
+#include "editor_window/zb6Edit.h"
+#include "kit/VelocityZones.h"
+#include "overview/CellText.h"
+#include "overview/LoudnessOrderList.h"
+#include "overview/OverviewModel.h"
+#include "overview/OverviewTable.h"
+#include "overview/ZoneCellDelegate.h"
+#include "platform/toolkit/ListDialog.h"
+
+namespace zb6 {
+
+namespace {
+
+constexpr int kDefaultVelocity = 100;
+
+std::string NameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+std::string ZoneWords(int pad, int zone) {
+  return "pad " + std::to_string(pad) + ", zone " + std::to_string(zone);
+}
+
+bool ValidZoneCount(int zones) {
+  return zones >= 1 && zones <= ZonesPerPad;
+}
+
+}  // namespace
+
+TOverviewWindow::TOverviewWindow(TZb6EditorForm& form, unsigned analysisThreads)
+    : QWidget(form.Widget(), Qt::Window), form_(form), edits_(form) {
+  setObjectName("overview");
+  setWindowTitle("Kit overview");
+  model_ = new TOverviewModel(form_.Document().Kit(), this);
+  BuildWindow();
+
+  analyser_ = std::make_unique<TBackgroundAnalyser>(
+      form_.SampleCache(),
+      [this](const std::string& path, std::shared_ptr<const TSampleAnalysis> analysis) {
+        // On a worker thread: the window's own thread takes it from here.
+        QMetaObject::invokeMethod(
+            this, [this, path, analysis] { Analysed(path, analysis); }, Qt::QueuedConnection);
+      },
+      analysisThreads);
+
+  documentListener_ =
+      form_.Document().AddListener([this](const TKitChange& change) { KitChanged(change.Pad); });
+  selectionListener_ = form_.AddSelectionListener([this](int pad) {
+    model_->SetSelectedPad(pad);
+    ChoosePad(pad);
+  });
+  const int selected = form_.Document().Kit().CurrentPad;
+  model_->SetSelectedPad(selected);
+  ChoosePad(selected >= 1 ? selected : 1);
+  MeasureAgain();
+
+  const QByteArray geometry = QSettings().value(GeometryKey).toByteArray();
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) PlaceBesideForm();
+}
+
+TOverviewWindow::~TOverviewWindow() {
+  analyser_->Stop();
+  sweep_.Stop();
+  form_.Document().RemoveListener(documentListener_);
+  form_.RemoveSelectionListener(selectionListener_);
+  if (isVisible()) SaveGeometry();
+}
+
+void TOverviewWindow::BuildWindow() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 0);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(new QLabel("Velocity"));
+  velocitySlider_ = new QSlider(Qt::Horizontal);
+  velocitySlider_->setRange(1, 127);
+  velocitySlider_->setMinimumWidth(160);
+  controls->addWidget(velocitySlider_);
+  velocity_ = new QSpinBox;
+  velocity_->setObjectName("velocity");
+  velocity_->setRange(1, 127);
+  controls->addWidget(velocity_);
+  zoneLabel_ = new QLabel;
+  zoneLabel_->setObjectName("velocityZone");
+  zoneLabel_->setMinimumWidth(190);
+  controls->addWidget(zoneLabel_);
+  auto* play = new QPushButton("&Play");
+  play->setObjectName("playVelocity");
+  play->setToolTip("Plays the chosen pad at this velocity, as the instrument would.");
+  controls->addWidget(play);
+  sweepButton_ = new QPushButton("S&weep");
+  sweepButton_->setObjectName("sweep");
+  sweepButton_->setToolTip(
+      "Plays the chosen pad once per zone, from the softest zone to the loudest, each at the "
+      "velocity where its zone begins. Esc stops.");
+  controls->addWidget(sweepButton_);
+  controls->addSpacing(16);
+  auto* orderPad = new QPushButton("&Order pad by loudness\u2026");
+  orderPad->setObjectName("orderPad");
+  auto* orderAll = new QPushButton("Order &all pads by loudness\u2026");
+  orderAll->setObjectName("orderAll");
+  for (QPushButton* button : {orderPad, orderAll}) {
+    button->setToolTip(
+        "Measures each zone's sample and proposes the order loudest in zone 1 to softest in the "
+        "last zone; nothing changes before you apply it.");
+    controls->addWidget(button);
+  }
+  controls->addStretch(1);
+  layout->addLayout(controls);
+
+  table_ = new TOverviewTable;
+  table_->setModel(model_);
+  table_->setItemDelegate(new TZoneCellDelegate(*model_, table_));
+  table_->verticalHeader()->hide();
+  QStyleOptionViewItem option;
+  option.initFrom(table_);
+  const QSize cellSize = table_->itemDelegate()->sizeHint(option, model_->CellIndex(1, 1));
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(cellSize.height());
+  QHeaderView* header = table_->horizontalHeader();
+  const int widths[] = {40, 110, 44, 52, 52};
+  for (int column = ocPad; column < ocZone1; ++column) {
+    header->setSectionResizeMode(column, QHeaderView::Interactive);
+    table_->setColumnWidth(column, widths[column]);
+  }
+  for (int zone = 1; zone <= ZonesPerPad; ++zone) {
+    header->setSectionResizeMode(ocZone1 + zone - 1, QHeaderView::Stretch);
+  }
+  header->setMinimumSectionSize(36);
+  layout->addWidget(table_, 1);
+
+  status_ = new QStatusBar;
+  progress_ = new QProgressBar;
+  progress_->setObjectName("analysisProgress");
+  progress_->setMaximumWidth(260);
+  progress_->setFormat("measuring %v of %m");
+  progress_->hide();
+  status_->addPermanentWidget(progress_);
+  layout->addWidget(status_);
+
+  // The window's own keys: the designed window's shortcuts work only while it is active.
+  const auto add = [this](const char* name, const QString& text, const QKeySequence& key) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    addAction(action);
+    return action;
+  };
+  QAction* stop = add("stopSound", "Stop", Qt::Key_Escape);
+  connect(stop, &QAction::triggered, this, [this] {
+    StopSweep();
+    form_.StopSound();
+  });
+  QAction* again = add("measureAgain", "Measure again", QKeySequence::Refresh);
+  connect(again, &QAction::triggered, this, [this] { MeasureAgain(); });
+  QUndoStack& stack = form_.Document().UndoStack();
+  QAction* undo = stack.createUndoAction(this);
+  undo->setObjectName("undo");
+  undo->setShortcut(QKeySequence::Undo);
+  addAction(undo);
+  QAction* redo = stack.createRedoAction(this);
+  redo->setObjectName("redo");
+  redo->setShortcut(QKeySequence::Redo);
+  addAction(redo);
+
+  connect(velocitySlider_, &QSlider::valueChanged, velocity_, &QSpinBox::setValue);
+  connect(velocity_, &QSpinBox::valueChanged, velocitySlider_, &QSlider::setValue);
+  connect(velocity_, &QSpinBox::valueChanged, this, [this] { ShowVelocityZone(); });
+  velocity_->setValue(kDefaultVelocity);
+  connect(play, &QPushButton::clicked, this, [this] { PlayAtVelocity(); });
+  connect(sweepButton_, &QPushButton::clicked, this, [this] {
+    if (Sweeping())
+      StopSweep();
+    else
+      StartSweep();
+  });
+  connect(orderPad, &QPushButton::clicked, this, [this] { OrderByLoudness(false); });
+  connect(orderAll, &QPushButton::clicked, this, [this] { OrderByLoudness(true); });
+
+  connect(table_, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& cell) { CellClicked(cell); });
+  connect(table_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
+    const int pad = TOverviewModel::PadOf(cell);
+    form_.SelectPad(pad, false);
+    ShowStatus("Pad " + std::to_string(pad) + " is shown in the editor window.");
+  });
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { ShowVelocityZone(); });
+  table_->WouldRefuse = [this](const QModelIndex& cell, const QMimeData* dragged, bool copy) {
+    return WouldRefuseDrop(cell, dragged, copy);
+  };
+  table_->Dropped = [this](const QModelIndex& cell, const QMimeData* dragged, bool copy) {
+    Drop(cell, dragged, copy);
+  };
+  table_->Hover = [this](const QModelIndex& cell, const QMimeData* dragged, bool copy,
+                         const std::string& refusal) { HoverText(cell, dragged, copy, refusal); };
+  table_->DeletePressed = [this](const QModelIndex& cell) {
+    const int zone = TOverviewModel::ZoneOf(cell);
+    if (zone == 0) return;
+    const TZoneEditResult result = edits_.Empty(TOverviewModel::PadOf(cell), zone);
+    if (!result.Text.empty()) ShowStatus(result.Text);
+  };
+  table_->SpacePressed = [this](const QModelIndex& cell) { CellClicked(cell); };
+
+  soundingTimer_.setSingleShot(true);
+  connect(&soundingTimer_, &QTimer::timeout, this, [this] {
+    if (!Sweeping()) model_->SetSounding(0, 0);
+  });
+}
+
+void TOverviewWindow::PlaceBesideForm() {
+  QWidget* designed = form_.Widget();
+  const QRect frame = designed->frameGeometry();
+  const QScreen* screen =
+      designed->screen() != nullptr ? designed->screen() : QGuiApplication::primaryScreen();
+  const QRect free = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  const int width = std::min(1240, free.width());
+  const int height = std::min(760, free.height());
+  resize(width, height);
+  // Right of the designed window when there is room, else as far right as the screen allows.
+  const int left = std::clamp(frame.right() + 8, free.left(), free.right() - width + 1);
+  const int top = std::clamp(frame.top(), free.top(), free.bottom() - height + 1);
+  move(left, top);
+}
+
+void TOverviewWindow::SaveGeometry() {
+  QSettings().setValue(GeometryKey, saveGeometry());
+}
+
+void TOverviewWindow::hideEvent(QHideEvent* event) {
+  SaveGeometry();
+  StopSweep();
+  QWidget::hideEvent(event);
+}
+
+bool TOverviewWindow::event(QEvent* event) {
+  // Back from another program, whose work may have changed a sample.
+  if (event->type() == QEvent::WindowActivate) MeasureAgain();
+  return QWidget::event(event);
+}
+
+QAction* TOverviewWindow::Action(const char* name) const {
+  return findChild<QAction*>(name);
+}
+
+void TOverviewWindow::ShowStatus(const std::string& text) {
+  status_->showMessage(QString::fromStdString(text));
+}
+
+std::string TOverviewWindow::StatusText() const {
+  return status_->currentMessage().toStdString();
+}
+
+int TOverviewWindow::ChosenPad() const {
+  const QModelIndex current = table_->currentIndex();
+  return current.isValid() ? TOverviewModel::PadOf(current) : 1;
+}
+
+void TOverviewWindow::ChoosePad(int pad) {
+  if (pad < 1 || pad > PadCount) return;
+  const QModelIndex current = table_->currentIndex();
+  if (current.isValid() && TOverviewModel::PadOf(current) == pad) return;
+  const int column = current.isValid() ? current.column() : ocName;
+  table_->setCurrentIndex(model_->index(pad - 1, column));
+  table_->scrollTo(table_->currentIndex());
+  ShowVelocityZone();
+}
+
+void TOverviewWindow::ShowVelocityZone() {
+  const int pad = ChosenPad();
+  const int zones = form_.Document().Kit().Pads[pad].Zones;
+  std::string text = "pad " + std::to_string(pad) + ": ";
+  if (!ValidZoneCount(zones)) {
+    text += "zone count not 1 to 4";
+  } else {
+    const int zone = ZoneForVelocity(zones, velocity_->value());
+    const TVelocityZones ranges = VelocityZonesFor(zones);
+    text += "zone " + std::to_string(zone) + " of " + std::to_string(zones) + " (" +
+            VelocityRangeText(ranges.ZoneLow[zone], ranges.ZoneHigh[zone]) + ")";
+  }
+  zoneLabel_->setText(QString::fromStdString(text));
+}
+
+void TOverviewWindow::KitChanged(int pad) {
+  model_->KitChanged(pad);
+  ShowVelocityZone();
+  MeasureAgain();
+}
+
+void TOverviewWindow::MeasureAgain() {
+  TSampleAnalysisCache& cache = form_.SampleCache();
+  TOverviewModel::TAnalyses changed;
+  std::vector<std::string> toMeasure;
+  for (const std::string& path : model_->KitPaths()) {
+    std::shared_ptr<const TSampleAnalysis> known = cache.Known(path);
+    // New, changed or gone: what the model shows of it no longer holds.
+    if (known != model_->AnalysisOf(path)) changed.emplace_back(path, known);
+    if (!known && !model_->IsMeasuring(path)) toMeasure.push_back(path);
+  }
+  model_->SetAnalyses(changed);
+  if (toMeasure.empty()) return;
+  if (model_->MeasuringCount() == 0) batchQueued_ = batchDone_ = 0;
+  for (const std::string& path : toMeasure) model_->SetMeasuring(path);
+  batchQueued_ += static_cast<int>(toMeasure.size());
+  analyser_->EnqueueAll(toMeasure);
+  ShowProgress();
+}
+
+int TOverviewWindow::MeasuringCount() const {
+  return model_->MeasuringCount();
+}
+
+void TOverviewWindow::Analysed(const std::string& path,
+                               std::shared_ptr<const TSampleAnalysis> analysis) {
+  if (model_->IsMeasuring(path)) ++batchDone_;
+  model_->SetAnalysis(path, std::move(analysis));
+  ShowProgress();
+}
+
+void TOverviewWindow::ShowProgress() {
+  if (model_->MeasuringCount() == 0) {
+    progress_->hide();
+    return;
+  }
+  progress_->setRange(0, batchQueued_);
+  progress_->setValue(batchDone_);
+  progress_->show();
+}
+
+double TOverviewWindow::PlayLit(int pad, int zone) {
+  const TKit& kit = form_.Document().Kit();
+  const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
+  // Lit as the sound starts.
+  model_->SetSounding(pad, zone);
+  const bool playing = form_.PlayZone(pad, zone);
+  double seconds = 0;
+  if (const auto analysis = model_->AnalysisOf(sound.Path); analysis && analysis->Ok())
+    seconds = analysis->Seconds;
+  soundingTimer_.start(TVelocitySweep::HitIntervalMs(seconds) - TVelocitySweep::GapMs);
+  if (!playing)
+    ShowStatus(ZoneWords(pad, zone) + ": " +
+               (sound.FileName.empty() ? std::string("no sample")
+                : sound.Path.empty()   ? "the sample " + sound.FileName + " is missing"
+                                       : "cannot play " + sound.FileName) +
+               ".");
+  return seconds;
+}
+
+void TOverviewWindow::CellClicked(const QModelIndex& cell) {
+  const int zone = TOverviewModel::ZoneOf(cell);
+  if (zone == 0) return;
+  StopSweep();
+  const int pad = TOverviewModel::PadOf(cell);
+  const TKit& kit = form_.Document().Kit();
+  const std::string& name = kit.Sounds[kit.SoundSlot(pad, zone)].FileName;
+  if (name.empty()) return;
+  ShowStatus("Playing " + ZoneWords(pad, zone) + ": " + name + ".");
+  PlayLit(pad, zone);
+}
+
+void TOverviewWindow::PlayAtVelocity() {
+  StopSweep();
+  const int pad = ChosenPad();
+  const int zones = form_.Document().Kit().Pads[pad].Zones;
+  if (!ValidZoneCount(zones)) {
+    ShowStatus("Pad " + std::to_string(pad) + " plays nothing: its zone count is not 1 to 4.");
+    return;
+  }
+  const int velocity = velocity_->value();
+  const int zone = ZoneForVelocity(zones, velocity);
+  ShowStatus("Pad " + std::to_string(pad) + " at velocity " + std::to_string(velocity) +
+             " plays zone " + std::to_string(zone) + ".");
+  PlayLit(pad, zone);
+}
+
+void TOverviewWindow::StartSweep() {
+  const int pad = ChosenPad();
+  const std::vector<TSweepHit> hits = SweepHits(form_.Document().Kit().Pads[pad].Zones);
+  if (hits.empty()) {
+    ShowStatus("Pad " + std::to_string(pad) + " plays nothing: its zone count is not 1 to 4.");
+    return;
+  }
+  sweepButton_->setText("Stop s&weep");
+  ShowStatus("Sweeping pad " + std::to_string(pad) + "; Esc stops.");
+  sweep_.Start(
+      hits,
+      [this, pad](const TSweepHit& hit) {
+        // The control shows each velocity as it is played.
+        velocity_->setValue(hit.Velocity);
+        return PlayLit(pad, hit.Zone);
+      },
+      [this, pad] {
+        sweepButton_->setText("S&weep");
+        model_->SetSounding(0, 0);
+        ShowStatus("Swept pad " + std::to_string(pad) + ".");
+      });
+}
+
+void TOverviewWindow::StopSweep() {
+  if (!Sweeping()) return;
+  sweep_.Stop();
+  sweepButton_->setText("S&weep");
+  model_->SetSounding(0, 0);
+  ShowStatus("Sweep stopped.");
+}
+
+void TOverviewWindow::OrderByLoudness(bool allPads) {
+  const TKit& kit = form_.Document().Kit();
+  const TAnalysisLookup lookup = [this](const std::string& path) {
+    return model_->AnalysisOf(path);
+  };
+  std::vector<TPadLoudnessProposal> proposals;
+  if (allPads)
+    proposals = ProposeKitLoudnessOrder(kit, lookup);
+  else
+    proposals.push_back(ProposePadLoudnessOrder(kit, ChosenPad(), lookup));
+  if (proposals.empty()) {
+    ShowStatus("No pad holds a sample to order.");
+    return;
+  }
+  const TLoudnessOrderList list = LoudnessOrderList(kit, proposals);
+  TListDialogRequest request;
+  request.Title = "Order by loudness";
+  request.Text =
+      "Loudest in zone 1, softest in the last zone, by each sample's loudest momentary loudness "
+      "(400 ms). Zones within 1 LU of each other are too close to tell apart.";
+  request.Items = list.Lines;
+  if (list.ToReorder == 0) {
+    request.AcceptText = "Close";
+    ShowListDialog(request);
+    ShowStatus(allPads ? "No pad needs a new order." : "The pad needs no new order.");
+    return;
+  }
+  request.AcceptText = "Apply";
+  request.RejectText = "Cancel";
+  if (!ShowListDialog(request)) return;
+  form_.Document().EditPads(allPads ? "order all pads by loudness" : "order pad by loudness",
+                            [&proposals](TKit& edited) {
+                              for (const TPadLoudnessProposal& proposal : proposals)
+                                ApplyLoudnessOrder(edited, proposal);
+                            });
+  std::string text = "Ordered " + std::to_string(list.ToReorder) +
+                     (list.ToReorder == 1 ? " pad" : " pads") + " by loudness";
+  if (list.InOrder > 0)
+    text += "; " + std::to_string(list.InOrder) + (list.InOrder == 1 ? " was" : " were") +
+            " already in order";
+  ShowStatus(text + ".");
+}
+
+std::string TOverviewWindow::WouldRefuseDrop(const QModelIndex& cell, const QMimeData* dragged,
+                                             bool) {
+  const int pad = TOverviewModel::PadOf(cell);
+  const int zone = TOverviewModel::ZoneOf(cell);
+  if (const auto from = TOverviewModel::DraggedZone(dragged)) {
+    if (from->first == pad && from->second == zone) return "that is where it is";
+    return edits_.TargetRefusal(pad, zone, 1);
+  }
+  const std::vector<std::string> paths = DraggedLocalFiles(dragged);
+  if (paths.empty()) return "only files can be dropped here";
+  return edits_.TargetRefusal(pad, zone, static_cast<int>(paths.size()));
+}
+
+void TOverviewWindow::HoverText(const QModelIndex& cell, const QMimeData* dragged, bool copy,
+                                const std::string& refusal) {
+  if (dragged == nullptr) {
+    ShowStatus("");
+    return;
+  }
+  if (!refusal.empty()) {
+    ShowStatus(Sentence("Cannot drop here: " + refusal));
+    return;
+  }
+  const std::string target = ZoneWords(TOverviewModel::PadOf(cell), TOverviewModel::ZoneOf(cell));
+  if (const auto from = TOverviewModel::DraggedZone(dragged)) {
+    const TKit& kit = form_.Document().Kit();
+    const bool occupied =
+        !kit.Sounds[kit.SoundSlot(TOverviewModel::PadOf(cell), TOverviewModel::ZoneOf(cell))]
+             .FileName.empty();
+    ShowStatus(copy       ? "Drop to copy the sample to " + target + "."
+               : occupied ? "Drop to swap with " + target + "; Ctrl copies instead."
+                          : "Drop to move the sample to " + target + "; Ctrl copies instead.");
+    return;
+  }
+  const std::vector<std::string> paths = DraggedLocalFiles(dragged);
+  ShowStatus(paths.size() == 1 ? "Drop to put " + NameOf(paths[0]) + " into " + target + "."
+                               : "Drop to put " + std::to_string(paths.size()) + " samples into " +
+                                     target + " and the zones after it.");
+}
+
+void TOverviewWindow::Drop(const QModelIndex& cell, const QMimeData* dragged, bool copy) {
+  StopSweep();
+  const int pad = TOverviewModel::PadOf(cell);
+  const int zone = TOverviewModel::ZoneOf(cell);
+  if (const auto from = TOverviewModel::DraggedZone(dragged)) {
+    const TZoneEditResult result = edits_.MoveOrCopy(from->first, from->second, pad, zone, copy);
+    if (!result.Text.empty()) ShowStatus(result.Text);
+    return;
+  }
+  std::vector<std::string> paths = DraggedLocalFiles(dragged);
+  const std::size_t count = paths.size();
+  const std::string first = count == 1 ? NameOf(paths[0]) : std::string();
+  // The designed window's drop: the transfer's checks, one undo step, its messages.
+  if (form_.DropSamplesOnPad(pad, std::move(paths), zone))
+    ShowStatus(count == 1 ? "Dropped " + first + " into " + ZoneWords(pad, zone) + "."
+                          : "Dropped " + std::to_string(count) + " samples into pad " +
+                                std::to_string(pad) + " from zone " + std::to_string(zone) + ".");
+}
+
+}  // namespace zb6

@@ -1,0 +1,128 @@
+#include "overview/ZoneCellDelegate.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+
+#include "overview/CellText.h"
+#include "overview/OverviewModel.h"
+#include "overview/WaveThumbnail.h"
+
+namespace zb6 {
+
+namespace {
+
+constexpr int kMargin = 4;
+constexpr int kMarkWidth = 4;
+
+const QColor kProblemColour(0xc0, 0x20, 0x20);
+const QColor kWarningColour(0xe0, 0x90, 0x00);
+const QColor kSoundingColour(0x20, 0xa0, 0x40);
+const QColor kWaveColour(0x30, 0x60, 0xb0);
+const QColor kUnusedBackground(0xe4, 0xe4, 0xe4);
+
+}  // namespace
+
+TZoneCellDelegate::TZoneCellDelegate(const TOverviewModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
+
+QSize TZoneCellDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+  if (TOverviewModel::ZoneOf(index) == 0) return QStyledItemDelegate::sizeHint(option, index);
+  const int line = QFontMetrics(option.font).height();
+  // Name and range, thumbnail, two lines of figures.
+  return {CellWidth, 2 * kMargin + 3 * line + ThumbnailHeight + 4};
+}
+
+void TZoneCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+  const int zone = TOverviewModel::ZoneOf(index);
+  if (zone == 0) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const int pad = TOverviewModel::PadOf(index);
+  const TZoneCell cell = model_.ZoneCell(pad, zone);
+  const QPalette& palette = option.palette;
+  const QRect area = option.rect;
+
+  painter->save();
+  painter->setClipRect(area);
+  QColor background = cell.InUse ? palette.color(QPalette::Base) : kUnusedBackground;
+  painter->fillRect(area, background);
+  if (pad == model_.SelectedPad()) {
+    QColor tint = palette.color(QPalette::Highlight);
+    tint.setAlpha(60);
+    painter->fillRect(area, tint);
+  }
+  const bool sounding = pad == model_.SoundingPad() && zone == model_.SoundingZone();
+  if (sounding) {
+    QColor lit = kSoundingColour;
+    lit.setAlpha(70);
+    painter->fillRect(area, lit);
+  }
+  if (option.state & QStyle::State_Selected) {
+    QColor selected = palette.color(QPalette::Highlight);
+    selected.setAlpha(option.state & QStyle::State_HasFocus ? 110 : 70);
+    painter->fillRect(area, selected);
+  }
+  if (cell.Mark != TCellMark::None)
+    painter->fillRect(QRect(area.left(), area.top(), kMarkWidth, area.height()),
+                      cell.Mark == TCellMark::Problem ? kProblemColour : kWarningColour);
+
+  const QRect inner = area.adjusted(kMargin + kMarkWidth, kMargin, -kMargin, -kMargin);
+  const QColor text =
+      palette.color(cell.InUse ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+  QFont font = option.font;
+  const QFontMetrics metrics(font);
+  const int line = metrics.height();
+  int y = inner.top();
+
+  // The file name on the left, the velocity range on the right.
+  painter->setFont(font);
+  painter->setPen(text);
+  const QString range =
+      cell.InUse ? QString::fromStdString(VelocityRangeText(cell.VelocityLow, cell.VelocityHigh))
+                 : QStringLiteral("not played");
+  painter->drawText(QRect(inner.left(), y, inner.width(), line), Qt::AlignRight | Qt::AlignVCenter,
+                    range);
+  const int nameWidth = inner.width() - metrics.horizontalAdvance(range) - 2 * kMargin;
+  const std::vector<std::string> lines = ZoneCellLines(cell);
+  QFont nameFont = font;
+  nameFont.setBold(!cell.FileName.empty());
+  nameFont.setItalic(cell.FileName.empty());
+  painter->setFont(nameFont);
+  painter->drawText(QRect(inner.left(), y, nameWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(nameFont).elidedText(QString::fromStdString(lines.front()),
+                                                      Qt::ElideMiddle, nameWidth));
+  y += line + 2;
+  painter->setFont(font);
+
+  const QRect wave(inner.left(), y, inner.width(), ThumbnailHeight);
+  if (cell.Analysis && cell.Analysis->Ok()) {
+    painter->setPen(palette.color(QPalette::Midlight));
+    painter->drawLine(wave.left(), wave.center().y(), wave.right(), wave.center().y());
+    PaintThumbnail(*painter, wave, cell.Analysis->Thumbnail,
+                   cell.InUse ? kWaveColour : palette.color(QPalette::Disabled, QPalette::Text));
+  }
+  y += ThumbnailHeight + 2;
+
+  // The figures, or why there are none.
+  const bool problem = cell.Path.empty() || (cell.Analysis && !cell.Analysis->Ok());
+  painter->setPen(!cell.FileName.empty() && problem && cell.InUse ? kProblemColour : text);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    painter->drawText(
+        QRect(inner.left(), y, inner.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(QString::fromStdString(lines[i]), Qt::ElideRight, inner.width()));
+    y += line;
+  }
+
+  if (sounding) {
+    painter->setPen(QPen(kSoundingColour, 3));
+    painter->drawRect(area.adjusted(1, 1, -2, -2));
+  }
+  painter->restore();
+}
+
+}  // namespace zb6
