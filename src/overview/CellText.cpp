@@ -71,7 +71,7 @@ std::vector<std::string> AnalysisLines(const TSampleAnalysis& analysis) {
   } else {
     // I and M as loudness meters label integrated and momentary loudness.
     lines.push_back("peak " + LevelText(analysis.PeakDbfs, "dBFS") + ", I " +
-                    LevelText(analysis.IntegratedLufs, "") + ", M " +
+                    LevelText(analysis.IntegratedLufs, "") + " M " +
                     LevelText(analysis.MaxMomentaryLufs, "") + " LUFS");
   }
   return lines;

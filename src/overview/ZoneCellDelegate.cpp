@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 
 #include "overview/CellText.h"
 #include "overview/OverviewModel.h"
@@ -22,6 +23,16 @@ const QColor kSoundingColour(0x20, 0xa0, 0x40);
 const QColor kWaveColour(0x30, 0x60, 0xb0);
 const QColor kUnusedBackground(0xe4, 0xe4, 0xe4);
 
+// The figures take a smaller type than the name, so that a cell shows them whole.
+QFont FiguresFont(const QFont& font) {
+  QFont smaller = font;
+  if (font.pointSizeF() > 0)
+    smaller.setPointSizeF(font.pointSizeF() * 0.85);
+  else
+    smaller.setPixelSize(std::max(1, font.pixelSize() * 7 / 8));
+  return smaller;
+}
+
 }  // namespace
 
 TZoneCellDelegate::TZoneCellDelegate(const TOverviewModel& model, QObject* parent)
@@ -30,9 +41,9 @@ TZoneCellDelegate::TZoneCellDelegate(const TOverviewModel& model, QObject* paren
 QSize TZoneCellDelegate::sizeHint(const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
   if (TOverviewModel::ZoneOf(index) == 0) return QStyledItemDelegate::sizeHint(option, index);
-  const int line = QFontMetrics(option.font).height();
   // Name and range, thumbnail, two lines of figures.
-  return {CellWidth, 2 * kMargin + 3 * line + ThumbnailHeight + 4};
+  return {CellWidth, 2 * kMargin + QFontMetrics(option.font).height() +
+                         2 * QFontMetrics(FiguresFont(option.font)).height() + ThumbnailHeight + 4};
 }
 
 void TZoneCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -111,11 +122,14 @@ void TZoneCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   // The figures, or why there are none.
   const bool problem = cell.Path.empty() || (cell.Analysis && !cell.Analysis->Ok());
   painter->setPen(!cell.FileName.empty() && problem && cell.InUse ? kProblemColour : text);
+  const QFont figuresFont = FiguresFont(font);
+  const QFontMetrics figures(figuresFont);
+  painter->setFont(figuresFont);
   for (std::size_t i = 1; i < lines.size(); ++i) {
     painter->drawText(
-        QRect(inner.left(), y, inner.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-        metrics.elidedText(QString::fromStdString(lines[i]), Qt::ElideRight, inner.width()));
-    y += line;
+        QRect(inner.left(), y, inner.width(), figures.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        figures.elidedText(QString::fromStdString(lines[i]), Qt::ElideRight, inner.width()));
+    y += figures.height();
   }
 
   if (sounding) {

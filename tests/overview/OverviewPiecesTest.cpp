@@ -67,7 +67,7 @@ TEST(CellText, AnalysisLinesOfAPlayingAndOfASilentSample) {
   tone.IntegratedLufs = -9.03;
   tone.MaxMomentaryLufs = -8.96;
   EXPECT_EQ(AnalysisLines(tone), (std::vector<std::string>{"0.50 s, 44.1 kHz, 16-bit, mono",
-                                                           "peak -6.0 dBFS, I -9.0, M -9.0 LUFS"}));
+                                                           "peak -6.0 dBFS, I -9.0 M -9.0 LUFS"}));
   TSampleAnalysis silence = tone;
   silence.PeakDbfs = silence.IntegratedLufs = silence.MaxMomentaryLufs = -kInf;
   EXPECT_EQ(AnalysisLines(silence),

@@ -71,7 +71,7 @@ TEST_F(OverviewWindowTest, CellsShowEachZoneWithItsRangeFiguresAndMarks) {
        100,
        127,
        TCellMark::None,
-       {"kick.wav", "0.50 s, 44.1 kHz, 16-bit, mono", "peak -6.0 dBFS, I -9.0, M -9.0 LUFS"},
+       {"kick.wav", "0.50 s, 44.1 kHz, 16-bit, mono", "peak -6.0 dBFS, I -9.0 M -9.0 LUFS"},
        ""},
       {1,
        2,
@@ -88,7 +88,7 @@ TEST_F(OverviewWindowTest, CellsShowEachZoneWithItsRangeFiguresAndMarks) {
        0,
        0,
        TCellMark::None,
-       {"hat_open.wav", "0.50 s, 44.1 kHz, 16-bit, mono", "peak -12.0 dBFS, I -15.0, M -15.0 LUFS"},
+       {"hat_open.wav", "0.50 s, 44.1 kHz, 16-bit, mono", "peak -12.0 dBFS, I -15.0 M -15.0 LUFS"},
        "Not played: pad 2 uses 1 zone; the kit keeps the sample for when the count rises."},
       {3,
        1,
@@ -96,7 +96,7 @@ TEST_F(OverviewWindowTest, CellsShowEachZoneWithItsRangeFiguresAndMarks) {
        0,
        127,
        TCellMark::Warning,
-       {"tom_8k.wav", "0.50 s, 8 kHz, 16-bit, mono", "peak -6.0 dBFS, I -9.0, M -9.0 LUFS"},
+       {"tom_8k.wav", "0.50 s, 8 kHz, 16-bit, mono", "peak -6.0 dBFS, I -9.0 M -9.0 LUFS"},
        "pad 3, zone 1: the sample tom_8k.wav is 8000 Hz, mono, 16-bit; the rest of the kit is "
        "44100 Hz, mono, 16-bit"},
       {4,
@@ -166,7 +166,7 @@ TEST_F(OverviewWindowTest, ShowsTheKitBeforeTheAnalysisEndsWithItsProgress) {
   overview_->show();
   WaitForAnalysis();
   EXPECT_EQ(CellLines(1, 2), (Lines{"kick_soft.wav", "0.50 s, 44.1 kHz, 16-bit, mono",
-                                    "peak -18.0 dBFS, I -21.0, M -21.0 LUFS"}));
+                                    "peak -18.0 dBFS, I -21.0 M -21.0 LUFS"}));
   EXPECT_FALSE(Progress()->isVisibleTo(overview_.get()));
 }
 
@@ -183,7 +183,7 @@ TEST_F(OverviewWindowTest, AChangedFileIsMeasuredAgainAndAVanishedOneMarked) {
   overview_->Action("measureAgain")->trigger();
   WaitForAnalysis();
   EXPECT_EQ(CellLines(1, 1), (Lines{"kick.wav", "1.00 s, 44.1 kHz, 16-bit, mono",
-                                    "peak -12.0 dBFS, I -15.0, M -15.0 LUFS"}));
+                                    "peak -12.0 dBFS, I -15.0 M -15.0 LUFS"}));
 
   std::filesystem::remove(kick);
   overview_->Action("measureAgain")->trigger();
