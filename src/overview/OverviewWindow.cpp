@@ -142,7 +142,7 @@ void TOverviewWindow::BuildWindow() {
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(cellSize.height());
   QHeaderView* header = table_->horizontalHeader();
-  const int widths[] = {40, 110, 44, 52, 52};
+  const int widths[] = {36, 100, 40, 48, 48};
   for (int column = ocPad; column < ocZone1; ++column) {
     header->setSectionResizeMode(column, QHeaderView::Interactive);
     table_->setColumnWidth(column, widths[column]);
@@ -238,12 +238,18 @@ void TOverviewWindow::PlaceBesideForm() {
   const QScreen* screen =
       designed->screen() != nullptr ? designed->screen() : QGuiApplication::primaryScreen();
   const QRect free = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-  const int width = std::min(1240, free.width());
-  const int height = std::min(760, free.height());
+  // Right of the designed window, as wide as the room there allows; over it only on a screen
+  // too narrow for both.
+  constexpr int kWidest = 1240;
+  constexpr int kNarrowest = 720;
+  const int room = free.right() - frame.right() - 8;
+  const int width = std::min(room >= kNarrowest ? room : kWidest, std::min(kWidest, free.width()));
+  // Tall enough for every pad when the screen allows.
+  const int height =
+      std::min(table_->verticalHeader()->defaultSectionSize() * PadCount + 120, free.height() - 40);
   resize(width, height);
-  // Right of the designed window when there is room, else as far right as the screen allows.
   const int left = std::clamp(frame.right() + 8, free.left(), free.right() - width + 1);
-  const int top = std::clamp(frame.top(), free.top(), free.bottom() - height + 1);
+  const int top = std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() - height));
   move(left, top);
 }
 
