@@ -54,9 +54,9 @@ bool ValidZoneCount(int zones) {
 TOverviewWindow::TOverviewWindow(TZb6EditorForm& form, unsigned analysisThreads)
     : QWidget(form.Widget(), Qt::Window), form_(form), edits_(form) {
   setObjectName("overview");
-  setWindowTitle("Kit overview");
   model_ = new TOverviewModel(form_.Document().Kit(), this);
   BuildWindow();
+  ShowTitle();
 
   analyser_ = std::make_unique<TBackgroundAnalyser>(
       form_.SampleCache(),
@@ -311,7 +311,14 @@ void TOverviewWindow::ShowVelocityZone() {
   zoneLabel_->setText(QString::fromStdString(text));
 }
 
+void TOverviewWindow::ShowTitle() {
+  const std::string& file = form_.Document().FileName();
+  setWindowTitle(
+      QString::fromStdString("Kit overview: " + (file.empty() ? "new kit" : NameOf(file))));
+}
+
 void TOverviewWindow::KitChanged(int pad) {
+  if (pad == 0) ShowTitle();
   model_->KitChanged(pad);
   ShowVelocityZone();
   MeasureAgain();

@@ -88,6 +88,8 @@ class TOverviewWindow : public QWidget {
   void PlaceBesideForm();
   void SaveGeometry();
   void ShowStatus(const std::string& text);
+  // The kit's file name, as the designed window's status line shows it.
+  void ShowTitle();
 
   void KitChanged(int pad);
   void Analysed(const std::string& path, std::shared_ptr<const TSampleAnalysis> analysis);

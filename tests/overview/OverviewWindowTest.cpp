@@ -215,6 +215,13 @@ TEST_F(OverviewWindowTest, FollowsTheDesignedSelectionAndADoubleClickSelectsTher
   EXPECT_TRUE(plays_.empty());
 }
 
+TEST_F(OverviewWindowTest, TheTitleNamesTheKitFileAsItIsSavedUnderANewName) {
+  OpenOverview();
+  EXPECT_EQ(overview_->windowTitle().toStdString(), "Kit overview: new kit");
+  form_->Document().MarkSaved(Path("kits/rock.txt"));
+  EXPECT_EQ(overview_->windowTitle().toStdString(), "Kit overview: rock.txt");
+}
+
 TEST_F(OverviewWindowTest, AClickedCellPlaysItsZoneAndLightsUp) {
   OpenOverview();
   const std::string soft = Tone("snare_soft.wav", -18);
