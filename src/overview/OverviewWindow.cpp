@@ -447,12 +447,17 @@ void TOverviewWindow::OrderByLoudness(bool allPads) {
     return model_->AnalysisOf(path);
   };
   std::vector<TPadLoudnessProposal> proposals;
-  if (allPads)
+  if (allPads) {
     proposals = ProposeKitLoudnessOrder(kit, lookup);
-  else
+    // A pad of one zone has no order to speak of; listing each would bury the ones that do.
+    std::erase_if(proposals, [&kit](const TPadLoudnessProposal& proposal) {
+      return kit.Pads[proposal.Pad].Zones == 1;
+    });
+  } else {
     proposals.push_back(ProposePadLoudnessOrder(kit, ChosenPad(), lookup));
+  }
   if (proposals.empty()) {
-    ShowStatus("No pad holds a sample to order.");
+    ShowStatus("No pad holds samples in more than one zone.");
     return;
   }
   const TLoudnessOrderList list = LoudnessOrderList(kit, proposals);

@@ -31,6 +31,8 @@ class LoudnessOrderWindowTest : public OverviewFixture {
     SetPad(4, {Tone("hh_1.wav", -12), Tone("hh_2.wav", -12)});
     SetPad(5, {Tone("ride_off.wav", Silent), Tone("ride.wav", -10)});
     SetPad(6, {Tone("clap.wav", -6), "clap_lost.wav"});
+    // One zone: nothing to order, left out of the list.
+    SetPad(7, {Tone("hh_closed.wav", -10)});
     WaitForAnalysis();
   }
 
