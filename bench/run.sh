@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them, printing medians of repeated runs:
-# the kit writer, saving a kit with its samples, the sample analysis, the raster canvas, the round
-# button's rendering, the number display, the sound call against the test sound server, and the
-# editor's start-up.
+# the kit writer, saving a kit with its samples, the sample analysis, opening the kit overview, the
+# raster canvas, the round button's rendering, the number display, the sound call against the test
+# sound server, and the editor's start-up.
 #   bench/run.sh [benchmark regex]     e.g. bench/run.sh Hemisphere
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -17,6 +17,7 @@ zb6_start_test_services
 
 filter=${1:-.}
 for bench in kit/zb6_kit_bench kit/collect/zb6_kit_collect_bench analysis/zb6_analysis_bench \
+             overview/zb6_overview_bench \
              platform/graphics/zb6_graphics_bench \
              hemisphere_button/zb6_hemisphere_render_bench segment_display/zb6_lcddisplay_bench \
              platform/sound/zb6_sound_bench; do
