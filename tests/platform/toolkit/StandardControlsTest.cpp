@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "platform/toolkit/Edit.h"
+#include "platform/toolkit/FileListBox.h"
+#include "platform/toolkit/FilterComboBox.h"
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/GraphicControl.h"
 #include "platform/toolkit/Label.h"
@@ -290,6 +294,36 @@ TEST_F(ControlsTest, PanelDrawsBorderAndLoweredBevelAndPlacesChildrenInside) {
 
   auto* child = Place<TLabel>(0, 0, 10, 5, panel);
   EXPECT_EQ(child->Widget()->mapTo(panel->Widget(), QPoint(0, 0)), QPoint(1, 1));
+}
+
+// --- looks -------------------------------------------------------------------------------
+
+// A field's font colour and background survive each other's later writes, on the widget that
+// shows the text (the spin edit's line edit, the combo box's face).
+TEST_F(ControlsTest, FieldsKeepTheirTextColourAndBackgroundWhicheverIsSetLast) {
+  TFont olive;
+  olive.Color = clOlive;
+  auto* edit = Place<TEdit>(0, 0, 50, 20);
+  auto* spin = Place<TSpinEdit>(0, 30, 50, 20);
+  auto* list = Place<TFileListBox>(0, 60, 50, 40);
+  auto* combo = Place<TFilterComboBox>(0, 110, 50, 20);
+  edit->SetColor(clSilver);
+  edit->SetFont(olive);
+  spin->SetFont(olive);
+  spin->SetColor(clSilver);
+  list->SetColor(clSilver);
+  list->SetFont(olive);
+  combo->SetFont(olive);
+  combo->SetColor(clSilver);
+  const QColor silver(192, 192, 192), oliveText(128, 128, 0);
+  for (QWidget* field : std::initializer_list<QWidget*>{edit->LineEdit(), spin->LineEdit(),
+                                                        list->ListWidget(), combo->ComboBox()}) {
+    EXPECT_EQ(field->palette().color(QPalette::Base), silver) << field->metaObject()->className();
+    EXPECT_EQ(field->palette().color(QPalette::Text), oliveText)
+        << field->metaObject()->className();
+  }
+  EXPECT_EQ(combo->ComboBox()->palette().color(QPalette::Button), silver);
+  EXPECT_EQ(combo->ComboBox()->palette().color(QPalette::ButtonText), oliveText);
 }
 
 // --- bounds and painting ----------------------------------------------------------------
