@@ -9,7 +9,10 @@
 namespace zb6 {
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
-    : TWinControl(AOwner, std::make_unique<QComboBox>()) {
+    : TCustomComboBox(AOwner, std::make_unique<QComboBox>()) {}
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner, std::unique_ptr<QComboBox> comboBox)
+    : TWinControl(AOwner, std::move(comboBox)) {
   SetFont(font_);
   SetColor(clWhite);
 }
