@@ -1,7 +1,7 @@
 #pragma once
 // Reading a folder for the file controls: what it holds of one kind, read straight from the
-// directory (QDir would build a file information object per entry and sort slowly, which a
-// folder of 20,000 samples makes felt), and the order the lists show names in.
+// directory, and the order the lists show names in. QDir builds a file information object per
+// entry and sorts slowly, which a folder of 20,000 samples makes felt.
 
 #include <QStringList>
 #include <string>
