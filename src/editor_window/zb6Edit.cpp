@@ -1,5 +1,6 @@
 #include "editor_window/zb6Edit.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "hemisphere_button/Hemibtn.h"
@@ -50,6 +51,11 @@ void TZb6EditorForm::FormCreate(TObject*) {
   ShowDefaultKit();
   TakeKitSnapshot();
   TakeTextSnapshot();
+  // The browser could not show the folder the program was started in: say why once the window
+  // is up.
+  if (!DirList1->StartNote().empty()) {
+    QTimer::singleShot(0, Widget(), [note = DirList1->StartNote()] { ShowMessage(note); });
+  }
 }
 
 void TZb6EditorForm::ShowDefaultKit() {
