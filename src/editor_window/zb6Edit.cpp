@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -100,6 +101,11 @@ void TZb6EditorForm::FormCreate(TObject*) {
   // Previews and pad sounds play while the window goes on: a sound never holds the user's input
   // back until it has ended. A new play cuts the one before, as before.
   PlayerWave1->SetAsync(true);
+  // The browser could not show the folder the program was started in: say why once the window
+  // is up.
+  if (!DirList1->StartNote().empty()) {
+    QTimer::singleShot(0, Widget(), [note = DirList1->StartNote()] { ShowMessage(note); });
+  }
 }
 
 void TZb6EditorForm::ShowDefaultKit() {

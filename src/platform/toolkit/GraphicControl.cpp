@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 #include <stdexcept>
@@ -46,10 +47,15 @@ class TGraphicControl::Surface : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (control_ == nullptr || width() <= 0 || height() <= 0) return;
+  void paintEvent(QPaintEvent* event) override {
+    const QRect part = event->rect() & rect();
+    if (control_ == nullptr || part.isEmpty()) return;
+    // The control paints in its own coordinates, but the buffer reaches only from its top left
+    // corner to the far corner of the part to paint (Qt limits that to what can show), so a
+    // huge control seen through a small window costs what shows, not its whole size.
     TPixelSurface pixels;
-    pixels.Resize(width(), height(), control_->Opaque() ? clBlack : ParentBackground());
+    pixels.Resize(part.right() + 1, part.bottom() + 1,
+                  control_->Opaque() ? clBlack : ParentBackground());
     TCanvas canvas(pixels);
     control_->paintCanvas_ = &canvas;
     try {
@@ -60,15 +66,15 @@ class TGraphicControl::Surface : public QWidget {
     }
     control_->paintCanvas_ = nullptr;
 
-    QImage image(pixels.Width(), pixels.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < pixels.Height(); ++y) {
+    QImage image(part.width(), part.height(), QImage::Format_RGB32);
+    for (int y = 0; y < part.height(); ++y) {
       auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-      const TColor* in = pixels.Row(y);
-      for (int x = 0; x < pixels.Width(); ++x) {
+      const TColor* in = pixels.Row(part.top() + y) + part.left();
+      for (int x = 0; x < part.width(); ++x) {
         out[x] = qRgb(GetRValue(in[x]), GetGValue(in[x]), GetBValue(in[x]));
       }
     }
-    QPainter(this).drawImage(0, 0, image);
+    QPainter(this).drawImage(part.topLeft(), image);
   }
 
   void mousePressEvent(QMouseEvent* event) override { Press(*event, 0); }

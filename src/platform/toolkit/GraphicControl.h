@@ -14,6 +14,8 @@ class TGraphicControl : public TControl {
   ~TGraphicControl() override;
 
   // Valid while Paint runs: the parent's surface under the control, clipped to the control.
+  // Its origin is the control's top left corner, but it may end before the control does: it
+  // covers the part being painted, and drawing beyond it is dropped.
   // As a copy source it yields what the parent shows there; what Paint leaves on it is what
   // the control shows.
   TCanvas& Canvas();
