@@ -186,23 +186,21 @@ void TZb6EditorForm::VelocityTabChange(TObject*) {
 // The key and the group are stored clamped to the controls' ranges: a number typed beyond them
 // must not reach the kit file, and the control clamps its text to the same value when left.
 void TZb6EditorForm::RootKeyEditChange(TObject*) {
-  if (FShowingChange) return;
-  const int pad = Kit.CurrentPad;
-  const int key =
-      std::clamp(RootKeyEdit->Value(), RootKeyEdit->MinValue(), RootKeyEdit->MaxValue());
-  FDocument->EditPad(
-      pad, "root key of pad " + std::to_string(pad),
-      [&](TPadState& state) { state.Pad.RootKey = key; }, TMergeKind::RootKey);
+  StoreSpinValue(RootKeyEdit, &TPad::RootKey, "root key", TMergeKind::RootKey);
 }
 
 void TZb6EditorForm::GroupIndexEditChange(TObject*) {
+  StoreSpinValue(GroupIndexEdit, &TPad::Group, "group", TMergeKind::Group);
+}
+
+void TZb6EditorForm::StoreSpinValue(TSpinEdit* edit, std::int32_t TPad::*field, const char* what,
+                                    TMergeKind merge) {
   if (FShowingChange) return;
   const int pad = Kit.CurrentPad;
-  const int group =
-      std::clamp(GroupIndexEdit->Value(), GroupIndexEdit->MinValue(), GroupIndexEdit->MaxValue());
+  const int value = std::clamp(edit->Value(), edit->MinValue(), edit->MaxValue());
   FDocument->EditPad(
-      pad, "group of pad " + std::to_string(pad),
-      [&](TPadState& state) { state.Pad.Group = group; }, TMergeKind::Group);
+      pad, std::string(what) + " of pad " + std::to_string(pad),
+      [&](TPadState& state) { state.Pad.*field = value; }, merge);
 }
 
 void TZb6EditorForm::DriveCombo1Change(TObject*) {
