@@ -398,19 +398,29 @@ void THemisphereButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
   if (FTracking) {
     FTracking = false;
     if (HitTest(X, Y)) {
-      // OnClick sees the button still pressed.
-      if (OnClick) OnClick(this);
-      if (FGroupIndex == 0) {
-        SetDown(false);
-      } else if (FAllowAllUp || !FDownOnPress) {
-        ForEachInGroup([this](THemisphereButton& button) {
-          if (&button != this) button.SetDown(false);
-        });
-        SetDown(!FDownOnPress);
+      // OnClick sees the button still pressed. A handler that throws must not leave it drawn
+      // pressed: the release takes effect before the exception goes on to the application.
+      try {
+        if (OnClick) OnClick(this);
+      } catch (...) {
+        ReleaseAfterClick();
+        throw;
       }
+      ReleaseAfterClick();
     }
   }
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void THemisphereButton::ReleaseAfterClick() {
+  if (FGroupIndex == 0) {
+    SetDown(false);
+  } else if (FAllowAllUp || !FDownOnPress) {
+    ForEachInGroup([this](THemisphereButton& button) {
+      if (&button != this) button.SetDown(false);
+    });
+    SetDown(!FDownOnPress);
+  }
 }
 
 }  // namespace zb6

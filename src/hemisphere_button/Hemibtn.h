@@ -119,6 +119,9 @@ class THemisphereButton : public TGraphicControl {
   void RebuildImages();
   // The common rule's reaction to a stored new value.
   void LookChanged();
+  // The down-state rule of a release on the face: a plain button goes up; a grouped one goes
+  // down and releases the rest of its group, or up again when AllowAllUp lets it.
+  void ReleaseAfterClick();
   // The buttons of this one's group in the owner's order, this one included; just this one
   // when it has no owner.
   template <class F>
