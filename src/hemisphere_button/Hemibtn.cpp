@@ -213,52 +213,56 @@ void THemisphereButton::Paint() {
 // ---------------------------------------------------------------------------------------------
 // Property setters
 
+template <class T>
+void THemisphereButton::SetLookProperty(T& field, const T& value, bool accepted) {
+  if (!accepted || value == field) return;
+  field = value;
+  LookChanged();
+}
+
 void THemisphereButton::SetAttenControl(double Value) {
-  if (Value == FAttenControl) return;
-  FAttenControl = Value;
-  LookChanged();
+  SetLookProperty(FAttenControl, Value);
 }
-
 void THemisphereButton::SetBevelInner(THemisphereBevel Value) {
-  if (Value == FBevelInner) return;
-  FBevelInner = Value;
-  LookChanged();
+  SetLookProperty(FBevelInner, Value);
 }
-
 void THemisphereButton::SetBevelOuter(THemisphereBevel Value) {
-  if (Value == FBevelOuter) return;
-  FBevelOuter = Value;
-  LookChanged();
+  SetLookProperty(FBevelOuter, Value);
 }
-
 void THemisphereButton::SetBevelWidth(int Value) {
-  if (Value == FBevelWidth || Value < 1) return;
-  FBevelWidth = Value;
-  LookChanged();
+  SetLookProperty(FBevelWidth, Value, Value >= 1);
 }
-
 void THemisphereButton::SetBorderColor(TColor Value) {
-  if (Value == FBorderColor) return;
-  FBorderColor = Value;
-  LookChanged();
+  SetLookProperty(FBorderColor, Value);
 }
-
 void THemisphereButton::SetBorderStyle(TBorderStyle Value) {
-  if (Value == FBorderStyle) return;
-  FBorderStyle = Value;
-  LookChanged();
+  SetLookProperty(FBorderStyle, Value);
 }
-
 void THemisphereButton::SetCaption(const std::string& Value) {
-  if (Value == FCaption) return;
-  FCaption = Value;
-  LookChanged();
+  SetLookProperty(FCaption, Value);
+}
+void THemisphereButton::SetFaceShaded(bool Value) {
+  SetLookProperty(FFaceShaded, Value);
+}
+void THemisphereButton::SetFaceTransparent(bool Value) {
+  SetLookProperty(FFaceTransparent, Value);
+}
+void THemisphereButton::SetGlyphShaded(bool Value) {
+  SetLookProperty(FGlyphShaded, Value);
+}
+void THemisphereButton::SetGlyphMapped(bool Value) {
+  SetLookProperty(FGlyphMapped, Value);
+}
+void THemisphereButton::SetGlyphTransparent(bool Value) {
+  SetLookProperty(FGlyphTransparent, Value);
+}
+void THemisphereButton::SetNumGlyphs(int Value) {
+  SetLookProperty(FNumGlyphs, Value);
 }
 
-void THemisphereButton::SetDown(bool Value) {
-  if (Value == FDown) return;
-  FDown = Value;
-  Repaint();
+void THemisphereButton::SetGlyphIndex(int Value) {
+  // A stored design holds GlyphIndex before NumGlyphs, so loading takes any positive index.
+  SetLookProperty(FGlyphIndex, Value, Value > 0 && (IsLoading() || Value <= FNumGlyphs));
 }
 
 void THemisphereButton::SetFaceColor(TColor Value) {
@@ -266,20 +270,13 @@ void THemisphereButton::SetFaceColor(TColor Value) {
   FFaceBlue = static_cast<int>((Value >> 16) & 0xFF);
   FFaceGreen = static_cast<int>((Value >> 8) & 0xFF);
   FFaceRed = static_cast<int>(Value & 0xFF);
-  FFaceColor = Value;
-  LookChanged();
+  SetLookProperty(FFaceColor, Value);
 }
 
-void THemisphereButton::SetFaceShaded(bool Value) {
-  if (Value == FFaceShaded) return;
-  FFaceShaded = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetFaceTransparent(bool Value) {
-  if (Value == FFaceTransparent) return;
-  FFaceTransparent = Value;
-  LookChanged();
+void THemisphereButton::SetDown(bool Value) {
+  if (Value == FDown) return;
+  FDown = Value;
+  Repaint();
 }
 
 void THemisphereButton::SetFont(const TFont& Value) {
@@ -302,38 +299,6 @@ void THemisphereButton::SetGlyph(TBitmap* Value) {
     FNumGlyphs = (H != 0 && W % H == 0) ? W / H : 1;
     FGlyphIndex = 1;
   }
-  LookChanged();
-}
-
-void THemisphereButton::SetGlyphIndex(int Value) {
-  if (Value == FGlyphIndex || Value <= 0) return;
-  // A stored design holds GlyphIndex before NumGlyphs, so loading takes any positive index.
-  if (!IsLoading() && Value > FNumGlyphs) return;
-  FGlyphIndex = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetGlyphShaded(bool Value) {
-  if (Value == FGlyphShaded) return;
-  FGlyphShaded = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetGlyphMapped(bool Value) {
-  if (Value == FGlyphMapped) return;
-  FGlyphMapped = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetGlyphTransparent(bool Value) {
-  if (Value == FGlyphTransparent) return;
-  FGlyphTransparent = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetNumGlyphs(int Value) {
-  if (Value == FNumGlyphs) return;
-  FNumGlyphs = Value;
   LookChanged();
 }
 

@@ -119,6 +119,11 @@ class THemisphereButton : public TGraphicControl {
   void RebuildImages();
   // The common rule's reaction to a stored new value.
   void LookChanged();
+  // The common rule of the look properties: a refused value or one equal to the stored one
+  // changes nothing; any other is stored, then the images are rendered anew and a repaint is
+  // scheduled.
+  template <class T>
+  void SetLookProperty(T& field, const T& value, bool accepted = true);
   // The down-state rule of a release on the face: a plain button goes up; a grouped one goes
   // down and releases the rest of its group, or up again when AllowAllUp lets it.
   void ReleaseAfterClick();
