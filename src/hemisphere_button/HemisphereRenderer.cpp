@@ -1,9 +1,12 @@
 #include "hemisphere_button/HemisphereRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "hemisphere_button/BevelRing.h"
+#include "hemisphere_button/FaceRow.h"
 #include "hemisphere_button/HemiMath.h"
 
 namespace zb6 {
@@ -140,6 +143,24 @@ void THemisphereRenderer::DrawBevels() {
   }
 }
 
+// Inlined into the face loop, which calls it four times per point. `out` and `in` are the
+// pixel's rows of WorkOut and WorkIn, already known to hold column x.
+[[gnu::always_inline]] inline void THemisphereRenderer::ShadePixel(TColor* out, TColor* in, int x,
+                                                                   int red, int green, int blue,
+                                                                   bool shaded, double nx,
+                                                                   double ny, double nz) {
+  if (shaded) {
+    const TAttenuatedPair colours =
+        ShadedFaceColors(red, green, blue, look_.AttenControl, nx, ny, nz);
+    out[x] = colours.Lit;
+    in[x] = colours.Unlit;
+  } else {
+    const TColor colour = RGB(red, green, blue);
+    out[x] = colour;
+    in[x] = colour;
+  }
+}
+
 void THemisphereRenderer::DrawFace(int ringCount, TCanvas& shape, TCanvas& out, TCanvas& in) {
   shape_ = &shape.Surface();
   out_ = &out.Surface();
@@ -169,21 +190,55 @@ void THemisphereRenderer::DrawFace(int ringCount, TCanvas& shape, TCanvas& out, 
   const int FW = W - b * ringCount;
   const int FH = H - b * ringCount;
   const int rows = FloorToInt(FH / 2.0);
+  if (rows < 0) return;
+  // u depends on the column only: worked out once per run, the same quotient every row.
+  const int widest = std::max(CeilToInt(FW / 2.0), 0);
+  std::vector<double> columnU(static_cast<std::size_t>(widest) + 1);
+  for (int i = 0; i <= widest; ++i) columnU[static_cast<std::size_t>(i)] = i / cx_;
+  // A face with no glyph that is not see-through takes the short way; when it is also shaded
+  // (the usual face) a row pair at a time.
+  const bool plain = glyph_ == nullptr && !look_.FaceTransparent;
+  const int red = look_.FFaceRed;
+  const int green = look_.FFaceGreen;
+  const int blue = look_.FFaceBlue;
+  const bool shaded = look_.FaceShaded;
+  const auto row = [this](TPixelSurface* surface, int y) {
+    return y >= 0 && y < H ? surface->Row(y) : nullptr;
+  };
   for (int j = 0; j <= rows; ++j) {
     const double v = j / cy_;
     const int yT = FloorToInt(cy_ - j);
     const int yB = CeilToInt(cy_ + j);
-    const int half = CeilToInt(std::sqrt(1.0 - v * v) * FW / 2.0);
+    const int half = std::min(CeilToInt(std::sqrt(1.0 - v * v) * FW / 2.0), widest);
     if (half <= 1) continue;
+    TColor* outT = row(out_, yT);
+    TColor* inT = row(in_, yT);
+    TColor* outB = row(out_, yB);
+    TColor* inB = row(in_, yB);
+    if (plain && shaded) {
+      const TFaceRow face{outT, inT, outB, inB, W, CeilToInt(cx_), FloorToInt(cx_), v, half};
+      ShadePlainFaceRow(face, columnU.data(), red, green, blue, look_.AttenControl);
+      continue;
+    }
     for (int i = 0; i <= half; ++i) {
-      const double u = i / cx_;
+      const double u = columnU[static_cast<std::size_t>(i)];
       const double w = 1.0 - std::sqrt(u * u + v * v);
       const int xL = FloorToInt(cx_ - i);
       const int xR = CeilToInt(cx_ + i);
-      FacePixel(xR, yT, u, -v, w);
-      FacePixel(xR, yB, u, v, w);
-      FacePixel(xL, yB, -u, v, w);
-      FacePixel(xL, yT, -u, -v, w);
+      if (plain) {
+        // Pixels outside the work images are dropped, as a canvas drops them.
+        const bool right = xR >= 0 && xR < W;
+        const bool left = xL >= 0 && xL < W;
+        if (right && outT) ShadePixel(outT, inT, xR, red, green, blue, shaded, u, -v, w);
+        if (right && outB) ShadePixel(outB, inB, xR, red, green, blue, shaded, u, v, w);
+        if (left && outB) ShadePixel(outB, inB, xL, red, green, blue, shaded, -u, v, w);
+        if (left && outT) ShadePixel(outT, inT, xL, red, green, blue, shaded, -u, -v, w);
+      } else {
+        FacePixel(xR, yT, u, -v, w);
+        FacePixel(xR, yB, u, v, w);
+        FacePixel(xL, yB, -u, v, w);
+        FacePixel(xL, yT, -u, -v, w);
+      }
     }
   }
 }
@@ -223,18 +278,8 @@ void THemisphereRenderer::FacePixel(int x, int y, double nx, double ny, double n
     return;
   }
   if (!out_->Contains(x, y)) return;
-
-  const bool shaded = isGlyph ? look_.GlyphShaded : look_.FaceShaded;
-  if (shaded) {
-    const double f = LightingTerm(nx, ny, nz) * look_.AttenControl;
-    const TAttenuatedPair colours = AttenuatedColors(red, green, blue, f);
-    out_->Set(x, y, colours.Lit);
-    in_->Set(x, y, colours.Unlit);
-  } else {
-    const TColor colour = RGB(red, green, blue);
-    out_->Set(x, y, colour);
-    in_->Set(x, y, colour);
-  }
+  ShadePixel(out_->Row(y), in_->Row(y), x, red, green, blue,
+             isGlyph ? look_.GlyphShaded : look_.FaceShaded, nx, ny, nz);
 }
 
 void THemisphereRenderer::DrawCaption() {

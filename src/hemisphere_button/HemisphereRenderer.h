@@ -64,6 +64,10 @@ class THemisphereRenderer {
   void DrawBevels();
   void DrawFace(int ringCount, TCanvas& shape, TCanvas& out, TCanvas& in);
   void FacePixel(int x, int y, double nx, double ny, double nz);
+  // Pixel x of a row of WorkOut and of WorkIn in the given colour: shaded by the normal's
+  // lighting term (the pressed image by its negation), or flat.
+  void ShadePixel(TColor* out, TColor* in, int x, int red, int green, int blue, bool shaded,
+                  double nx, double ny, double nz);
   void DrawCaption();
   void ComposeImages();
   void ReleaseWorkBitmaps();
