@@ -151,6 +151,12 @@ void THemisphereButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 
 void THemisphereButton::RebuildImages() {
   if (!IsLoading()) ++rebuildCount_;
+  const THemisphereLook look = Look();
+  THemisphereRenderer(look, *FImageOut, *FImageIn, *FImageMask).RebuildImages();
+  RenderDeviceImages(look);
+}
+
+THemisphereLook THemisphereButton::Look() const {
   THemisphereLook look;
   look.Width = Width();
   look.Height = Height();
@@ -175,7 +181,34 @@ void THemisphereButton::RebuildImages() {
   look.GlyphMapped = FGlyphMapped;
   look.GlyphTransparent = FGlyphTransparent;
   look.Loading = IsLoading();
-  THemisphereRenderer(look, *FImageOut, *FImageIn, *FImageMask).RebuildImages();
+  return look;
+}
+
+void THemisphereButton::RenderDeviceImages(const THemisphereLook& look) {
+  const double ratio = DevicePixelRatio();
+  if (ratio == 1.0) {
+    deviceImages_.reset();
+    return;
+  }
+  // Like the images above, they stay as they are while loading or below 2 x 2.
+  if (look.Loading || look.Width < 2 || look.Height < 2) return;
+  if (!deviceImages_) deviceImages_ = std::make_unique<TDeviceImages>();
+  THemisphereLook scaled = look;
+  scaled.DevicePixelRatio = ratio;
+  THemisphereRenderer(scaled, deviceImages_->Out, deviceImages_->In, deviceImages_->Mask)
+      .RebuildImages();
+}
+
+void THemisphereButton::MatchDevicePixelRatio() {
+  // Nothing rendered or read yet (a new button paints nothing), or already at this ratio.
+  if (IsLoading() || FImageMask->Empty()) return;
+  if (DeviceImageMask().DevicePixelRatio() == DevicePixelRatio()) return;
+  if (DevicePixelRatio() == 1.0) {
+    deviceImages_.reset();  // the images above are the ones for this screen
+    return;
+  }
+  ++rebuildCount_;
+  RenderDeviceImages(Look());
 }
 
 void THemisphereButton::LookChanged() {
@@ -185,8 +218,13 @@ void THemisphereButton::LookChanged() {
 
 void THemisphereButton::Paint() {
   if (IsLoading()) return;
-  const int W = FImageMask->Width();
-  const int H = FImageMask->Height();
+  // The canvas is at the ratio of the images painted (PaintPixelRatio), so they meet pixel for
+  // pixel.
+  TBitmap& imageOut = deviceImages_ ? deviceImages_->Out : *FImageOut;
+  TBitmap& imageIn = deviceImages_ ? deviceImages_->In : *FImageIn;
+  TBitmap& imageMask = deviceImages_ ? deviceImages_->Mask : *FImageMask;
+  const int W = imageMask.Width();
+  const int H = imageMask.Height();
   const TRect R = Rect(0, 0, W, H);
   TCanvas& canvas = Canvas();
 
@@ -196,14 +234,14 @@ void THemisphereButton::Paint() {
   A.Canvas().CopyMode = SRCCOPY;
   A.Canvas().CopyRect(R, canvas, R);
   A.Canvas().CopyMode = SRCAND;
-  A.Canvas().CopyRect(R, FImageMask->Canvas(), R);
+  A.Canvas().CopyRect(R, imageMask.Canvas(), R);
 
   // B = the current image, cleared to black where the background shows.
   TBitmap B;
   B.SetSize(W, H);
-  B.Canvas().CopyRect(R, FImageMask->Canvas(), R);
+  B.Canvas().CopyRect(R, imageMask.Canvas(), R);
   B.Canvas().CopyMode = SRCERASE;
-  B.Canvas().CopyRect(R, (FDown ? FImageIn : FImageOut)->Canvas(), R);
+  B.Canvas().CopyRect(R, (FDown ? imageIn : imageOut).Canvas(), R);
 
   A.Canvas().CopyMode = SRCPAINT;
   A.Canvas().CopyRect(R, B.Canvas(), R);

@@ -30,6 +30,10 @@ THemisphereRenderer::~THemisphereRenderer() = default;
 
 void THemisphereRenderer::RebuildImages() {
   if (look_.Loading || look_.Width < 2 || look_.Height < 2) return;
+  if (look_.DevicePixelRatio != 1.0) {
+    ScaleToDevice();
+    if (look_.Width < 2 || look_.Height < 2) return;
+  }
   W = look_.Width;
   H = look_.Height;
   R = Rect(0, 0, W, H);
@@ -67,6 +71,33 @@ void THemisphereRenderer::ReleaseWorkBitmaps() {
   mask_ = nullptr;
 }
 
+void THemisphereRenderer::ScaleToDevice() {
+  const double ratio = look_.DevicePixelRatio;
+  look_.Width = DevicePixels(look_.Width, ratio);
+  look_.Height = DevicePixels(look_.Height, ratio);
+  look_.BevelWidth = std::max(1, DevicePixels(look_.BevelWidth, ratio));
+  // 0 is the font engine's default size, which has no logical size to scale.
+  look_.Font.Height = DevicePixels(look_.Font.Height, ratio);
+  if (!look_.FGlyphValid || look_.Glyph == nullptr) return;
+
+  // Each cell of the strip is enlarged on its own, so that every cell keeps its place; the
+  // columns beyond the last whole cell, which no cell shows, are left out.
+  const TPixelSurface& glyph = look_.Glyph->Surface();
+  const int cells = std::max(look_.NumGlyphs, 1);
+  const int cellWidth = glyph.Width() / cells;
+  const int scaledCell = DevicePixels(cellWidth, ratio);
+  scaledGlyph_.SetSize(scaledCell * cells, DevicePixels(glyph.Height(), ratio));
+  TPixelSurface& scaled = scaledGlyph_.Surface();
+  for (int y = 0; y < scaled.Height(); ++y) {
+    const int sourceY = std::min(FloorToInt(y / ratio), glyph.Height() - 1);
+    for (int x = 0; x < scaled.Width(); ++x) {
+      const int within = std::min(FloorToInt((x % scaledCell) / ratio), cellWidth - 1);
+      scaled.Set(x, y, glyph.At((x / scaledCell) * cellWidth + within, sourceY));
+    }
+  }
+  look_.Glyph = &scaledGlyph_;
+}
+
 std::unique_ptr<TBitmap> THemisphereRenderer::NewWorkBitmap(bool filled) const {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetSize(W, H);
@@ -101,6 +132,7 @@ void THemisphereRenderer::DrawShapes() {
   // The mask keeps its canvas between runs, and the caption step leaves its brush clear: the
   // brush is made solid again so that the fill really covers the old mask.
   FImageMask.SetSize(W, H);
+  FImageMask.SetDevicePixelRatio(look_.DevicePixelRatio);
   TCanvas& mask = FImageMask.Canvas();
   mask.Brush.Style = bsSolid;
   mask.Brush.Color = clWhite;
@@ -292,8 +324,10 @@ void THemisphereRenderer::DrawCaption() {
   TCanvas& out = WorkOut->Canvas();
   const int tw = out.TextWidth(look_.Caption);
   const int th = out.TextHeight(look_.Caption);
-  const int x = RoundHalfEven((W - 2 - tw) / 2.0);
-  const int y = RoundHalfEven((H - 2 - th) / 2.0);
+  // A margin of 2 logical pixels, to the left and above.
+  const double margin = 2.0 * look_.DevicePixelRatio;
+  const int x = RoundHalfEven((W - margin - tw) / 2.0);
+  const int y = RoundHalfEven((H - margin - th) / 2.0);
 
   // The caption is drawn once, onto a layer that starts out as a value no colour can have, and
   // its pixels are then set on each image. This gives the pixels of a TextOut on each image (a
@@ -332,9 +366,11 @@ void THemisphereRenderer::ComposeImages() {
   }
 
   FImageOut.SetSize(W, H);
+  FImageOut.SetDevicePixelRatio(look_.DevicePixelRatio);
   CopyWhole(FImageOut, SRCCOPY, *WorkOut, R);
   FImageOut.Canvas().CopyMode = SRCPAINT;
   FImageIn.SetSize(W, H);
+  FImageIn.SetDevicePixelRatio(look_.DevicePixelRatio);
   CopyWhole(FImageIn, SRCCOPY, *WorkIn, R);
   FImageIn.Canvas().CopyMode = SRCPAINT;
 
@@ -344,13 +380,44 @@ void THemisphereRenderer::ComposeImages() {
     FImageIn.Canvas().CopyRect(R, layer->Canvas(), R);
   }
 
-  if (look_.BorderStyle == bsSingle) {
-    const int e = RingCount * look_.BevelWidth;
+  if (look_.BorderStyle == bsSingle) DrawBorder();
+}
+
+void THemisphereRenderer::DrawBorder() {
+  const int e = RingCount * look_.BevelWidth;
+  // One logical pixel wide: one device pixel at ratio 1, two at 2.
+  const int thickness = std::max(1, static_cast<int>(std::lround(look_.DevicePixelRatio)));
+  if (thickness == 1) {
     for (TBitmap* image : {&FImageOut, &FImageIn}) {
       TCanvas& canvas = image->Canvas();
       canvas.Pen.Color = look_.BorderColor;
       canvas.Brush.Style = bsClear;
       canvas.Ellipse(e, e, image->Width() - e, image->Height() - e);
+    }
+    return;
+  }
+  // A band: what lies in the border's ellipse but not inside the outline of the ellipse
+  // thickness - 1 pixels further in. Nested shapes leave no gap between the two outlines.
+  TCanvas& band = Scratch->Canvas();
+  band.CopyMode = SRCCOPY;
+  band.Brush.Style = bsSolid;
+  band.Brush.Color = clWhite;
+  band.FillRect(R);
+  band.Pen.Color = clBlack;
+  band.Brush.Color = clBlack;
+  band.Ellipse(e, e, W - e, H - e);
+  const int inner = e + thickness - 1;
+  band.Brush.Color = clWhite;
+  band.Ellipse(inner, inner, W - inner, H - inner);
+  const TColor colour = ColorToRGB(look_.BorderColor);
+  for (int y = 0; y < H; ++y) {
+    const TColor* inBand = Scratch->Surface().Row(y);
+    TColor* out = FImageOut.Surface().Row(y);
+    TColor* in = FImageIn.Surface().Row(y);
+    for (int x = 0; x < W; ++x) {
+      if (inBand[x] != clBlack) continue;
+      out[x] = colour;
+      in[x] = colour;
     }
   }
 }

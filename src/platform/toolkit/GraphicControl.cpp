@@ -1,5 +1,6 @@
 #include "platform/toolkit/GraphicControl.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,15 @@ bool ButtonOf(const QMouseEvent& event, TMouseButton& button) {
   }
 }
 
+// Qt 6.4 tells a widget of a move to another screen (and so of a new device pixel ratio) with
+// ScreenChangeInternal; from Qt 6.6 on a new ratio has an event of its own as well.
+bool MayChangeRatio(const QEvent& event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  if (event.type() == QEvent::DevicePixelRatioChange) return true;
+#endif
+  return event.type() == QEvent::ScreenChangeInternal;
+}
+
 }  // namespace
 
 // Routes Qt's paint and mouse events of the control's widget to the control.
@@ -46,10 +56,21 @@ class TGraphicControl::Surface : public QWidget {
   }
 
  protected:
+  bool event(QEvent* event) override {
+    if (control_ != nullptr && MayChangeRatio(*event)) {
+      control_->MatchDevicePixelRatio();
+      update();
+    }
+    return QWidget::event(event);
+  }
+
   void paintEvent(QPaintEvent*) override {
     if (control_ == nullptr || width() <= 0 || height() <= 0) return;
+    control_->MatchDevicePixelRatio();
+    const double ratio = control_->PaintPixelRatio();
     TPixelSurface pixels;
-    pixels.Resize(width(), height(), control_->Opaque() ? clBlack : ParentBackground());
+    pixels.Resize(DevicePixels(width(), ratio), DevicePixels(height(), ratio),
+                  control_->Opaque() ? clBlack : ParentBackground());
     TCanvas canvas(pixels);
     control_->paintCanvas_ = &canvas;
     try {
@@ -68,6 +89,8 @@ class TGraphicControl::Surface : public QWidget {
         out[x] = qRgb(GetRValue(in[x]), GetGValue(in[x]), GetBValue(in[x]));
       }
     }
+    // At the screen's own ratio Qt copies the image pixel for pixel; at another it scales it.
+    image.setDevicePixelRatio(ratio);
     QPainter(this).drawImage(0, 0, image);
   }
 
@@ -125,6 +148,10 @@ TCanvas& TGraphicControl::Canvas() {
         "a control's canvas exists only while the control paints; call Repaint()");
   }
   return *paintCanvas_;
+}
+
+double TGraphicControl::DevicePixelRatio() const {
+  return Widget()->devicePixelRatioF();
 }
 
 void TGraphicControl::MouseDown(TMouseButton, TShiftState, int, int) {}
