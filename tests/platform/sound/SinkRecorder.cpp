@@ -29,9 +29,9 @@ std::string SinkRecorder::Start() {
   posix_spawn_file_actions_addclose(&actions, fds[1]);
   const std::string rate = "--rate=" + std::to_string(kRate);
   const std::string channels = "--channels=" + std::to_string(kChannels);
+  const std::string latency = "--latency-msec=" + std::to_string(latencyMs_);
   std::vector<std::string> args{
-      "parecord",         "--raw", "--format=float32le", rate, channels, "--device=null.monitor",
-      "--latency-msec=20"};
+      "parecord", "--raw", "--format=float32le", rate, channels, "--device=null.monitor", latency};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

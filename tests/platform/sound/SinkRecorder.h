@@ -19,7 +19,9 @@ class SinkRecorder {
   static constexpr int kRate = 48000;
   static constexpr int kChannels = 2;
 
-  SinkRecorder() = default;
+  // `latencyMs`: how long the server may hold the monitor's frames before delivering them; the
+  // smaller, the closer a frame's arrival follows its making, at more wake-ups.
+  explicit SinkRecorder(int latencyMs = 20) : latencyMs_(latencyMs) {}
   SinkRecorder(const SinkRecorder&) = delete;
   SinkRecorder& operator=(const SinkRecorder&) = delete;
   ~SinkRecorder();
@@ -42,6 +44,7 @@ class SinkRecorder {
  private:
   void ReadLoop();
 
+  int latencyMs_;
   pid_t child_ = -1;
   int pipe_ = -1;
   std::thread reader_;
