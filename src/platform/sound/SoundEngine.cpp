@@ -115,6 +115,12 @@ void SoundEngine::Run(Playback& playback) {
       break;
     }
   }
+  if (converter && !playback.stop && !failed) {
+    converted.clear();
+    converter->Flush(converted);
+    const std::size_t frames = converted.size() / static_cast<std::size_t>(outChannels);
+    if (frames > 0 && !output_.Write(converted.data(), frames)) failed = true;
+  }
   if (playback.stop || failed)
     output_.Abort();
   else
