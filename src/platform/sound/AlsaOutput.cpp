@@ -10,11 +10,16 @@ namespace {
 
 constexpr unsigned kChannels = 2;
 constexpr unsigned kRate = 44100;
-// The device's buffer. A low latency (under 10 ms through the pulse plugin) let the sound drop
-// out whenever the machine was busy for a moment; a fuller buffer costs nothing at the start
-// (the device starts as soon as one period is in) nor at the end (see kDrainMarginSeconds).
-constexpr unsigned kBufferMicroseconds = 100'000;
+// The device's buffer. A short one (under 10 ms through the pulse plugin) let the sound drop out
+// whenever the machine was busy for a moment. A long one costs nothing at the start (see
+// kStartMicroseconds) nor at the end (see kDrainMarginSeconds): a sound is written as fast as it
+// decodes until the buffer is full, and a stop drops what is in it.
+constexpr unsigned kBufferMicroseconds = 250'000;
 constexpr unsigned kPeriodMicroseconds = 10'000;
+// The device starts playing once this much is in. Started with one period in, a sound dropped
+// out 10-150 ms after its first 16 ms on a busy machine: the player was not given the processor
+// again before the device ran dry. Writing 100 ms takes about a millisecond.
+constexpr unsigned kStartMicroseconds = 100'000;
 // After a sound, a buffer's worth of silence and this margin: once the device has taken all of
 // it, every frame of the sound has gone past the buffer.
 constexpr double kDrainMarginSeconds = 0.010;
@@ -78,10 +83,13 @@ bool AlsaOutput::Configure() {
   snd_pcm_hw_params_get_buffer_size(hw, &bufferFrames);
   snd_pcm_hw_params_get_period_size(hw, &periodFrames, nullptr);
 
+  // The pulse plugin makes this the server's prebuffer too, so the server waits for it as well.
+  const snd_pcm_uframes_t startFrames = std::min<snd_pcm_uframes_t>(
+      bufferFrames, std::uint64_t{kStartMicroseconds} * rate / 1'000'000);
   snd_pcm_sw_params_t* sw = nullptr;
   snd_pcm_sw_params_alloca(&sw);
   if (snd_pcm_sw_params_current(pcm_, sw) < 0 ||
-      snd_pcm_sw_params_set_start_threshold(pcm_, sw, periodFrames) < 0 ||
+      snd_pcm_sw_params_set_start_threshold(pcm_, sw, startFrames) < 0 ||
       snd_pcm_sw_params_set_avail_min(pcm_, sw, periodFrames) < 0 ||
       snd_pcm_sw_params(pcm_, sw) < 0)
     return false;
@@ -89,7 +97,8 @@ bool AlsaOutput::Configure() {
   channels_ = static_cast<int>(channels);
   rate_ = static_cast<int>(rate);
   drainFrames_ = bufferFrames + static_cast<std::size_t>(kDrainMarginSeconds * rate);
-  // Prepared now, so that the first sound goes straight out.
+  // Prepared now, so that the first sound goes straight out. A sound shorter than the start
+  // threshold starts with the silence written after it.
   return snd_pcm_prepare(pcm_) == 0;
 }
 
