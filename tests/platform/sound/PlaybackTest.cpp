@@ -201,6 +201,10 @@ struct FormatCase {
   Source source;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PlaybackFormatTest : public PlaybackTest, public testing::WithParamInterface<FormatCase> {};
 
 // Each container, sample format, rate and channel count, played synchronously. A marker tone

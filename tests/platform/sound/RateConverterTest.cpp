@@ -55,6 +55,10 @@ struct RateCase {
   int to;
 };
 
+void PrintTo(const RateCase& c, std::ostream* out) {
+  *out << c.from << " Hz to " << c.to << " Hz";
+}
+
 class RateConverterTest : public testing::TestWithParam<RateCase> {};
 
 TEST_P(RateConverterTest, KeepsLengthAndPitch) {
@@ -113,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Rates, RateConverterTest,
 struct ToneCase {
   double frequency;
 };
+
+void PrintTo(const ToneCase& c, std::ostream* out) {
+  *out << c.frequency << " Hz";
+}
 
 class RateConverterAliasTest : public testing::TestWithParam<ToneCase> {};
 

@@ -155,6 +155,10 @@ struct FailureCase {
   std::size_t failAtFrame;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SoundEngineFailureTest : public SoundEngineTest,
                                public testing::WithParamInterface<FailureCase> {};
 
