@@ -1,8 +1,10 @@
 // Start-up of the editor program beside a bare Qt window, both as fresh processes in the same
 // run, and the first preview after start.
 //
-//   zb6_startup_bench [pairs]        (default 15)
+//   zb6_startup_bench [pairs [editor program]]     (default 15 pairs of this build's editor)
 //
+// Another editor program (an older build, say) can be measured in its place for a comparison in
+// the same conditions.
 // Needs an X display with the XTEST extension (DISPLAY), the test sound server (PULSE_SERVER,
 // with ALSA's default device sent to it) and, as the current folder, a folder of wave files:
 // startup.sh sets all of this up. For each pair the editor and the bare window run one after the
@@ -111,7 +113,7 @@ class TXDisplay {
 struct TRun {
   double MapMs = 0;
   double PeakAtMapMb = 0;
-  double PeakMb = 0;     // two seconds after the map
+  double PeakMb = 0;      // two seconds after the map
   double ResidentMb = 0;  // two seconds after the map
   double PreviewServerMs = -1;
   double PreviewArrivalMs = -1;
@@ -181,6 +183,7 @@ bool RunOnce(TXDisplay& x, const char* program, bool editor, TRun& run) {
 
 int main(int argc, char** argv) {
   const int pairs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
+  const char* editorProgram = argc >= 3 ? argv[2] : ZB6_EDITOR_PROGRAM;
   TXDisplay x;
   int event = 0, error = 0, major = 0, minor = 0;
   if (x.Get() == nullptr || !XTestQueryExtension(x.Get(), &event, &error, &major, &minor)) {
@@ -192,7 +195,7 @@ int main(int argc, char** argv) {
     TRun editor, bare;
     const bool editorFirst = i % 2 == 0;
     for (const bool isEditor : {editorFirst, !editorFirst}) {
-      const bool ok = isEditor ? RunOnce(x, ZB6_EDITOR_PROGRAM, true, editor)
+      const bool ok = isEditor ? RunOnce(x, editorProgram, true, editor)
                                : RunOnce(x, ZB6_BARE_WINDOW_PROGRAM, false, bare);
       if (!ok) return 1;
     }
@@ -223,9 +226,9 @@ int main(int argc, char** argv) {
               median(editorRuns, &TRun::PeakMb) / median(bareRuns, &TRun::PeakMb));
   std::printf("  RSS at +2 s      editor %6.1f MB, bare window %6.1f MB\n",
               median(editorRuns, &TRun::ResidentMb), median(bareRuns, &TRun::ResidentMb));
-  std::printf("  first preview    %6.1f ms from the click to the first sample at the server "
-              "(%.1f ms to its arrival at the recorder)\n",
-              median(editorRuns, &TRun::PreviewServerMs),
-              median(editorRuns, &TRun::PreviewArrivalMs));
+  std::printf(
+      "  first preview    %6.1f ms from the click to the first sample at the server "
+      "(%.1f ms to its arrival at the recorder)\n",
+      median(editorRuns, &TRun::PreviewServerMs), median(editorRuns, &TRun::PreviewArrivalMs));
   return 0;
 }

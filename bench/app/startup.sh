@@ -3,8 +3,10 @@
 # (reached through ALSA, as in the tests), and runs the editor program and a bare Qt window as
 # fresh processes, in interleaved pairs (default 15). Prints each pair and the medians: time to
 # map, peak memory with the audio start included, and the first preview after start.
-#   bench/app/startup.sh [pairs]
+#   bench/app/startup.sh [pairs [editor program]]
 set -euo pipefail
+pairs=${1:-15}
+editor=${2:+$(realpath "$2")}
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 build_dir=${ZB6_BENCH_BUILD_DIR:-build-release}
@@ -26,4 +28,4 @@ for i in $(seq -w 1 24); do
 done
 
 cd "$samples"
-DISPLAY=$ZB6_TEST_DISPLAY QT_QPA_PLATFORM=xcb "$bench" "${1:-15}"
+DISPLAY=$ZB6_TEST_DISPLAY QT_QPA_PLATFORM=xcb "$bench" "$pairs" ${editor:+"$editor"}
