@@ -27,5 +27,5 @@ for bench in kit/zb6_kit_bench kit/collect/zb6_kit_collect_bench analysis/zb6_an
 done
 if [[ startup =~ $filter || $filter == . ]]; then
   echo "== editor start-up"
-  ZB6_BENCH_BUILD_DIR=$build_dir bench/app/startup.sh 21 | tail -n 2
+  ZB6_BENCH_BUILD_DIR=$build_dir bench/app/startup.sh 15 | tail -n 6
 fi
