@@ -65,7 +65,7 @@ zb6_start_test_services() {
   trap zb6_stop_test_services EXIT
   zb6_start_xvfb
   zb6_start_pulse
-  # PortAudio talks ALSA; this ALSA configuration sends its default device to the test server.
+  # The sound call plays to ALSA's default device; this configuration sends it to the test server.
   export ALSA_CONFIG_PATH="$zb6_services_dir/asound.conf"
   cat > "$ALSA_CONFIG_PATH" <<'ASOUND'
 </usr/share/alsa/alsa.conf>

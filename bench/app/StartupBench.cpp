@@ -1,183 +1,234 @@
-// Start-up of the editor: the time from the start of the process until its window has painted
-// for the first time, and the peak resident memory once the window idles.
+// Start-up of the editor program beside a bare Qt window, both as fresh processes in the same
+// run, and the first preview after start.
 //
-//   zb6EditStartupBench [runs]
+//   zb6_startup_bench [pairs [editor program]]     (default 15 pairs of this build's editor)
 //
-// Needs a display (DISPLAY, QT_QPA_PLATFORM=xcb). Each run is a fresh process: this program
-// starts itself with --editor, taking the clock just before fork; the child builds the window
-// exactly as the program does, takes the clock once the first paint of the window has been
-// processed, idles for a moment, reads its peak resident set (VmHWM) and reports both through a
-// pipe. The launcher prints every run and the medians.
-//
-// The same machine gives very different wall-clock times under different load, so every run of
-// the editor is paired with a run of a bare Qt window of the same size in the same program (the
-// floor no window can beat here); the two are reported side by side.
+// Another editor program (an older build, say) can be measured in its place for a comparison in
+// the same conditions.
+// Needs an X display with the XTEST extension (DISPLAY), the test sound server (PULSE_SERVER,
+// with ALSA's default device sent to it) and, as the current folder, a folder of wave files:
+// startup.sh sets all of this up. For each pair the editor and the bare window run one after the
+// other, the order alternating, each as a fresh process measured from outside:
+//   - map: from just before fork to the MapNotify of its top-level window, seen on the root
+//     window (the moment the window appears on the screen);
+//   - memory: the peak resident set (VmHWM) when the window maps and two seconds later (so the
+//     editor's audio start in the background is included), and the resident set then;
+//   - the editor's first preview: two seconds after the map, a click (XTEST) on the first file in
+//     its file list; the time from the click to the first audible frame at the sound server, as
+//     the recorder of the server's monitor dates it, and when that frame reached the recorder.
+// Every run is printed, then the medians and the editor/bare ratios.
 
-#include <sys/resource.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QEvent>
-#include <QObject>
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "editor_window/zb6Edit.h"
-#include "platform/toolkit/Application.h"
+#include "SinkRecorder.h"
+#include "ToneFiles.h"
 
 namespace {
 
-long long MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The centre of the first item of the editor's file list, in its window: the list sits at
+// (8, 136) with 14-pixel items.
+constexpr int kFirstFileX = 60;
+constexpr int kFirstFileY = 143;
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// CPU time (user and system) the process has used so far: unlike the wall-clock time it
-// hardly depends on what else the machine is doing.
-double CpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-long PeakResidentKb() {
-  std::ifstream status("/proc/self/status");
+// A field of /proc/<pid>/status in kB, or -1.
+long StatusKb(pid_t pid, const char* field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
   return -1;
 }
 
-// Reports once, after the first paint event of the window has been handled.
-class TFirstPaintWatch : public QObject {
- public:
-  explicit TFirstPaintWatch(int fd) : fd_(fd) {}
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !seen_) {
-      seen_ = true;
-      // Runs once the paint now being delivered (and its children's) is done.
-      QTimer::singleShot(0, [this] {
-        const long long painted = MonotonicNs();
-        const double cpu = CpuMs();
-        QTimer::singleShot(300, [this, painted, cpu] {
-          const std::string report = std::to_string(painted) + " " +
-                                     std::to_string(PeakResidentKb()) + " " + std::to_string(cpu) +
-                                     "\n";
-          if (write(fd_, report.data(), report.size()) < 0) std::_Exit(2);
-          std::_Exit(0);
-        });
-      });
-    }
-    return false;
-  }
-
- private:
-  int fd_;
-  bool seen_ = false;
-};
-
-int RunEditor(int argc, char** argv, int fd) {
-  zb6::TApplication application(argc, argv);
-  application.Initialize();
-  auto* form = application.CreateForm<zb6::TZb6EditorForm>();
-  TFirstPaintWatch watch(fd);
-  form->Widget()->installEventFilter(&watch);
-  return application.Run();
-}
-
-int RunBareWindow(int argc, char** argv, int fd) {
-  zb6::TApplication application(argc, argv);
-  QWidget window;
-  window.setFixedSize(597, 403);
-  TFirstPaintWatch watch(fd);
-  window.installEventFilter(&watch);
-  window.show();
-  return QApplication::exec();
-}
-
-struct TRun {
-  double StartMs = 0;
-  double CpuMs = 0;
-  double PeakMb = 0;
-};
-
-// Starts this program as a child that shows `what` and reports; false if it reported nothing.
-bool Launch(const char* self, const char* what, TRun& run) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const long long started = MonotonicNs();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execl("/proc/self/exe", self, what, fd.c_str(), static_cast<char*>(nullptr));
-    std::_Exit(127);
-  }
-  close(fds[1]);
-  char buffer[128] = {};
-  const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  long long painted = 0;
-  long hwmKb = 0;
-  if (got <= 0 || std::sscanf(buffer, "%lld %ld %lf", &painted, &hwmKb, &run.CpuMs) != 3)
-    return false;
-  run.StartMs = static_cast<double>(painted - started) / 1e6;
-  run.PeakMb = static_cast<double>(hwmKb) / 1024.0;
-  return true;
-}
-
 double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+class TXDisplay {
+ public:
+  TXDisplay() : display_(XOpenDisplay(nullptr)) {
+    if (display_ != nullptr)
+      XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  }
+  ~TXDisplay() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  TXDisplay(const TXDisplay&) = delete;
+  TXDisplay& operator=(const TXDisplay&) = delete;
+
+  Display* Get() const { return display_; }
+
+  void DropPendingEvents() {
+    XSync(display_, False);
+    XEvent event;
+    while (XPending(display_) > 0) XNextEvent(display_, &event);
+  }
+
+  // The next top-level window to be mapped, and when; empty after `timeout`.
+  std::optional<std::pair<Window, Clock::time_point>> WaitForMap(Clock::duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+      while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == MapNotify && !event.xmap.override_redirect)
+          return std::pair{event.xmap.window, Clock::now()};
+      }
+      const auto left = deadline - Clock::now();
+      if (left <= 0s) return std::nullopt;
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
+  }
+
+ private:
+  Display* display_;
+};
+
+struct TRun {
+  double MapMs = 0;
+  double PeakAtMapMb = 0;
+  double PeakMb = 0;      // two seconds after the map
+  double ResidentMb = 0;  // two seconds after the map
+  double PreviewServerMs = -1;
+  double PreviewArrivalMs = -1;
+};
+
+// Clicks on the editor's first file and dates the first audible frame the server makes after it.
+bool MeasurePreview(TXDisplay& x, Window window, zb6::test::SinkRecorder& recorder, TRun& run) {
+  int left = 0, top = 0;
+  Window child = 0;
+  XTranslateCoordinates(x.Get(), window, DefaultRootWindow(x.Get()), 0, 0, &left, &top, &child);
+  XTestFakeMotionEvent(x.Get(), -1, left + kFirstFileX, top + kFirstFileY, CurrentTime);
+  XFlush(x.Get());
+  std::this_thread::sleep_for(100ms);
+  const std::size_t before = recorder.FrameCount();
+  const auto clicked = Clock::now();
+  XTestFakeButtonEvent(x.Get(), 1, True, CurrentTime);
+  XFlush(x.Get());
+  std::this_thread::sleep_for(30ms);
+  XTestFakeButtonEvent(x.Get(), 1, False, CurrentTime);
+  XFlush(x.Get());
+  std::this_thread::sleep_for(700ms);
+  recorder.Stop();
+  const zb6::test::Span span = zb6::test::AudibleSpan(
+      recorder.Samples(), zb6::test::SinkRecorder::kChannels, -1, 0.05f, before);
+  if (!span.found) return false;
+  run.PreviewServerMs = Ms(recorder.FrameTime(span.first) - clicked);
+  run.PreviewArrivalMs = Ms(recorder.ArrivalTime(span.first) - clicked);
+  return true;
+}
+
+bool RunOnce(TXDisplay& x, const char* program, bool editor, TRun& run) {
+  x.DropPendingEvents();
+  const auto started = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(program, program, static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  if (pid < 0) return false;
+  bool ok = false;
+  if (const auto mapped = x.WaitForMap(20s)) {
+    const auto [window, at] = *mapped;
+    run.MapMs = Ms(at - started);
+    run.PeakAtMapMb = StatusKb(pid, "VmHWM") / 1024.0;
+    std::optional<zb6::test::SinkRecorder> recorder;
+    if (editor) {
+      std::this_thread::sleep_until(at + 1s);
+      recorder.emplace(5);
+      if (const std::string problem = recorder->Start(); !problem.empty())
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    }
+    std::this_thread::sleep_until(at + 2s);
+    run.PeakMb = StatusKb(pid, "VmHWM") / 1024.0;
+    run.ResidentMb = StatusKb(pid, "VmRSS") / 1024.0;
+    ok = !editor || MeasurePreview(x, window, *recorder, run);
+    if (!ok) std::fprintf(stderr, "the preview was not heard\n");
+  } else {
+    std::fprintf(stderr, "%s: no window within 20 s\n", program);
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && (std::string(argv[1]) == "--editor" || std::string(argv[1]) == "--bare")) {
-    int childArgc = 1;
-    const int fd = std::atoi(argv[2]);
-    return std::string(argv[1]) == "--editor" ? RunEditor(childArgc, argv, fd)
-                                              : RunBareWindow(childArgc, argv, fd);
+  const int pairs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
+  const char* editorProgram = argc >= 3 ? argv[2] : ZB6_EDITOR_PROGRAM;
+  TXDisplay x;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (x.Get() == nullptr || !XTestQueryExtension(x.Get(), &event, &error, &major, &minor)) {
+    std::fprintf(stderr, "no X display with the XTEST extension (is DISPLAY set?)\n");
+    return 1;
   }
-  const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
-  std::vector<double> startMs, cpuMs, peakMb, bareStartMs, bareCpuMs, barePeakMb;
-  for (int i = 0; i < runs; ++i) {
+  std::vector<TRun> editorRuns, bareRuns;
+  for (int i = 0; i < pairs; ++i) {
     TRun editor, bare;
-    if (!Launch(argv[0], "--editor", editor) || !Launch(argv[0], "--bare", bare)) {
-      std::fprintf(stderr, "run %d: a window reported nothing (is DISPLAY set?)\n", i + 1);
-      return 1;
+    const bool editorFirst = i % 2 == 0;
+    for (const bool isEditor : {editorFirst, !editorFirst}) {
+      const bool ok = isEditor ? RunOnce(x, editorProgram, true, editor)
+                               : RunOnce(x, ZB6_BARE_WINDOW_PROGRAM, false, bare);
+      if (!ok) return 1;
     }
-    startMs.push_back(editor.StartMs);
-    cpuMs.push_back(editor.CpuMs);
-    peakMb.push_back(editor.PeakMb);
-    bareStartMs.push_back(bare.StartMs);
-    bareCpuMs.push_back(bare.CpuMs);
-    barePeakMb.push_back(bare.PeakMb);
+    editorRuns.push_back(editor);
+    bareRuns.push_back(bare);
     std::printf(
-        "run %2d: editor first paint after %6.1f ms (CPU %6.1f ms, peak RSS %5.1f MB); "
-        "bare window %6.1f ms (CPU %6.1f ms)\n",
-        i + 1, editor.StartMs, editor.CpuMs, editor.PeakMb, bare.StartMs, bare.CpuMs);
+        "pair %2d: editor maps after %6.1f ms (peak RSS %5.1f MB at map, %5.1f MB at +2 s, RSS "
+        "%5.1f MB), first preview %5.1f ms (arrival %5.1f ms); bare window %6.1f ms (peak RSS "
+        "%5.1f MB)\n",
+        i + 1, editor.MapMs, editor.PeakAtMapMb, editor.PeakMb, editor.ResidentMb,
+        editor.PreviewServerMs, editor.PreviewArrivalMs, bare.MapMs, bare.PeakMb);
+    std::fflush(stdout);
   }
-  std::printf("median of %d runs: editor start-up %.1f ms (CPU %.1f ms), peak RSS %.1f MB\n", runs,
-              Median(startMs), Median(cpuMs), Median(peakMb));
-  std::printf("                   bare Qt window %.1f ms (CPU %.1f ms), peak RSS %.1f MB\n",
-              Median(bareStartMs), Median(bareCpuMs), Median(barePeakMb));
+  const auto median = [](const std::vector<TRun>& runs, double TRun::*field) {
+    std::vector<double> values;
+    for (const TRun& run : runs) values.push_back(run.*field);
+    return Median(values);
+  };
+  std::vector<double> mapRatios;
+  for (int i = 0; i < pairs; ++i) mapRatios.push_back(editorRuns[i].MapMs / bareRuns[i].MapMs);
+  std::printf("medians of %d pairs:\n", pairs);
+  std::printf("  time to map      editor %6.1f ms, bare window %6.1f ms, ratio %.2f\n",
+              median(editorRuns, &TRun::MapMs), median(bareRuns, &TRun::MapMs), Median(mapRatios));
+  std::printf("  peak RSS at map  editor %6.1f MB, bare window %6.1f MB\n",
+              median(editorRuns, &TRun::PeakAtMapMb), median(bareRuns, &TRun::PeakAtMapMb));
+  std::printf("  peak RSS at +2 s editor %6.1f MB, bare window %6.1f MB, ratio %.2f\n",
+              median(editorRuns, &TRun::PeakMb), median(bareRuns, &TRun::PeakMb),
+              median(editorRuns, &TRun::PeakMb) / median(bareRuns, &TRun::PeakMb));
+  std::printf("  RSS at +2 s      editor %6.1f MB, bare window %6.1f MB\n",
+              median(editorRuns, &TRun::ResidentMb), median(bareRuns, &TRun::ResidentMb));
+  std::printf(
+      "  first preview    %6.1f ms from the click to the first sample at the server "
+      "(%.1f ms to its arrival at the recorder)\n",
+      median(editorRuns, &TRun::PreviewServerMs), median(editorRuns, &TRun::PreviewArrivalMs));
   return 0;
 }

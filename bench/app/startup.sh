@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Start-up benchmark of the editor: builds a Release build, starts a virtual X display and runs
-# the window N times as fresh processes (default 21). Prints each run and the medians of the time
-# until the first paint and of the peak resident memory at idle.
-#   bench/app/startup.sh [runs]
+# Start-up benchmark: builds in Release, starts a virtual X display and the test sound server
+# (reached through ALSA, as in the tests), and runs the editor program and a bare Qt window as
+# fresh processes, in interleaved pairs (default 15). Prints each pair and the medians: time to
+# map, peak memory with the audio start included, and the first preview after start.
+#   bench/app/startup.sh [pairs [editor program]]
 set -euo pipefail
+pairs=${1:-15}
+editor=${2:+$(realpath "$2")}
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 build_dir=${ZB6_BENCH_BUILD_DIR:-build-release}
@@ -14,12 +17,15 @@ bench=$PWD/$build_dir/bench/app/zb6_startup_bench
 source scripts/test-services.sh
 zb6_start_test_services
 
-# The window starts in the current folder and lists its wave files: give it a typical one.
+# The editor starts in the current folder and lists its wave files: give it a typical one. The
+# first file is what the preview plays: 200 ms of 440 Hz at half scale, 16-bit mono 44.1 kHz.
 samples=$(mktemp -d /tmp/zb6-bench-samples.XXXXXX)
-trap 'rm -rf "$samples"; zb6_stop_test_services' EXIT
+# Qt wants a private runtime folder; without one it warns on every start.
+export XDG_RUNTIME_DIR=$(mktemp -d /tmp/zb6-bench-runtime.XXXXXX)
+trap 'rm -rf "$samples" "$XDG_RUNTIME_DIR"; zb6_stop_test_services' EXIT
 for i in $(seq -w 1 24); do
-  sox -n -r 44100 -c 1 -b 16 "$samples/sample$i.wav" synth 0.01 sine 440
+  sox -n -r 44100 -c 1 -b 16 "$samples/sample$i.wav" synth 0.2 sine 440 vol 0.5
 done
 
 cd "$samples"
-DISPLAY=$ZB6_TEST_DISPLAY QT_QPA_PLATFORM=xcb "$bench" "${1:-21}"
+DISPLAY=$ZB6_TEST_DISPLAY QT_QPA_PLATFORM=xcb "$bench" "$pairs" ${editor:+"$editor"}

@@ -15,7 +15,8 @@ void RunRebuild(benchmark::State& state, const THemisphereLook& look) {
   hemitest::Images images;
   for (auto _ : state) {
     hemitest::Render(look, images);
-    benchmark::DoNotOptimize(images.Out.Surface().At(look.Width / 2, look.Height / 2));
+    benchmark::DoNotOptimize(
+        images.Out.Surface().At(images.Out.Width() / 2, images.Out.Height() / 2));
   }
 }
 
@@ -28,12 +29,21 @@ void BM_PadButtonNoCaption(benchmark::State& state) {
   RunRebuild(state, hemitest::PadLook());
 }
 
+// The pad on a screen of device pixel ratio 2 (desktop scaled to 200 %): 130 x 66 with its
+// caption.
+void BM_PadButtonRatio2(benchmark::State& state) {
+  THemisphereLook look = hemitest::PadLook("snare1");
+  look.DevicePixelRatio = 2.0;
+  RunRebuild(state, look);
+}
+
 void BM_CommandButton(benchmark::State& state) {
   RunRebuild(state, hemitest::CommandLook(121, 25, "save kit"));
 }
 
 BENCHMARK(BM_PadButton)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PadButtonNoCaption)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PadButtonRatio2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommandButton)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -100,6 +101,11 @@ void TZb6EditorForm::FormCreate(TObject*) {
   // Previews and pad sounds play while the window goes on: a sound never holds the user's input
   // back until it has ended. A new play cuts the one before, as before.
   PlayerWave1->SetAsync(true);
+  // The browser could not show the folder the program was started in: say why once the window
+  // is up.
+  if (!DirList1->StartNote().empty()) {
+    QTimer::singleShot(0, Widget(), [note = DirList1->StartNote()] { ShowMessage(note); });
+  }
 }
 
 void TZb6EditorForm::ShowDefaultKit() {
@@ -186,23 +192,21 @@ void TZb6EditorForm::VelocityTabChange(TObject*) {
 // The key and the group are stored clamped to the controls' ranges: a number typed beyond them
 // must not reach the kit file, and the control clamps its text to the same value when left.
 void TZb6EditorForm::RootKeyEditChange(TObject*) {
-  if (FShowingChange) return;
-  const int pad = Kit.CurrentPad;
-  const int key =
-      std::clamp(RootKeyEdit->Value(), RootKeyEdit->MinValue(), RootKeyEdit->MaxValue());
-  FDocument->EditPad(
-      pad, "root key of pad " + std::to_string(pad),
-      [&](TPadState& state) { state.Pad.RootKey = key; }, TMergeKind::RootKey);
+  StoreSpinValue(RootKeyEdit, &TPad::RootKey, "root key", TMergeKind::RootKey);
 }
 
 void TZb6EditorForm::GroupIndexEditChange(TObject*) {
+  StoreSpinValue(GroupIndexEdit, &TPad::Group, "group", TMergeKind::Group);
+}
+
+void TZb6EditorForm::StoreSpinValue(TSpinEdit* edit, std::int32_t TPad::*field, const char* what,
+                                    TMergeKind merge) {
   if (FShowingChange) return;
   const int pad = Kit.CurrentPad;
-  const int group =
-      std::clamp(GroupIndexEdit->Value(), GroupIndexEdit->MinValue(), GroupIndexEdit->MaxValue());
+  const int value = std::clamp(edit->Value(), edit->MinValue(), edit->MaxValue());
   FDocument->EditPad(
-      pad, "group of pad " + std::to_string(pad),
-      [&](TPadState& state) { state.Pad.Group = group; }, TMergeKind::Group);
+      pad, std::string(what) + " of pad " + std::to_string(pad),
+      [&](TPadState& state) { state.Pad.*field = value; }, merge);
 }
 
 void TZb6EditorForm::DriveCombo1Change(TObject*) {

@@ -208,6 +208,9 @@ class TZb6EditorForm : public TForm {
   // them, without playing.
   void ShowSelectedPad();
   void TextsEditChange();
+  // Stores what a spin edit shows, clamped to its range, in a field of the selected pad.
+  void StoreSpinValue(TSpinEdit* edit, std::int32_t TPad::*field, const char* what,
+                      TMergeKind merge);
   // Plays a sample without waiting for it to end; a failure goes to the status line.
   bool PlaySample(const std::string& path, const std::string& what);
   TSampleFactsLookup FactsLookup() const;

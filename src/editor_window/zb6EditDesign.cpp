@@ -386,6 +386,9 @@ void TZb6EditorForm::BindHandlers() {
   SaveButton->OnClick = [this](TObject* sender) { SaveButtonClick(sender); };
   LoadButton->OnClick = [this](TObject* sender) { LoadButtonClick(sender); };
   initialisierButton->OnClick = [this](TObject* sender) { initialisierButtonClick(sender); };
+  DirList1->OnDirectoryLost = [this](TObject*, const std::string& lost, const std::string& shown) {
+    ShowStatus("The folder " + lost + " is gone; showing " + shown + ".");
+  };
   EditDirectory->OnChange = [this](TObject*) { TextsEditChange(); };
   CopyrightEdit->OnChange = [this](TObject*) { TextsEditChange(); };
   OnCreate = [this](TObject* sender) { FormCreate(sender); };

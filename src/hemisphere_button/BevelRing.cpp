@@ -18,7 +18,15 @@ class TBevelRingWalk {
  public:
   TBevelRingWalk(TPixelSurface& surface, double A, double B, double cx, double cy, int r,
                  bool raised)
-      : surface_(surface), cx_(cx), cy_(cy), r_(r), sign_(raised ? 1.0 : -1.0) {
+      : surface_(surface),
+        // The centre lies on a whole or half pixel and the offsets are whole, so
+        // CeilToInt(cx + X) is CeilToInt(cx) + X exactly, and likewise for the other three.
+        right_(CeilToInt(cx)),
+        left_(FloorToInt(cx)),
+        up_(CeilToInt(cy)),
+        down_(FloorToInt(cy)),
+        r_(r),
+        sign_(raised ? 1.0 : -1.0) {
     // The walk runs x from 0 to about A and y from B down to 0.
     xMin_ = -r;
     yMin_ = -r;
@@ -32,10 +40,53 @@ class TBevelRingWalk {
     }
   }
 
-  // Stamps the full (2r + 1) x (2r + 1) square around the walk point (p, q), row by row.
+  // Stamps the full (2r + 1) x (2r + 1) square around the walk point (p, q), row by row. Each
+  // cell, an offset (X, Y) from the centre, shades its four mirrored pixels in a fixed order;
+  // pixels off the surface are dropped.
   void RingBrush(int p, int q) {
-    for (int y = q - r_; y <= q + r_; ++y) {
-      for (int x = p - r_; x <= p + r_; ++x) RingPoint(x, y);
+    const int x0 = p - r_;
+    const int y0 = q - r_;
+    const bool inTable =
+        x0 >= xMin_ && p + r_ < xMin_ + columns_ && y0 >= yMin_ && q + r_ < yMin_ + rows_;
+    const int width = surface_.Width();
+    if (inTable && OnSurface(x0, p + r_, y0, q + r_)) {
+      // The usual stamp: the same writes in the same order, without a test per pixel.
+      for (int Y = y0; Y <= q + r_; ++Y) {
+        TColor* up = surface_.Row(up_ - Y);
+        TColor* down = surface_.Row(down_ + Y);
+        TOffsetGreys* cells =
+            &table_[static_cast<std::size_t>(Y - yMin_) * columns_ + (x0 - xMin_)];
+        for (int X = x0; X <= p + r_; ++X, ++cells) {
+          if (!cells->Ready) ComputeGreys(X, Y, *cells);
+          up[right_ + X] = cells->Grey[0];
+          down[right_ + X] = cells->Grey[1];
+          down[left_ - X] = cells->Grey[2];
+          up[left_ - X] = cells->Grey[3];
+        }
+      }
+      return;
+    }
+    TOffsetGreys outside;  // an offset the table does not cover, computed afresh each time
+    for (int Y = y0; Y <= q + r_; ++Y) {
+      TColor* up = RowOrNull(up_ - Y);
+      TColor* down = RowOrNull(down_ + Y);
+      for (int X = x0; X <= p + r_; ++X) {
+        TOffsetGreys* greys = &outside;
+        if (inTable) {
+          greys = &table_[static_cast<std::size_t>(Y - yMin_) * columns_ + (X - xMin_)];
+        } else {
+          outside.Ready = false;
+        }
+        if (!greys->Ready) ComputeGreys(X, Y, *greys);
+        const int right = right_ + X;
+        const int left = left_ - X;
+        const bool rightOn = right >= 0 && right < width;
+        const bool leftOn = left >= 0 && left < width;
+        if (rightOn && up != nullptr) up[right] = greys->Grey[0];
+        if (rightOn && down != nullptr) down[right] = greys->Grey[1];
+        if (leftOn && down != nullptr) down[left] = greys->Grey[2];
+        if (leftOn && up != nullptr) up[left] = greys->Grey[3];
+      }
     }
   }
 
@@ -48,25 +99,14 @@ class TBevelRingWalk {
     bool Ready = false;
   };
 
-  // Shades the four mirrored pixels of the offset (X, Y) from the centre, in a fixed order.
-  void RingPoint(int X, int Y) {
-    TOffsetGreys computed;
-    TOffsetGreys* greys = &computed;
-    const int column = X - xMin_;
-    const int row = Y - yMin_;
-    if (column >= 0 && column < columns_ && row >= 0 && row < rows_) {
-      greys = &table_[static_cast<std::size_t>(row) * columns_ + column];
-    }
-    if (!greys->Ready) ComputeGreys(X, Y, *greys);
-    const int right = CeilToInt(cx_ + X);
-    const int left = FloorToInt(cx_ - X);
-    const int up = CeilToInt(cy_ - Y);
-    const int down = FloorToInt(cy_ + Y);
-    RingShade(right, up, greys->Grey[0]);
-    RingShade(right, down, greys->Grey[1]);
-    RingShade(left, down, greys->Grey[2]);
-    RingShade(left, up, greys->Grey[3]);
+  // Whether the four mirror images of the offsets x0..x1, y0..y1 all lie on the surface.
+  bool OnSurface(int x0, int x1, int y0, int y1) const {
+    return right_ + x0 >= 0 && right_ + x1 < surface_.Width() && left_ - x1 >= 0 &&
+           left_ - x0 < surface_.Width() && up_ - y1 >= 0 && up_ - y0 < surface_.Height() &&
+           down_ + y0 >= 0 && down_ + y1 < surface_.Height();
   }
+
+  TColor* RowOrNull(int y) { return y >= 0 && y < surface_.Height() ? surface_.Row(y) : nullptr; }
 
   void ComputeGreys(int X, int Y, TOffsetGreys& greys) const {
     greys.Ready = true;
@@ -95,13 +135,11 @@ class TBevelRingWalk {
     return RGB(g, g, g);
   }
 
-  void RingShade(int x, int y, TColor grey) {
-    if (surface_.Contains(x, y)) surface_.Set(x, y, grey);
-  }
-
   TPixelSurface& surface_;
-  double cx_;
-  double cy_;
+  int right_;
+  int left_;
+  int up_;
+  int down_;
   int r_;
   double sign_;
   int xMin_ = 0;

@@ -3,7 +3,7 @@
 // button depends on them, so they are exact: the light constant is the ten-digit decimal (not
 // 1/sqrt(3)), rounding sends halves to the even neighbour, and ceilings and floors truncate
 // toward zero first and then adjust. They run for every ring cell and every face channel, so
-// they are inline and free of data-dependent branches.
+// they are inline, and the roundings are free of data-dependent branches.
 
 #include <algorithm>
 #include <cmath>
@@ -63,15 +63,28 @@ inline TAttenuatedPair AttenuatedColors(int red, int green, int blue, double f) 
     return {detail::AttenuatedColorNonFinite(red, green, blue, f),
             detail::AttenuatedColorNonFinite(red, green, blue, -f)};
   }
-  const int rDelta = RoundHalfEven(std::clamp(static_cast<double>(red) * f, -512.0, 512.0));
-  const int gDelta = RoundHalfEven(std::clamp(static_cast<double>(green) * f, -512.0, 512.0));
-  const int bDelta = RoundHalfEven(std::clamp(static_cast<double>(blue) * f, -512.0, 512.0));
+  const auto delta = [f](int c) {
+    return RoundHalfEven(std::clamp(static_cast<double>(c) * f, -512.0, 512.0));
+  };
+  // Face colours often repeat a channel (olive is 128, 128, 0): an equal channel gives an equal
+  // product and the same rounding, so it is rounded once. The branches follow the colour, which
+  // is the same for every pixel of a face.
+  const int rDelta = delta(red);
+  const int gDelta = green == red ? rDelta : delta(green);
+  const int bDelta = blue == red ? rDelta : blue == green ? gDelta : delta(blue);
   const auto pack = [](int r, int g, int b) {
     return static_cast<TColor>(std::clamp(r, 0, 255) + 256 * std::clamp(g, 0, 255) +
                                65536 * std::clamp(b, 0, 255));
   };
   return {pack(red + rDelta, green + gDelta, blue + bDelta),
           pack(red - rDelta, green - gDelta, blue - bDelta)};
+}
+
+// The raised and the pressed colour of a face pixel with the normal (nx, ny, nz): the colour
+// attenuated by the lighting term times `atten` (AttenControl), and by its negation.
+inline TAttenuatedPair ShadedFaceColors(int red, int green, int blue, double atten, double nx,
+                                        double ny, double nz) {
+  return AttenuatedColors(red, green, blue, LightingTerm(nx, ny, nz) * atten);
 }
 
 // Each channel c becomes c + round(c * f), clamped to 0..255; the result is

@@ -151,6 +151,12 @@ void THemisphereButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 
 void THemisphereButton::RebuildImages() {
   if (!IsLoading()) ++rebuildCount_;
+  const THemisphereLook look = Look();
+  THemisphereRenderer(look, *FImageOut, *FImageIn, *FImageMask).RebuildImages();
+  RenderDeviceImages(look);
+}
+
+THemisphereLook THemisphereButton::Look() const {
   THemisphereLook look;
   look.Width = Width();
   look.Height = Height();
@@ -175,7 +181,34 @@ void THemisphereButton::RebuildImages() {
   look.GlyphMapped = FGlyphMapped;
   look.GlyphTransparent = FGlyphTransparent;
   look.Loading = IsLoading();
-  THemisphereRenderer(look, *FImageOut, *FImageIn, *FImageMask).RebuildImages();
+  return look;
+}
+
+void THemisphereButton::RenderDeviceImages(const THemisphereLook& look) {
+  const double ratio = DevicePixelRatio();
+  if (ratio == 1.0) {
+    deviceImages_.reset();
+    return;
+  }
+  // Like the images above, they stay as they are while loading or below 2 x 2.
+  if (look.Loading || look.Width < 2 || look.Height < 2) return;
+  if (!deviceImages_) deviceImages_ = std::make_unique<TDeviceImages>();
+  THemisphereLook scaled = look;
+  scaled.DevicePixelRatio = ratio;
+  THemisphereRenderer(scaled, deviceImages_->Out, deviceImages_->In, deviceImages_->Mask)
+      .RebuildImages();
+}
+
+void THemisphereButton::MatchDevicePixelRatio() {
+  // Nothing rendered or read yet (a new button paints nothing), or already at this ratio.
+  if (IsLoading() || FImageMask->Empty()) return;
+  if (DeviceImageMask().DevicePixelRatio() == DevicePixelRatio()) return;
+  if (DevicePixelRatio() == 1.0) {
+    deviceImages_.reset();  // the images above are the ones for this screen
+    return;
+  }
+  ++rebuildCount_;
+  RenderDeviceImages(Look());
 }
 
 void THemisphereButton::LookChanged() {
@@ -185,8 +218,13 @@ void THemisphereButton::LookChanged() {
 
 void THemisphereButton::Paint() {
   if (IsLoading()) return;
-  const int W = FImageMask->Width();
-  const int H = FImageMask->Height();
+  // The canvas is at the ratio of the images painted (PaintPixelRatio), so they meet pixel for
+  // pixel.
+  TBitmap& imageOut = deviceImages_ ? deviceImages_->Out : *FImageOut;
+  TBitmap& imageIn = deviceImages_ ? deviceImages_->In : *FImageIn;
+  TBitmap& imageMask = deviceImages_ ? deviceImages_->Mask : *FImageMask;
+  const int W = imageMask.Width();
+  const int H = imageMask.Height();
   const TRect R = Rect(0, 0, W, H);
   TCanvas& canvas = Canvas();
 
@@ -196,14 +234,14 @@ void THemisphereButton::Paint() {
   A.Canvas().CopyMode = SRCCOPY;
   A.Canvas().CopyRect(R, canvas, R);
   A.Canvas().CopyMode = SRCAND;
-  A.Canvas().CopyRect(R, FImageMask->Canvas(), R);
+  A.Canvas().CopyRect(R, imageMask.Canvas(), R);
 
   // B = the current image, cleared to black where the background shows.
   TBitmap B;
   B.SetSize(W, H);
-  B.Canvas().CopyRect(R, FImageMask->Canvas(), R);
+  B.Canvas().CopyRect(R, imageMask.Canvas(), R);
   B.Canvas().CopyMode = SRCERASE;
-  B.Canvas().CopyRect(R, (FDown ? FImageIn : FImageOut)->Canvas(), R);
+  B.Canvas().CopyRect(R, (FDown ? imageIn : imageOut).Canvas(), R);
 
   A.Canvas().CopyMode = SRCPAINT;
   A.Canvas().CopyRect(R, B.Canvas(), R);
@@ -213,52 +251,56 @@ void THemisphereButton::Paint() {
 // ---------------------------------------------------------------------------------------------
 // Property setters
 
+template <class T>
+void THemisphereButton::SetLookProperty(T& field, const T& value, bool accepted) {
+  if (!accepted || value == field) return;
+  field = value;
+  LookChanged();
+}
+
 void THemisphereButton::SetAttenControl(double Value) {
-  if (Value == FAttenControl) return;
-  FAttenControl = Value;
-  LookChanged();
+  SetLookProperty(FAttenControl, Value);
 }
-
 void THemisphereButton::SetBevelInner(THemisphereBevel Value) {
-  if (Value == FBevelInner) return;
-  FBevelInner = Value;
-  LookChanged();
+  SetLookProperty(FBevelInner, Value);
 }
-
 void THemisphereButton::SetBevelOuter(THemisphereBevel Value) {
-  if (Value == FBevelOuter) return;
-  FBevelOuter = Value;
-  LookChanged();
+  SetLookProperty(FBevelOuter, Value);
 }
-
 void THemisphereButton::SetBevelWidth(int Value) {
-  if (Value == FBevelWidth || Value < 1) return;
-  FBevelWidth = Value;
-  LookChanged();
+  SetLookProperty(FBevelWidth, Value, Value >= 1);
 }
-
 void THemisphereButton::SetBorderColor(TColor Value) {
-  if (Value == FBorderColor) return;
-  FBorderColor = Value;
-  LookChanged();
+  SetLookProperty(FBorderColor, Value);
 }
-
 void THemisphereButton::SetBorderStyle(TBorderStyle Value) {
-  if (Value == FBorderStyle) return;
-  FBorderStyle = Value;
-  LookChanged();
+  SetLookProperty(FBorderStyle, Value);
 }
-
 void THemisphereButton::SetCaption(const std::string& Value) {
-  if (Value == FCaption) return;
-  FCaption = Value;
-  LookChanged();
+  SetLookProperty(FCaption, Value);
+}
+void THemisphereButton::SetFaceShaded(bool Value) {
+  SetLookProperty(FFaceShaded, Value);
+}
+void THemisphereButton::SetFaceTransparent(bool Value) {
+  SetLookProperty(FFaceTransparent, Value);
+}
+void THemisphereButton::SetGlyphShaded(bool Value) {
+  SetLookProperty(FGlyphShaded, Value);
+}
+void THemisphereButton::SetGlyphMapped(bool Value) {
+  SetLookProperty(FGlyphMapped, Value);
+}
+void THemisphereButton::SetGlyphTransparent(bool Value) {
+  SetLookProperty(FGlyphTransparent, Value);
+}
+void THemisphereButton::SetNumGlyphs(int Value) {
+  SetLookProperty(FNumGlyphs, Value);
 }
 
-void THemisphereButton::SetDown(bool Value) {
-  if (Value == FDown) return;
-  FDown = Value;
-  Repaint();
+void THemisphereButton::SetGlyphIndex(int Value) {
+  // A stored design holds GlyphIndex before NumGlyphs, so loading takes any positive index.
+  SetLookProperty(FGlyphIndex, Value, Value > 0 && (IsLoading() || Value <= FNumGlyphs));
 }
 
 void THemisphereButton::SetFaceColor(TColor Value) {
@@ -266,20 +308,13 @@ void THemisphereButton::SetFaceColor(TColor Value) {
   FFaceBlue = static_cast<int>((Value >> 16) & 0xFF);
   FFaceGreen = static_cast<int>((Value >> 8) & 0xFF);
   FFaceRed = static_cast<int>(Value & 0xFF);
-  FFaceColor = Value;
-  LookChanged();
+  SetLookProperty(FFaceColor, Value);
 }
 
-void THemisphereButton::SetFaceShaded(bool Value) {
-  if (Value == FFaceShaded) return;
-  FFaceShaded = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetFaceTransparent(bool Value) {
-  if (Value == FFaceTransparent) return;
-  FFaceTransparent = Value;
-  LookChanged();
+void THemisphereButton::SetDown(bool Value) {
+  if (Value == FDown) return;
+  FDown = Value;
+  Repaint();
 }
 
 void THemisphereButton::SetFont(const TFont& Value) {
@@ -302,38 +337,6 @@ void THemisphereButton::SetGlyph(TBitmap* Value) {
     FNumGlyphs = (H != 0 && W % H == 0) ? W / H : 1;
     FGlyphIndex = 1;
   }
-  LookChanged();
-}
-
-void THemisphereButton::SetGlyphIndex(int Value) {
-  if (Value == FGlyphIndex || Value <= 0) return;
-  // A stored design holds GlyphIndex before NumGlyphs, so loading takes any positive index.
-  if (!IsLoading() && Value > FNumGlyphs) return;
-  FGlyphIndex = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetGlyphShaded(bool Value) {
-  if (Value == FGlyphShaded) return;
-  FGlyphShaded = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetGlyphMapped(bool Value) {
-  if (Value == FGlyphMapped) return;
-  FGlyphMapped = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetGlyphTransparent(bool Value) {
-  if (Value == FGlyphTransparent) return;
-  FGlyphTransparent = Value;
-  LookChanged();
-}
-
-void THemisphereButton::SetNumGlyphs(int Value) {
-  if (Value == FNumGlyphs) return;
-  FNumGlyphs = Value;
   LookChanged();
 }
 
@@ -398,19 +401,29 @@ void THemisphereButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
   if (FTracking) {
     FTracking = false;
     if (HitTest(X, Y)) {
-      // OnClick sees the button still pressed.
-      if (OnClick) OnClick(this);
-      if (FGroupIndex == 0) {
-        SetDown(false);
-      } else if (FAllowAllUp || !FDownOnPress) {
-        ForEachInGroup([this](THemisphereButton& button) {
-          if (&button != this) button.SetDown(false);
-        });
-        SetDown(!FDownOnPress);
+      // OnClick sees the button still pressed. A handler that throws must not leave it drawn
+      // pressed: the release takes effect before the exception goes on to the application.
+      try {
+        if (OnClick) OnClick(this);
+      } catch (...) {
+        ReleaseAfterClick();
+        throw;
       }
+      ReleaseAfterClick();
     }
   }
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void THemisphereButton::ReleaseAfterClick() {
+  if (FGroupIndex == 0) {
+    SetDown(false);
+  } else if (FAllowAllUp || !FDownOnPress) {
+    ForEachInGroup([this](THemisphereButton& button) {
+      if (&button != this) button.SetDown(false);
+    });
+    SetDown(!FDownOnPress);
+  }
 }
 
 }  // namespace zb6

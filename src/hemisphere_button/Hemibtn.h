@@ -13,6 +13,8 @@
 
 namespace zb6 {
 
+struct THemisphereLook;
+
 class THemisphereButton : public TGraphicControl {
  public:
   // 25 x 25 through the base's SetBounds: nothing is rendered until the look or the bounds
@@ -97,13 +99,23 @@ class THemisphereButton : public TGraphicControl {
   const TBitmap& ImageOut() const { return *FImageOut; }
   const TBitmap& ImageIn() const { return *FImageIn; }
   const TBitmap& ImageMask() const { return *FImageMask; }
+  // The images painted: on a screen whose device pixel ratio is not 1, the button's own
+  // rendering at the control's size in device pixels (a 65 x 33 pad is 130 x 66 at ratio 2),
+  // carrying the ratio; otherwise the three images above. The images above keep the logical
+  // size, as the stored design holds them.
+  const TBitmap& DeviceImageOut() const { return deviceImages_ ? deviceImages_->Out : *FImageOut; }
+  const TBitmap& DeviceImageIn() const { return deviceImages_ ? deviceImages_->In : *FImageIn; }
+  const TBitmap& DeviceImageMask() const {
+    return deviceImages_ ? deviceImages_->Mask : *FImageMask;
+  }
   int LastWidth() const { return FLastWidth; }
   int LastHeight() const { return FLastHeight; }
   bool GlyphValid() const { return FGlyphValid; }
   bool Tracking() const { return FTracking; }
   bool DownOnPress() const { return FDownOnPress; }
-  // How often RebuildImages has run outside loading (including runs on a button smaller than
-  // 2 x 2, which leave the images alone).
+  // How often the images were rendered anew outside loading: runs of RebuildImages (including
+  // runs on a button smaller than 2 x 2, which leave the images alone) and renderings for a
+  // screen of another device pixel ratio.
   int RebuildCount() const { return rebuildCount_; }
 
  protected:
@@ -112,13 +124,34 @@ class THemisphereButton : public TGraphicControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  double PaintPixelRatio() const override { return DeviceImageMask().DevicePixelRatio(); }
+  // Images drawn for another ratio than the screen's are rendered anew, once.
+  void MatchDevicePixelRatio() override;
 
  private:
+  struct TDeviceImages {
+    TBitmap Out;
+    TBitmap In;
+    TBitmap Mask;
+  };
+
   // Whether (X, Y) lies on the face: the control's ellipse shrunk by the bevel rings.
   bool HitTest(int X, int Y) const;
   void RebuildImages();
+  // Everything the images depend on, as the renderer takes it.
+  THemisphereLook Look() const;
+  // The images for the screen's device pixel ratio, when it is not 1.
+  void RenderDeviceImages(const THemisphereLook& look);
   // The common rule's reaction to a stored new value.
   void LookChanged();
+  // The common rule of the look properties: a refused value or one equal to the stored one
+  // changes nothing; any other is stored, then the images are rendered anew and a repaint is
+  // scheduled.
+  template <class T>
+  void SetLookProperty(T& field, const T& value, bool accepted = true);
+  // The down-state rule of a release on the face: a plain button goes up; a grouped one goes
+  // down and releases the rest of its group, or up again when AllowAllUp lets it.
+  void ReleaseAfterClick();
   // The buttons of this one's group in the owner's order, this one included; just this one
   // when it has no owner.
   template <class F>
@@ -155,6 +188,7 @@ class THemisphereButton : public TGraphicControl {
   double FAttenControl = 1.0;
   std::string FCaption;
   std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TDeviceImages> deviceImages_;  // none while the screen's ratio is 1
   int rebuildCount_ = 0;
 };
 

@@ -1,9 +1,12 @@
 #include "hemisphere_button/HemisphereRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "hemisphere_button/BevelRing.h"
+#include "hemisphere_button/FaceRow.h"
 #include "hemisphere_button/HemiMath.h"
 
 namespace zb6 {
@@ -27,6 +30,10 @@ THemisphereRenderer::~THemisphereRenderer() = default;
 
 void THemisphereRenderer::RebuildImages() {
   if (look_.Loading || look_.Width < 2 || look_.Height < 2) return;
+  if (look_.DevicePixelRatio != 1.0) {
+    ScaleToDevice();
+    if (look_.Width < 2 || look_.Height < 2) return;
+  }
   W = look_.Width;
   H = look_.Height;
   R = Rect(0, 0, W, H);
@@ -64,6 +71,33 @@ void THemisphereRenderer::ReleaseWorkBitmaps() {
   mask_ = nullptr;
 }
 
+void THemisphereRenderer::ScaleToDevice() {
+  const double ratio = look_.DevicePixelRatio;
+  look_.Width = DevicePixels(look_.Width, ratio);
+  look_.Height = DevicePixels(look_.Height, ratio);
+  look_.BevelWidth = std::max(1, DevicePixels(look_.BevelWidth, ratio));
+  // 0 is the font engine's default size, which has no logical size to scale.
+  look_.Font.Height = DevicePixels(look_.Font.Height, ratio);
+  if (!look_.FGlyphValid || look_.Glyph == nullptr) return;
+
+  // Each cell of the strip is enlarged on its own, so that every cell keeps its place; the
+  // columns beyond the last whole cell, which no cell shows, are left out.
+  const TPixelSurface& glyph = look_.Glyph->Surface();
+  const int cells = std::max(look_.NumGlyphs, 1);
+  const int cellWidth = glyph.Width() / cells;
+  const int scaledCell = DevicePixels(cellWidth, ratio);
+  scaledGlyph_.SetSize(scaledCell * cells, DevicePixels(glyph.Height(), ratio));
+  TPixelSurface& scaled = scaledGlyph_.Surface();
+  for (int y = 0; y < scaled.Height(); ++y) {
+    const int sourceY = std::min(FloorToInt(y / ratio), glyph.Height() - 1);
+    for (int x = 0; x < scaled.Width(); ++x) {
+      const int within = std::min(FloorToInt((x % scaledCell) / ratio), cellWidth - 1);
+      scaled.Set(x, y, glyph.At((x / scaledCell) * cellWidth + within, sourceY));
+    }
+  }
+  look_.Glyph = &scaledGlyph_;
+}
+
 std::unique_ptr<TBitmap> THemisphereRenderer::NewWorkBitmap(bool filled) const {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetSize(W, H);
@@ -98,6 +132,7 @@ void THemisphereRenderer::DrawShapes() {
   // The mask keeps its canvas between runs, and the caption step leaves its brush clear: the
   // brush is made solid again so that the fill really covers the old mask.
   FImageMask.SetSize(W, H);
+  FImageMask.SetDevicePixelRatio(look_.DevicePixelRatio);
   TCanvas& mask = FImageMask.Canvas();
   mask.Brush.Style = bsSolid;
   mask.Brush.Color = clWhite;
@@ -140,6 +175,24 @@ void THemisphereRenderer::DrawBevels() {
   }
 }
 
+// Inlined into the face loop, which calls it four times per point. `out` and `in` are the
+// pixel's rows of WorkOut and WorkIn, already known to hold column x.
+[[gnu::always_inline]] inline void THemisphereRenderer::ShadePixel(TColor* out, TColor* in, int x,
+                                                                   int red, int green, int blue,
+                                                                   bool shaded, double nx,
+                                                                   double ny, double nz) {
+  if (shaded) {
+    const TAttenuatedPair colours =
+        ShadedFaceColors(red, green, blue, look_.AttenControl, nx, ny, nz);
+    out[x] = colours.Lit;
+    in[x] = colours.Unlit;
+  } else {
+    const TColor colour = RGB(red, green, blue);
+    out[x] = colour;
+    in[x] = colour;
+  }
+}
+
 void THemisphereRenderer::DrawFace(int ringCount, TCanvas& shape, TCanvas& out, TCanvas& in) {
   shape_ = &shape.Surface();
   out_ = &out.Surface();
@@ -169,21 +222,55 @@ void THemisphereRenderer::DrawFace(int ringCount, TCanvas& shape, TCanvas& out, 
   const int FW = W - b * ringCount;
   const int FH = H - b * ringCount;
   const int rows = FloorToInt(FH / 2.0);
+  if (rows < 0) return;
+  // u depends on the column only: worked out once per run, the same quotient every row.
+  const int widest = std::max(CeilToInt(FW / 2.0), 0);
+  std::vector<double> columnU(static_cast<std::size_t>(widest) + 1);
+  for (int i = 0; i <= widest; ++i) columnU[static_cast<std::size_t>(i)] = i / cx_;
+  // A face with no glyph that is not see-through takes the short way; when it is also shaded
+  // (the usual face) a row pair at a time.
+  const bool plain = glyph_ == nullptr && !look_.FaceTransparent;
+  const int red = look_.FFaceRed;
+  const int green = look_.FFaceGreen;
+  const int blue = look_.FFaceBlue;
+  const bool shaded = look_.FaceShaded;
+  const auto row = [this](TPixelSurface* surface, int y) {
+    return y >= 0 && y < H ? surface->Row(y) : nullptr;
+  };
   for (int j = 0; j <= rows; ++j) {
     const double v = j / cy_;
     const int yT = FloorToInt(cy_ - j);
     const int yB = CeilToInt(cy_ + j);
-    const int half = CeilToInt(std::sqrt(1.0 - v * v) * FW / 2.0);
+    const int half = std::min(CeilToInt(std::sqrt(1.0 - v * v) * FW / 2.0), widest);
     if (half <= 1) continue;
+    TColor* outT = row(out_, yT);
+    TColor* inT = row(in_, yT);
+    TColor* outB = row(out_, yB);
+    TColor* inB = row(in_, yB);
+    if (plain && shaded) {
+      const TFaceRow face{outT, inT, outB, inB, W, CeilToInt(cx_), FloorToInt(cx_), v, half};
+      ShadePlainFaceRow(face, columnU.data(), red, green, blue, look_.AttenControl);
+      continue;
+    }
     for (int i = 0; i <= half; ++i) {
-      const double u = i / cx_;
+      const double u = columnU[static_cast<std::size_t>(i)];
       const double w = 1.0 - std::sqrt(u * u + v * v);
       const int xL = FloorToInt(cx_ - i);
       const int xR = CeilToInt(cx_ + i);
-      FacePixel(xR, yT, u, -v, w);
-      FacePixel(xR, yB, u, v, w);
-      FacePixel(xL, yB, -u, v, w);
-      FacePixel(xL, yT, -u, -v, w);
+      if (plain) {
+        // Pixels outside the work images are dropped, as a canvas drops them.
+        const bool right = xR >= 0 && xR < W;
+        const bool left = xL >= 0 && xL < W;
+        if (right && outT) ShadePixel(outT, inT, xR, red, green, blue, shaded, u, -v, w);
+        if (right && outB) ShadePixel(outB, inB, xR, red, green, blue, shaded, u, v, w);
+        if (left && outB) ShadePixel(outB, inB, xL, red, green, blue, shaded, -u, v, w);
+        if (left && outT) ShadePixel(outT, inT, xL, red, green, blue, shaded, -u, -v, w);
+      } else {
+        FacePixel(xR, yT, u, -v, w);
+        FacePixel(xR, yB, u, v, w);
+        FacePixel(xL, yB, -u, v, w);
+        FacePixel(xL, yT, -u, -v, w);
+      }
     }
   }
 }
@@ -223,18 +310,8 @@ void THemisphereRenderer::FacePixel(int x, int y, double nx, double ny, double n
     return;
   }
   if (!out_->Contains(x, y)) return;
-
-  const bool shaded = isGlyph ? look_.GlyphShaded : look_.FaceShaded;
-  if (shaded) {
-    const double f = LightingTerm(nx, ny, nz) * look_.AttenControl;
-    const TAttenuatedPair colours = AttenuatedColors(red, green, blue, f);
-    out_->Set(x, y, colours.Lit);
-    in_->Set(x, y, colours.Unlit);
-  } else {
-    const TColor colour = RGB(red, green, blue);
-    out_->Set(x, y, colour);
-    in_->Set(x, y, colour);
-  }
+  ShadePixel(out_->Row(y), in_->Row(y), x, red, green, blue,
+             isGlyph ? look_.GlyphShaded : look_.FaceShaded, nx, ny, nz);
 }
 
 void THemisphereRenderer::DrawCaption() {
@@ -247,8 +324,10 @@ void THemisphereRenderer::DrawCaption() {
   TCanvas& out = WorkOut->Canvas();
   const int tw = out.TextWidth(look_.Caption);
   const int th = out.TextHeight(look_.Caption);
-  const int x = RoundHalfEven((W - 2 - tw) / 2.0);
-  const int y = RoundHalfEven((H - 2 - th) / 2.0);
+  // A margin of 2 logical pixels, to the left and above.
+  const double margin = 2.0 * look_.DevicePixelRatio;
+  const int x = RoundHalfEven((W - margin - tw) / 2.0);
+  const int y = RoundHalfEven((H - margin - th) / 2.0);
 
   // The caption is drawn once, onto a layer that starts out as a value no colour can have, and
   // its pixels are then set on each image. This gives the pixels of a TextOut on each image (a
@@ -287,9 +366,11 @@ void THemisphereRenderer::ComposeImages() {
   }
 
   FImageOut.SetSize(W, H);
+  FImageOut.SetDevicePixelRatio(look_.DevicePixelRatio);
   CopyWhole(FImageOut, SRCCOPY, *WorkOut, R);
   FImageOut.Canvas().CopyMode = SRCPAINT;
   FImageIn.SetSize(W, H);
+  FImageIn.SetDevicePixelRatio(look_.DevicePixelRatio);
   CopyWhole(FImageIn, SRCCOPY, *WorkIn, R);
   FImageIn.Canvas().CopyMode = SRCPAINT;
 
@@ -299,13 +380,44 @@ void THemisphereRenderer::ComposeImages() {
     FImageIn.Canvas().CopyRect(R, layer->Canvas(), R);
   }
 
-  if (look_.BorderStyle == bsSingle) {
-    const int e = RingCount * look_.BevelWidth;
+  if (look_.BorderStyle == bsSingle) DrawBorder();
+}
+
+void THemisphereRenderer::DrawBorder() {
+  const int e = RingCount * look_.BevelWidth;
+  // One logical pixel wide: one device pixel at ratio 1, two at 2.
+  const int thickness = std::max(1, static_cast<int>(std::lround(look_.DevicePixelRatio)));
+  if (thickness == 1) {
     for (TBitmap* image : {&FImageOut, &FImageIn}) {
       TCanvas& canvas = image->Canvas();
       canvas.Pen.Color = look_.BorderColor;
       canvas.Brush.Style = bsClear;
       canvas.Ellipse(e, e, image->Width() - e, image->Height() - e);
+    }
+    return;
+  }
+  // A band: what lies in the border's ellipse but not inside the outline of the ellipse
+  // thickness - 1 pixels further in. Nested shapes leave no gap between the two outlines.
+  TCanvas& band = Scratch->Canvas();
+  band.CopyMode = SRCCOPY;
+  band.Brush.Style = bsSolid;
+  band.Brush.Color = clWhite;
+  band.FillRect(R);
+  band.Pen.Color = clBlack;
+  band.Brush.Color = clBlack;
+  band.Ellipse(e, e, W - e, H - e);
+  const int inner = e + thickness - 1;
+  band.Brush.Color = clWhite;
+  band.Ellipse(inner, inner, W - inner, H - inner);
+  const TColor colour = ColorToRGB(look_.BorderColor);
+  for (int y = 0; y < H; ++y) {
+    const TColor* inBand = Scratch->Surface().Row(y);
+    TColor* out = FImageOut.Surface().Row(y);
+    TColor* in = FImageIn.Surface().Row(y);
+    for (int x = 0; x < W; ++x) {
+      if (inBand[x] != clBlack) continue;
+      out[x] = colour;
+      in[x] = colour;
     }
   }
 }

@@ -41,6 +41,11 @@ struct THemisphereLook {
   bool GlyphMapped = false;
   bool GlyphTransparent = true;
   bool Loading = false;  // the button is being read from a stored design
+  // Device pixels per logical pixel of the screen the images are for. Above 1 (or below) the
+  // same look is rendered at DevicePixels(Width, ratio) by DevicePixels(Height, ratio), with
+  // the bevel width, the caption's font and margin and the border scaled likewise and the glyph
+  // enlarged pixel by pixel; the images then carry the ratio. At 1 nothing is scaled.
+  double DevicePixelRatio = 1.0;
 };
 
 // One rendering run. The work bitmaps live only inside RebuildImages and are released on every
@@ -53,22 +58,29 @@ class THemisphereRenderer {
   THemisphereRenderer(const THemisphereRenderer&) = delete;
   THemisphereRenderer& operator=(const THemisphereRenderer&) = delete;
 
-  // Sets the three images to Width x Height and rewrites every pixel. While loading, or when
-  // Width or Height is below 2, nothing changes. An error of the drawing surface passes on
-  // unchanged; the mask may then be rewritten already, the other two images are not.
+  // Sets the three images to Width x Height (in device pixels) and rewrites every pixel. While
+  // loading, or when Width or Height is below 2, nothing changes. An error of the drawing surface
+  // passes on unchanged; the mask may then be rewritten already, the other two images are not.
   void RebuildImages();
 
  private:
+  void ScaleToDevice();
   std::unique_ptr<TBitmap> NewWorkBitmap(bool filled) const;
   void DrawShapes();
   void DrawBevels();
   void DrawFace(int ringCount, TCanvas& shape, TCanvas& out, TCanvas& in);
   void FacePixel(int x, int y, double nx, double ny, double nz);
+  // Pixel x of a row of WorkOut and of WorkIn in the given colour: shaded by the normal's
+  // lighting term (the pressed image by its negation), or flat.
+  void ShadePixel(TColor* out, TColor* in, int x, int red, int green, int blue, bool shaded,
+                  double nx, double ny, double nz);
   void DrawCaption();
   void ComposeImages();
+  void DrawBorder();
   void ReleaseWorkBitmaps();
 
-  const THemisphereLook& look_;
+  THemisphereLook look_;  // in device pixels once a run has begun
+  TBitmap scaledGlyph_;   // the glyph at the device pixel ratio, when it is not 1
   TBitmap& FImageOut;
   TBitmap& FImageIn;
   TBitmap& FImageMask;

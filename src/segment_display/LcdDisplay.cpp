@@ -115,17 +115,26 @@ void TLcdDisplay::RebuildDigits() {
   }
   // Each slot keeps its old image until the new one is complete, so a failing draw leaves
   // every slot holding a whole image.
-  for (std::size_t d = 0; d < kDigitCount; ++d) FDigitImages[d] = DrawDigit(FSegmentColors[d]);
+  const double ratio = DevicePixelRatio();
+  for (std::size_t d = 0; d < kDigitCount; ++d) {
+    FDigitImages[d] = DrawDigit(FSegmentColors[d], ratio);
+  }
   TSegmentFills unlit;
   unlit.fill(FLightOffColor);
-  FUnlitImage = DrawDigit(unlit);
+  FUnlitImage = DrawDigit(unlit, ratio);
 }
 
-std::unique_ptr<TBitmap> TLcdDisplay::DrawDigit(const TSegmentFills& fills) const {
-  const int W = FDigitWidth;
-  const int H = FDigitHeight;
-  const int L = FDigitLineWidth;
+void TLcdDisplay::MatchDevicePixelRatio() {
+  if (FUnlitImage && FUnlitImage->DevicePixelRatio() != DevicePixelRatio()) RebuildDigits();
+}
+
+// The same polygons at the device pixel ratio: the digit's sizes and segment width scaled.
+std::unique_ptr<TBitmap> TLcdDisplay::DrawDigit(const TSegmentFills& fills, double ratio) const {
+  const int W = DevicePixels(FDigitWidth, ratio);
+  const int H = DevicePixels(FDigitHeight, ratio);
+  const int L = DevicePixels(FDigitLineWidth, ratio);
   auto image = std::make_unique<TBitmap>();
+  image->SetDevicePixelRatio(ratio);
   image->SetWidth(std::max(W, 0));
   image->SetHeight(std::max(H, 0));
   if (image->Empty()) return image;
@@ -162,14 +171,16 @@ const TBitmap& TLcdDisplay::CellImage(int digit) const {
 }
 
 void TLcdDisplay::PaintOn(TCanvas& target) {
+  // The layout is worked out in logical pixels and placed at the images' ratio.
+  const double ratio = PaintPixelRatio();
   const int width = std::max(Width(), 0);
   const int height = std::max(Height(), 0);
-  FBuffer->SetHeight(height);
-  FBuffer->SetWidth(width);
+  FBuffer->SetHeight(DevicePixels(height, ratio));
+  FBuffer->SetWidth(DevicePixels(width, ratio));
   TCanvas& buffer = FBuffer->Canvas();
   buffer.Brush.Color = FBackgroundColor;
   buffer.Brush.Style = bsSolid;
-  buffer.FillRect(Rect(0, 0, width, height));
+  buffer.FillRect(Rect(0, 0, FBuffer->Width(), FBuffer->Height()));
 
   if (FNumDigits > 0 && width > 0 && height > 0) {
     const int cellWidth = width / FNumDigits;
@@ -179,7 +190,8 @@ void TLcdDisplay::PaintOn(TCanvas& target) {
     // covers all the others.
     const int firstCell = cellWidth == 0 ? FNumDigits - 1 : 0;
     for (int cell = firstCell; cell < FNumDigits && x < width; ++cell, x += cellWidth) {
-      buffer.Draw(x, y, CellImage(CellDigit(FValue, FNumDigits, cell)));
+      buffer.Draw(DevicePixels(x, ratio), DevicePixels(y, ratio),
+                  CellImage(CellDigit(FValue, FNumDigits, cell)));
     }
   }
   target.Draw(0, 0, *FBuffer);

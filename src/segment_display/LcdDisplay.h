@@ -49,8 +49,9 @@ class TLcdDisplay : public TGraphicControl {
   TColor LightOffColor() const { return FLightOffColor; }
   void SetLightOffColor(TColor value);
 
-  // Draws the whole control (Width x Height) onto `target` with its top left at (0, 0), through
-  // the off-screen buffer. Paint does this on the control's Canvas.
+  // Draws the whole control (Width x Height, in device pixels at the digit images' ratio) onto
+  // `target` with its top left at (0, 0), through the off-screen buffer. Paint does this on the
+  // control's Canvas.
   void PaintOn(TCanvas& target);
 
   // The digit that cell `cell` (0 = leftmost) of a row of `numDigits` cells shows for `value`:
@@ -58,6 +59,8 @@ class TLcdDisplay : public TGraphicControl {
   // when the value does not fit (see above).
   static int CellDigit(int value, int numDigits, int cell);
 
+  // The digit images are drawn for the screen's device pixel ratio: DigitWidth x DigitHeight on
+  // an ordinary screen, 30 x 50 with 10-pixel segments for 15 x 25 at ratio 2. They carry it.
   const TBitmap& DigitImage(int digit) const {
     return *FDigitImages.at(static_cast<std::size_t>(digit));
   }
@@ -70,6 +73,11 @@ class TLcdDisplay : public TGraphicControl {
 
  protected:
   void Paint() override;
+  double PaintPixelRatio() const override {
+    return FUnlitImage ? FUnlitImage->DevicePixelRatio() : 1.0;
+  }
+  // Digits drawn for another ratio than the screen's are drawn anew, once.
+  void MatchDevicePixelRatio() override;
 
  private:
   using TDigitImages = std::array<std::unique_ptr<TBitmap>, kDigitCount>;
@@ -79,7 +87,7 @@ class TLcdDisplay : public TGraphicControl {
   template <class T>
   void SetLookProperty(T& field, T value);
   void RebuildDigits();
-  std::unique_ptr<TBitmap> DrawDigit(const TSegmentFills& fills) const;
+  std::unique_ptr<TBitmap> DrawDigit(const TSegmentFills& fills, double ratio) const;
   const TBitmap& CellImage(int digit) const;
 
   int FNumDigits = 0;

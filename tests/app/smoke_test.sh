@@ -27,7 +27,15 @@ for name in bd01 sn_hard sn_soft hh_closed; do
   sox -n -r 22050 -c 1 -b 16 "$work/samples/$name.wav" synth 0.05 sine 440
 done
 
-(cd "$work/samples" && QT_QPA_PLATFORM=xcb exec "$program") &
+# A kit file given on the command line, its samples in a folder beside it named as the last part
+# of its sample directory; pad 1 gets a name of its own so the window shows it was opened.
+mkdir -p "$work/kits/rock"
+cp "$work/samples/"*.wav "$work/kits/rock/"
+printf 'vst samples,\r\nrock,\r\nC:\\samples\\rock,\r\njorin vasko,\r\n\r\n%s\r\n%s\r\n\r\n-1\r\n' \
+  "1,0,0,35,KICK,bd01.wav,0,127,0,0,0,0,0,0," "7,0,0,42,closeHH,hh_closed.wav,0,127,0,0,0,0,0,1," \
+  > "$work/kits/rock.txt"
+
+(cd "$work/samples" && QT_QPA_PLATFORM=xcb exec "$program" "$work/kits/rock.txt") &
 pid=$!
 
 window=""
@@ -64,6 +72,10 @@ read -r top rows < <(convert "$shot" -crop 1x+4+0 +repage txt:- | awk -F'[ ,:]+'
   END { print start, run }')
 check "client area width" "$(identify -format '%w' "$shot")" "597"
 check "client area height" "$rows" "403"
+# The menu bar sits above the client area, the status line below it.
+check "menu bar above the client area" "$([[ $top -ge 15 ]] && echo yes || echo "top $top")" "yes"
+check "status line below the client area" \
+  "$([[ $(identify -format '%h' "$shot") -ge $((top + 403 + 15)) ]] && echo yes || echo no)" "yes"
 client="$out_dir/zb6edit-client.png"
 convert "$shot" -crop "597x403+0+$top" +repage "$client"
 shot_full=$shot
@@ -87,6 +99,10 @@ lit_zero=$(convert "$shot" -crop 15x25+524+34 +repage txt:- | grep -c '#00FF00' 
 check "display digit 1 lit" "$([[ $lit_one -gt 10 ]] && echo lit || echo "$lit_one pixels")" "lit"
 check "display digit 0 has more lit pixels than 1" "$([[ $lit_zero -gt $lit_one ]] && echo yes || echo "$lit_zero vs $lit_one")" "yes"
 
+# The kit from the command line is open: pad 1's sample shows in the sound label's white box
+# (the tab control at 288, 136; its panel at 8, 32; the label at 8, 40), in dark text.
+text_pixels=$(convert "$shot" -crop 249x19+304+208 +repage -threshold 50% txt:- | grep -c '#000000' || true)
+check "the opened kit's sample in the sound label" "$([[ $text_pixels -gt 20 ]] && echo shown || echo "$text_pixels dark pixels")" "shown"
 shot=$shot_full
 # Close the window as a user would; an unchanged kit asks nothing, so the program ends.
 "$close_window" "$window"

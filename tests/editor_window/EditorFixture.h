@@ -23,7 +23,8 @@
 namespace zb6::test {
 
 class EditorFixture : public ::testing::Test {
- protected:
+ public:
+  // Public, so that tables of cases can act as the user through a fixture they are given.
   void SetUp() override;
   void TearDown() override;
 

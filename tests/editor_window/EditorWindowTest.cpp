@@ -6,19 +6,25 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPoint>
+#include <QProcessEnvironment>
 #include <QSize>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "EditorFixture.h"
 #include "TinyWave.h"
+#include "common/UnprivilegedChild.h"
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/EditorIcon.h"
 #include "hemisphere_button/Hemibtn.h"
@@ -82,13 +88,16 @@ TEST_F(EditorWindow, StartsWithTheDefaultKitAndPadOneShown) {
 }
 
 TEST_F(EditorWindow, PadButtonsSitInTwoRowsOfNineOverlappingByOnePixel) {
+  // The top left corner of pads 1 to 18.
+  constexpr QPoint kCorners[PadCount] = {{8, 280},   {72, 280},  {136, 280}, {200, 280}, {264, 280},
+                                         {328, 280}, {392, 280}, {456, 280}, {520, 280}, {8, 320},
+                                         {72, 320},  {136, 320}, {200, 320}, {264, 320}, {328, 320},
+                                         {392, 320}, {456, 320}, {520, 320}};
   OpenWindow();
   for (int pad = 1; pad <= PadCount; ++pad) {
     SCOPED_TRACE(pad);
     const THemisphereButton* button = form_->PadButton(pad);
-    const int column = pad <= 9 ? pad : pad - 9;
-    EXPECT_EQ(button->Left(), 8 + 64 * (column - 1));
-    EXPECT_EQ(button->Top(), pad <= 9 ? 280 : 320);
+    EXPECT_EQ(QPoint(button->Left(), button->Top()), kCorners[pad - 1]);
     EXPECT_EQ(button->Width(), 65);
     EXPECT_EQ(button->Height(), 33);
     // Rendered for their size before the window shows, as stored images would be.
@@ -125,6 +134,48 @@ TEST_F(EditorWindow, TabKeyVisitsTheControlsInTheDesignOrder) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), order[i].second) << "after " << order[i - 1].first;
   }
+}
+
+TEST_F(EditorWindow, StartsInTheNearestReadableFolderWhenItsOwnCannotBeReadAndSaysWhy) {
+  if (InTestChild()) {
+    // Here, as a user the folder "locked" (mode 0311) does not let read.
+    const std::string parent = TestChildValue("ZB6_TEST_PARENT");
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(parent + "/locked")));
+    bool windowWasUp = false;
+    SetMessagePresenter([this, &windowWasUp](const TMessageRequest& request) {
+      messages_.push_back(request);
+      windowWasUp = form_ != nullptr && form_->Widget()->isVisible();
+      return true;
+    });
+    OpenWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages_.empty(); }, 20000));
+    EXPECT_EQ(form_->DirList1->Directory(), parent);
+    EXPECT_EQ(SampleDirectory, parent);
+    EXPECT_EQ(ListedFiles(), std::vector<std::string>{"open.wav"});
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].Kind, TMessageKind::Information);
+    EXPECT_EQ(messages_[0].Text, "Cannot open the folder \"" + parent +
+                                     "/locked\": access denied. Showing \"" + parent +
+                                     "\" instead.");
+    EXPECT_TRUE(windowWasUp);
+    return;
+  }
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString parent = QDir(temp.path()).canonicalPath();
+  const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(parent, open));
+  ASSERT_TRUE(QDir(parent).mkdir("locked"));
+  WriteTinyWave(parent.toStdString() + "/open.wav");
+  WriteTinyWave(parent.toStdString() + "/locked/inside.wav");
+  ASSERT_TRUE(QFile::setPermissions(parent + "/open.wav", open));
+  // 0311: others may pass through and write, not read.
+  ASSERT_TRUE(QFile::setPermissions(
+      parent + "/locked", QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+  QProcessEnvironment variables;
+  variables.insert("ZB6_TEST_PARENT", parent);
+  RunCurrentTestInChild(TChildPrivileges::Nobody, variables);
 }
 
 TEST_F(EditorWindow, IconIsAnOliveDomeOnATransparentSquare) {
@@ -446,6 +497,20 @@ TEST_F(EditorWindow, RootKeyTypedBeyondItsRangeIsStoredClamped) {
   key->selectAll();
   QTest::keyClick(key, Qt::Key_Backspace);
   EXPECT_EQ(Kit.Pads[1].RootKey, 1);
+}
+
+// A folder removed under the browser: the lists move to the nearest folder above, and the status
+// line says so.
+TEST_F(EditorWindow, AShownFolderThatDisappearsMovesTheBrowserUpAndSaysSo) {
+  std::filesystem::create_directories(Path("other/deep"));
+  OpenWindow();
+  OpenDirectory(Path("other/deep"));
+  std::filesystem::remove(Path("other/deep"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return form_->DirList1->Directory() == Path("other"); }, 10000));
+  EXPECT_EQ(form_->FileList1->Directory(), Path("other"));
+  EXPECT_EQ(form_->StatusBar()->currentMessage().toStdString(),
+            "The folder " + Path("other/deep") + " is gone; showing " + Path("other") + ".");
 }
 
 }  // namespace

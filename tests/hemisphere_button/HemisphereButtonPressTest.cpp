@@ -5,11 +5,14 @@
 
 #include <QTest>
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ButtonTestWindow.h"
 #include "hemisphere_button/Hemibtn.h"
+#include "platform/toolkit/Application.h"
 
 namespace zb6 {
 namespace {
@@ -195,6 +198,79 @@ TEST_F(HemisphereButtonPress, DisabledButtonIgnoresPresses) {
   for (const std::string& e : log.entries) EXPECT_TRUE(e.rfind("up", 0) == 0) << e;
   EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "click+"), 0);
 }
+
+// While it lives, the application's default exception handler records each error's message
+// and whether `button` showed itself pressed at that moment.
+class ReportedErrors {
+ public:
+  explicit ReportedErrors(const THemisphereButton& button) {
+    Application()->OnException = [this, &button](TObject*, const std::exception_ptr& error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        reported.push_back(std::string(e.what()) + (button.Down() ? " (down)" : " (up)"));
+      }
+    };
+  }
+  ~ReportedErrors() { Application()->OnException = nullptr; }
+  ReportedErrors(const ReportedErrors&) = delete;
+  ReportedErrors& operator=(const ReportedErrors&) = delete;
+
+  std::vector<std::string> reported;
+};
+
+struct ThrowingClickCase {
+  const char* name;
+  int groupIndex;
+  bool downAfter;  // the down-state rule still applies: a grouped button stays selected
+};
+
+class HemisphereButtonThrowingClick : public testing::TestWithParam<ThrowingClickCase> {};
+
+TEST_P(HemisphereButtonThrowingClick, ReleasesTheButtonBeforeTheApplicationReportsTheError) {
+  const ThrowingClickCase& c = GetParam();
+  ButtonWindow window(100, 60, clGray);
+  THemisphereButton* button = window.AddButton(8, 8, 65, 33);
+  THemisphereButton* groupmate = window.AddButton(8, 8 + 33, 65, 33);
+  button->SetGroupIndex(c.groupIndex);
+  groupmate->SetGroupIndex(c.groupIndex);
+  if (c.groupIndex != 0) groupmate->SetDown(true);
+  EventLog log;
+  log.Attach(*button);
+  button->OnClick = [&](TObject*) {
+    log.entries.push_back(button->Down() ? "click+" : "click-");
+    throw std::runtime_error("cannot play kick1.wav");
+  };
+  ReportedErrors errors(*button);
+
+  QTest::mousePress(button->Widget(), Qt::LeftButton, {}, At(32, 16));
+  QTest::mouseRelease(button->Widget(), Qt::LeftButton, {}, At(32, 16));
+
+  // The down-state rule has run when the application sees the error.
+  EXPECT_EQ(errors.reported,
+            (std::vector<std::string>{c.downAfter ? "cannot play kick1.wav (down)"
+                                                  : "cannot play kick1.wav (up)"}));
+  EXPECT_EQ(button->Down(), c.downAfter);
+  EXPECT_FALSE(button->Tracking());
+  EXPECT_EQ(groupmate->Down(), false) << "the rest of the group was released as well";
+  // The exception ends the release's notification: OnMouseUp is not fired.
+  EXPECT_EQ(log.entries, (Events{"down-", "click+"}));
+  const TBitmap& shownImage = c.downAfter ? button->ImageIn() : button->ImageOut();
+  EXPECT_EQ(PixelAt(window.Grab(), 8 + 32, 8 + 16), shownImage.Surface().At(32, 16));
+
+  // Nothing is left stuck: the next press shows the button pressed again.
+  button->OnClick = nullptr;
+  QTest::mousePress(button->Widget(), Qt::LeftButton, {}, At(32, 16));
+  EXPECT_TRUE(button->Down());
+  EXPECT_TRUE(button->Tracking());
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, HemisphereButtonThrowingClick,
+                         testing::Values(ThrowingClickCase{"Plain", 0, false},
+                                         ThrowingClickCase{"Grouped", 1, true}),
+                         [](const testing::TestParamInfo<ThrowingClickCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Groups

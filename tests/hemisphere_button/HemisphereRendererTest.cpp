@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -413,6 +415,162 @@ TEST(TinyTest, SmallestSizesRender) {
     }
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Device pixel ratios: the pad button rendered for a screen of 2 and of 1.5 device pixels per
+// logical pixel. Where the 1x pad is exact (the face centre, the ring's top and bottom, the
+// mask's symmetry) the larger one must agree with it.
+
+struct RatioCase {
+  const char* name;
+  double ratio;
+  int width, height;  // 65 x 33 in device pixels
+  int ring;           // the bevel width 2 in device pixels
+};
+
+class DeviceRatioTest : public ::testing::TestWithParam<RatioCase> {};
+
+TEST_P(DeviceRatioTest, PadAtTheDeviceSize) {
+  const RatioCase& c = GetParam();
+  THemisphereLook look = PadLook();
+  look.DevicePixelRatio = c.ratio;
+  Images images;
+  Render(look, images);
+  for (const TBitmap* image : {&images.Out, &images.In, &images.Mask}) {
+    ASSERT_EQ(image->Width(), c.width);
+    ASSERT_EQ(image->Height(), c.height);
+    EXPECT_EQ(image->DevicePixelRatio(), c.ratio);
+  }
+
+  // The face centre is lit as on the 1x pad (202 raised, 54 pressed).
+  const int cx = c.width / 2;
+  const int cy = c.height / 2;
+  EXPECT_EQ(images.Out.Surface().At(cx, cy), RGB(202, 202, 0));
+  EXPECT_EQ(images.In.Surface().At(cx, cy), RGB(54, 54, 0));
+
+  // The lowered ring is `ring` pixels wide, grey 128 at the top and 233 at the bottom, the same
+  // in both images; the face begins right inside it.
+  for (int k = 0; k < c.ring; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(images.Out.Surface().At(cx, k), Grey(128));
+    EXPECT_EQ(images.In.Surface().At(cx, k), Grey(128));
+    EXPECT_EQ(images.Out.Surface().At(cx, c.height - 1 - k), Grey(233));
+    EXPECT_EQ(images.In.Surface().At(cx, c.height - 1 - k), Grey(233));
+  }
+  EXPECT_EQ(images.Out.Surface().At(cx, c.ring), RGB(202, 202, 0));
+
+  // The mask is the ellipse inscribed in the device rectangle: symmetric both ways, touching
+  // the four sides, open at the corners.
+  const TPixelSurface& mask = images.Mask.Surface();
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      ASSERT_EQ(mask.At(x, y), mask.At(c.width - 1 - x, y)) << x << "," << y;
+      ASSERT_EQ(mask.At(x, y), mask.At(x, c.height - 1 - y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(mask.At(cx, 0), clBlack);
+  EXPECT_EQ(mask.At(0, cy), clBlack);
+  EXPECT_EQ(mask.At(0, 0), clWhite);
+}
+
+// The box of the pixels a caption changes on the raised image.
+TRect CaptionBox(const THemisphereLook& look) {
+  THemisphereLook bare = look;
+  bare.Caption.clear();
+  Images with;
+  Images without;
+  Render(look, with);
+  Render(bare, without);
+  TRect box{with.Out.Width(), with.Out.Height(), -1, -1};
+  for (int y = 0; y < with.Out.Height(); ++y) {
+    for (int x = 0; x < with.Out.Width(); ++x) {
+      if (with.Out.Surface().At(x, y) == without.Out.Surface().At(x, y)) continue;
+      box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+             std::max(box.Bottom, y + 1)};
+    }
+  }
+  return box;
+}
+
+// The caption's font and margin scale with the ratio: it covers about the ratio times the 1x
+// caption's box. The font engine draws each size on its own, so a few pixels either way.
+TEST_P(DeviceRatioTest, CaptionScalesWithTheRatio) {
+  const RatioCase& c = GetParam();
+  THemisphereLook look = PadLook("snare1");
+  const TRect logical = CaptionBox(look);
+  ASSERT_GT(logical.Width(), 20);
+  look.DevicePixelRatio = c.ratio;
+  const TRect device = CaptionBox(look);
+  const auto near = [&c](int deviceEdge, int logicalEdge) {
+    return std::abs(deviceEdge - logicalEdge * c.ratio) <= 4;
+  };
+  EXPECT_TRUE(near(device.Left, logical.Left)) << device.Left << " vs " << logical.Left;
+  EXPECT_TRUE(near(device.Right, logical.Right)) << device.Right << " vs " << logical.Right;
+  EXPECT_TRUE(near(device.Top, logical.Top)) << device.Top << " vs " << logical.Top;
+  EXPECT_TRUE(near(device.Bottom, logical.Bottom)) << device.Bottom << " vs " << logical.Bottom;
+}
+
+// A border is one logical pixel wide: two device pixels at ratio 2, touching the ring.
+TEST(DeviceRatioBorderTest, TwoPixelsWideAtRatioTwo) {
+  THemisphereLook look = hemitest::CommandLook(121, 25, "save kit");
+  look.BorderColor = kRed;
+  look.DevicePixelRatio = 2.0;
+  Images images;
+  Render(look, images);
+  // Across the left side at the middle row: the 4-pixel ring, 2 border pixels, the face.
+  const TPixelSurface& out = images.Out.Surface();
+  EXPECT_NE(out.At(3, 25), kRed);
+  EXPECT_EQ(out.At(4, 25), kRed);
+  EXPECT_EQ(out.At(5, 25), kRed);
+  EXPECT_NE(out.At(6, 25), kRed);
+  EXPECT_EQ(images.In.Surface().At(5, 25), kRed);
+  // The band has no holes: every row of the face has border pixels at both ends.
+  for (int y = 5; y < 45; ++y) {
+    int left = 0;
+    while (left < 121 && out.At(left, y) != kRed) ++left;
+    ASSERT_LT(left, 121) << y;
+    EXPECT_EQ(out.At(241 - left, y), kRed) << y;
+  }
+}
+
+// A glyph keeps its size on the face: each glyph pixel covers 2 x 2 device pixels at ratio 2,
+// and the cell stays centred on the control.
+TEST(DeviceRatioGlyphTest, GlyphEnlargedPixelByPixel) {
+  TBitmap glyph;
+  glyph.SetSize(32, 16);  // two cells of 16 x 16; the second is shown
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) glyph.Surface().Set(x, y, RGB(x * 7, y * 15, 40));
+  }
+  THemisphereLook look = PadLook();
+  look.Glyph = &glyph;
+  look.FGlyphValid = true;
+  look.NumGlyphs = 2;
+  look.GlyphIndex = 2;
+  look.GlyphShaded = false;
+  look.GlyphTransparent = false;
+  look.DevicePixelRatio = 2.0;
+  Images device;
+  Render(look, device);
+  // The 32 x 32 enlarged cell centred on 130 x 66 covers columns 49 to 80 and rows 17 to 48
+  // (at 1x the half-pixel centre puts the cell at columns 25 to 40, rows 9 to 24).
+  for (int gy = 0; gy < 16; ++gy) {
+    for (int gx = 0; gx < 16; ++gx) {
+      const TColor expected = glyph.Surface().At(16 + gx, gy);
+      for (int k = 0; k < 4; ++k) {
+        const int x = 49 + 2 * gx + k % 2;
+        const int y = 17 + 2 * gy + k / 2;
+        ASSERT_EQ(device.Out.Surface().At(x, y), expected) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_NE(device.Out.Surface().At(48, 30), glyph.Surface().At(16, 6)) << "left of the cell";
+  EXPECT_NE(device.Out.Surface().At(81, 30), glyph.Surface().At(31, 6)) << "right of the cell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, DeviceRatioTest,
+                         ::testing::Values(RatioCase{"Two", 2.0, 130, 66, 4},
+                                           RatioCase{"OneAndAHalf", 1.5, 98, 50, 3}),
+                         hemitest::CaseName());
 
 }  // namespace
 }  // namespace zb6

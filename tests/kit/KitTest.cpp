@@ -13,15 +13,17 @@ struct TExpectedPad {
   const char* Name;
   int RootKey;
   int Group;
+  int FirstSound;
 };
 
 // The default kit, written out independently of the table in the library.
 constexpr TExpectedPad DefaultKit[] = {
-    {1, "kick1", 35, 0},    {2, "kick2", 36, 0},   {3, "snare1", 38, 0},  {4, "snare2", 40, 0},
-    {5, "rim shot", 37, 0}, {6, "clap", 39, 0},    {7, "closeHH", 42, 1}, {8, "pedalHH", 44, 1},
-    {9, "openHH", 46, 1},   {10, "tom hi", 50, 0}, {11, "tom m1", 48, 0}, {12, "tom m2", 47, 0},
-    {13, "tom lo", 45, 0},  {14, "tom st", 43, 0}, {15, "crash1", 49, 0}, {16, "crash2", 57, 0},
-    {17, "ride", 51, 0},    {18, "cup", 53, 0},
+    {1, "kick1", 35, 0, 1},    {2, "kick2", 36, 0, 5},     {3, "snare1", 38, 0, 9},
+    {4, "snare2", 40, 0, 13},  {5, "rim shot", 37, 0, 17}, {6, "clap", 39, 0, 21},
+    {7, "closeHH", 42, 1, 25}, {8, "pedalHH", 44, 1, 29},  {9, "openHH", 46, 1, 33},
+    {10, "tom hi", 50, 0, 37}, {11, "tom m1", 48, 0, 41},  {12, "tom m2", 47, 0, 45},
+    {13, "tom lo", 45, 0, 49}, {14, "tom st", 43, 0, 53},  {15, "crash1", 49, 0, 57},
+    {16, "crash2", 57, 0, 61}, {17, "ride", 51, 0, 65},    {18, "cup", 53, 0, 69},
 };
 
 TEST(KitModel, FreshKitIsTheStateAtProgramLoad) {
@@ -42,7 +44,7 @@ TEST(KitModel, DefaultFillGivesTheDefaultTable) {
     EXPECT_EQ(pad.RootKey, expected.RootKey);
     EXPECT_EQ(pad.Group, expected.Group);
     EXPECT_EQ(pad.Zones, 1);
-    EXPECT_EQ(pad.FirstSound, 4 * (expected.Pad - 1) + 1);
+    EXPECT_EQ(pad.FirstSound, expected.FirstSound);
   }
   EXPECT_EQ(kit.CurrentPad, 1);
   EXPECT_EQ(kit.CurrentSound, 1);

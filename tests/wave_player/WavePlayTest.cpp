@@ -26,6 +26,10 @@ struct ArgumentCase {
   bool soundIsData;  // else the sound is WaveName's text
 };
 
+void PrintTo(const ArgumentCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PlaySoundArgumentsTest : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(PlaySoundArgumentsTest, ChoosesSoundModuleAndFlags) {

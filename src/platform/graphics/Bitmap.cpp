@@ -27,6 +27,7 @@ TCanvas& TBitmap::Canvas() {
 void TBitmap::Assign(const TBitmap& other) {
   if (&other == this) return;
   surface_ = other.surface_;
+  ratio_ = other.ratio_;
 }
 
 void TBitmap::SaveToStream(std::ostream& out) const {
@@ -37,6 +38,7 @@ void TBitmap::LoadFromStream(std::istream& in) {
   // Decoded completely before anything here changes, so a bad image leaves the bitmap as it was.
   TPixelSurface loaded = BmpCodec::Read(in);
   surface_ = std::move(loaded);
+  ratio_ = 1.0;
 }
 
 }  // namespace zb6

@@ -1,6 +1,7 @@
 #include "platform/graphics/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/graphics/ShapeRasterizer.h"
@@ -13,6 +14,10 @@ TColor ColorToRGB(TColor color) {
   if (color == clWindowText) return clBlack;
   if (color == clBtnFace) return clSilver;
   return color & 0x00FFFFFF;
+}
+
+int DevicePixels(int logical, double ratio) {
+  return static_cast<int>(std::lround(logical * ratio));
 }
 
 void TPixelSurface::Resize(int width, int height, TColor fill) {

@@ -173,6 +173,11 @@ class TCanvas {
   TPixelSurface* surface_;
 };
 
+// A length of `logical` pixels in device pixels at a device pixel ratio (device pixels per
+// logical pixel), rounded to the nearest with halves away from zero as Qt rounds a widget's
+// size: 65 at 1.5 is 98. At ratio 1 every length is itself.
+int DevicePixels(int logical, double ratio);
+
 // An off-screen image. Empty (0 x 0) when created; a bitmap sized before its canvas is first
 // used is white throughout, and pixels a later resize adds are white as well.
 class TBitmap {
@@ -194,7 +199,13 @@ class TBitmap {
   const TPixelSurface& Surface() const { return surface_; }
   TPixelSurface& Surface() { return surface_; }
 
-  // Copies size and pixels (not the canvas state).
+  // For how many device pixels per logical pixel the image was drawn: 1 unless set. A control
+  // that paints an image of ratio 2 shows it at half its size in logical pixels, pixel for
+  // pixel on the screen. Resizing keeps it; a loaded image has ratio 1.
+  double DevicePixelRatio() const { return ratio_; }
+  void SetDevicePixelRatio(double ratio) { ratio_ = ratio; }
+
+  // Copies size, pixels and device pixel ratio (not the canvas state).
   void Assign(const TBitmap& other);
 
   // The image as a Windows BMP file image (24 bits a pixel).
@@ -206,6 +217,7 @@ class TBitmap {
  private:
   TPixelSurface surface_;
   std::unique_ptr<TCanvas> canvas_;
+  double ratio_ = 1.0;
 };
 
 }  // namespace zb6

@@ -127,17 +127,17 @@ void TextRenderer::Draw(TPixelSurface& surface, int x, int y, const std::string&
   }
   ClearUpperVectorHalves();
   // A pixel at least half covered is a glyph pixel in the font colour; the rest stay as they
-  // are, so no grey edges reach the surface.
+  // are, so no grey edges reach the surface. Only the part that lands on the surface is read.
   const TColor color = ColorToRGB(font.Color);
-  for (int row = 0; row < image.height(); ++row) {
-    const int targetY = y - margin + row;
-    if (targetY < 0 || targetY >= surface.Height()) continue;
+  const int firstColumn = std::max(0, margin - x);
+  const int endColumn = std::min(image.width(), surface.Width() - x + margin);
+  const int firstRow = std::max(0, margin - y);
+  const int endRow = std::min(image.height(), surface.Height() - y + margin);
+  for (int row = firstRow; row < endRow; ++row) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-    TColor* target = surface.Row(targetY);
-    for (int column = 0; column < image.width(); ++column) {
-      const int targetX = x - margin + column;
-      if (targetX < 0 || targetX >= surface.Width()) continue;
-      if (qAlpha(line[column]) >= 128) target[targetX] = color;
+    TColor* target = surface.Row(y - margin + row);
+    for (int column = firstColumn; column < endColumn; ++column) {
+      if (qAlpha(line[column]) >= 128) target[x - margin + column] = color;
     }
   }
 }

@@ -32,8 +32,12 @@ std::unique_ptr<SoundSource> OpenSource(const char* sound, std::uint32_t flags) 
 bool PlaySound(const char* sound, void* /*module*/, std::uint32_t flags) noexcept {
   try {
     SoundEngine& engine = SoundEngine::Instance();
-    engine.Stop();
-    if (sound == nullptr) return true;
+    if (sound == nullptr) {
+      engine.Stop(true);
+      return true;
+    }
+    // Not waiting for silence: the next sound is queued behind the stop anyway.
+    engine.Stop(false);
     const bool async = (flags & SND_ASYNC) != 0;
     const bool loop = (flags & SND_LOOP) != 0;
     if (loop && !async) return false;

@@ -8,19 +8,25 @@
 //   SND_MEMORY    `sound` points at a whole RIFF/WAVE (or FORM/AIFF) image; its length is read
 //                 from the container header (bounded by kMaxSoundImageBytes) and it is copied,
 //                 so the caller may free it as soon as the call returns.
-//   SND_SYNC (0)  returns when the whole sound, tail included, has reached the sound server.
-//   SND_ASYNC     returns at once; the sound plays on.
+//   SND_SYNC (0)  returns when the whole sound, tail included, has reached the sound server;
+//                 false if the output failed meanwhile.
+//   SND_ASYNC     returns at once; the sound plays on. While the audio system is still being
+//                 started in the background (PrepareSoundOutput), the sound is queued and plays
+//                 as soon as the output is ready.
 //   SND_LOOP      with SND_ASYNC: repeats until the next call. Without SND_ASYNC it would never
 //                 return, so it plays nothing and returns false.
 //
 // With no source flag `sound` is taken as a file path; SND_FILENAME together with SND_RESOURCE
-// is refused. Every call, also one that fails, first stops the sound that is playing (an
-// interrupted synchronous call returns true). A null `sound` only stops it and returns true.
+// is refused. Every call, also one that fails, first stops the sound that is playing or queued
+// (an interrupted synchronous call returns true). A null `sound` only stops it and returns true
+// once the output is silent.
 //
 // Returns false, without playing and without throwing, for an empty name, a missing file, a
 // folder, a file or image that is not audio, is cut short or holds no frames, an unknown
-// resource, and when there is no output device. The audio system is initialised on the first
-// play, once per process, and shut down at exit.
+// resource, and when there is no output device (an asynchronous call queued while the audio
+// system starts returns true, and is dropped if no device turns up). The audio system is
+// started on the first play (or by PrepareSoundOutput), once per process, and shut down at
+// exit.
 // Safe to call from any thread.
 
 #include <cstdint>
@@ -36,8 +42,9 @@ inline constexpr std::uint32_t SND_RESOURCE = 0x0004'0004;
 
 bool PlaySound(const char* sound, void* module, std::uint32_t flags) noexcept;
 
-// Starts the audio system in the background (it takes a few hundred milliseconds), so that the
-// first PlaySound does not pay for it. Optional; safe to call from any thread, more than once.
+// Starts the audio system in the background (tens of milliseconds, more on a busy machine), so
+// that the first PlaySound does not pay for it. Optional; safe to call from any thread, more
+// than once.
 void PrepareSoundOutput() noexcept;
 
 }  // namespace zb6

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/PresenterSlot.h"
 
 namespace zb6 {
 
@@ -53,22 +54,20 @@ std::optional<std::string> ShowQtFileDialog(const TFileDialogRequest& request) {
   return dialog.selectedFiles().first().toStdString();
 }
 
-TFileDialogPresenter& CurrentPresenter() {
-  static TFileDialogPresenter presenter = ShowQtFileDialog;
-  return presenter;
+TPresenterSlot<TFileDialogPresenter>& Presenter() {
+  static TPresenterSlot<TFileDialogPresenter> slot(ShowQtFileDialog);
+  return slot;
 }
 
 }  // namespace
 
 TFileDialogPresenter SetFileDialogPresenter(TFileDialogPresenter presenter) {
-  if (!presenter) presenter = ShowQtFileDialog;
-  return std::exchange(CurrentPresenter(), std::move(presenter));
+  return Presenter().Replace(std::move(presenter));
 }
 
 std::optional<std::string> SelectFolder(const std::string& title, const std::string& start) {
-  const TFileDialogPresenter presenter = CurrentPresenter();
   std::optional<std::string> chosen =
-      presenter(TFileDialogRequest{TFileDialogKind::Folder, title, start, "", 0});
+      Presenter().Current()(TFileDialogRequest{TFileDialogKind::Folder, title, start, "", 0});
   if (chosen && chosen->empty()) chosen.reset();
   return chosen;
 }
@@ -79,9 +78,8 @@ TOpenDialog::TOpenDialog(TComponent* AOwner, TFileDialogKind kind)
     : TComponent(AOwner), kind_(kind) {}
 
 bool TOpenDialog::Execute() {
-  const TFileDialogPresenter presenter = CurrentPresenter();
   const std::optional<std::string> chosen =
-      presenter(TFileDialogRequest{kind_, title_, fileName_, filter_, options_});
+      Presenter().Current()(TFileDialogRequest{kind_, title_, fileName_, filter_, options_});
   if (!chosen || chosen->empty() || !Accept(*chosen)) return false;
   fileName_ = *chosen;
   return true;

@@ -28,16 +28,16 @@ void TControl::SetParent(TWinControl* parent) {
   }
   parent_->InsertControl(this);
   widget_->setParent(parent_->ClientWidget());
-  widget_->setGeometry(left_, top_, std::max(width_, 0), std::max(height_, 0));
+  widget_->setGeometry(left_, top_, width_, height_);
   widget_->setVisible(visible_);
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  left_ = ALeft;
-  top_ = ATop;
-  width_ = AWidth;
-  height_ = AHeight;
-  widget_->setGeometry(left_, top_, std::max(width_, 0), std::max(height_, 0));
+  left_ = std::clamp(ALeft, -kMaxControlCoordinate, kMaxControlCoordinate);
+  top_ = std::clamp(ATop, -kMaxControlCoordinate, kMaxControlCoordinate);
+  width_ = std::clamp(AWidth, 0, kMaxControlCoordinate);
+  height_ = std::clamp(AHeight, 0, kMaxControlCoordinate);
+  widget_->setGeometry(left_, top_, width_, height_);
 }
 
 void TControl::SetEnabled(bool value) {

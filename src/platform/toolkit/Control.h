@@ -28,6 +28,10 @@ enum TShiftStateFlag : unsigned {
 };
 using TShiftState = unsigned;
 
+// The largest position and size a control takes, as a window of the X protocol has them (16-bit
+// signed positions). Bounds beyond are clamped, so Left + Width and the like never overflow.
+inline constexpr int kMaxControlCoordinate = 32767;
+
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
@@ -44,7 +48,8 @@ class TControl : public TComponent {
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // Every change of place or size goes through here.
+  // Every change of place or size goes through here. Positions are clamped to
+  // -kMaxControlCoordinate .. kMaxControlCoordinate, sizes to 0 .. kMaxControlCoordinate.
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
   void SetTop(int v) { SetBounds(left_, v, width_, height_); }

@@ -1,7 +1,6 @@
 #include "platform/toolkit/CustomComboBox.h"
 
 #include <QComboBox>
-#include <QPalette>
 #include <QSignalBlocker>
 #include <memory>
 
@@ -10,7 +9,10 @@
 namespace zb6 {
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
-    : TWinControl(AOwner, std::make_unique<QComboBox>()) {
+    : TCustomComboBox(AOwner, std::make_unique<QComboBox>()) {}
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner, std::unique_ptr<QComboBox> comboBox)
+    : TWinControl(AOwner, std::move(comboBox)) {
   SetFont(font_);
   SetColor(clWhite);
 }
@@ -21,19 +23,12 @@ QComboBox* TCustomComboBox::ComboBox() const {
 
 void TCustomComboBox::SetFont(const TFont& font) {
   font_ = font;
-  ComboBox()->setFont(ToQFont(font));
-  QPalette palette = ComboBox()->palette();
-  palette.setColor(QPalette::Text, ToQColor(font.Color));
-  palette.setColor(QPalette::ButtonText, ToQColor(font.Color));
-  ComboBox()->setPalette(palette);
+  ApplyFieldLook(*ComboBox(), font_, Color());
 }
 
 void TCustomComboBox::SetColor(TColor color) {
   TWinControl::SetColor(color);
-  QPalette palette = ComboBox()->palette();
-  palette.setColor(QPalette::Base, ToQColor(color));
-  palette.setColor(QPalette::Button, ToQColor(color));
-  ComboBox()->setPalette(palette);
+  ApplyFieldLook(*ComboBox(), font_, color);
 }
 
 int TCustomComboBox::Count() const {

@@ -25,6 +25,8 @@ class TCustomComboBox : public TWinControl {
 
  protected:
   explicit TCustomComboBox(TComponent* AOwner);
+  // With a combo box of the subclass's own.
+  TCustomComboBox(TComponent* AOwner, std::unique_ptr<QComboBox> comboBox);
   // Shows the entry without firing anything.
   void SelectSilently(int index);
 

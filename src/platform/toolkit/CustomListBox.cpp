@@ -2,7 +2,6 @@
 
 #include <QItemSelectionModel>
 #include <QListWidget>
-#include <QPalette>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -41,17 +40,12 @@ QListWidget* TCustomListBox::ListWidget() const {
 
 void TCustomListBox::SetFont(const TFont& font) {
   font_ = font;
-  ListWidget()->setFont(ToQFont(font));
-  QPalette palette = ListWidget()->palette();
-  palette.setColor(QPalette::Text, ToQColor(font.Color));
-  ListWidget()->setPalette(palette);
+  ApplyFieldLook(*ListWidget(), font_, Color());
 }
 
 void TCustomListBox::SetColor(TColor color) {
   TWinControl::SetColor(color);
-  QPalette palette = ListWidget()->palette();
-  palette.setColor(QPalette::Base, ToQColor(color));
-  ListWidget()->setPalette(palette);
+  ApplyFieldLook(*ListWidget(), font_, color);
 }
 
 void TCustomListBox::SetItemHeight(int height) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -12,6 +13,8 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/FileListBox.h"
+#include "platform/toolkit/FolderEntries.h"
+#include "platform/toolkit/FolderWatch.h"
 #include "platform/toolkit/InOutError.h"
 
 namespace zb6 {
@@ -45,8 +48,10 @@ class TDirectoryListBox::View : public QListWidget {
 
 TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
     : TCustomListBox(AOwner, std::make_unique<View>()),
-      directory_(QDir::currentPath().toStdString()) {
+      watch_(std::make_unique<TFolderWatch>(
+          [this] { RunEventHandler(this, [this] { DirectoryChanged(); }); })) {
   static_cast<View*>(ListWidget())->box = this;
+  directory_ = StartDirectory(startNote_);
   BuildList();
 }
 
@@ -66,8 +71,11 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
 }
 
 void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
+  if (TFileListBox* old = FileList()) old->directoryList_.Set(nullptr);
   fileList_.Set(fileList);
-  if (fileList != nullptr) fileList->SetDirectory(directory_);
+  if (fileList == nullptr) return;
+  fileList->directoryList_.Set(this);
+  fileList->SetDirectory(directory_);
 }
 
 std::string TDirectoryListBox::EntryPath(int index) const {
@@ -80,35 +88,61 @@ void TDirectoryListBox::OpenEntry(int index) {
   SetDirectory(EntryPath(index));
 }
 
+void TDirectoryListBox::Refresh() {
+  const std::string selected = ItemIndex() >= 0 ? EntryPath(ItemIndex()) : std::string();
+  BuildList();
+  for (int row = 0; row < Count(); ++row) {
+    if (EntryPath(row) == selected) SetItemIndex(row);
+  }
+}
+
+void TDirectoryListBox::DirectoryChanged() {
+  if (IsEnterableDirectory(directory_)) {
+    Refresh();
+    return;
+  }
+  const std::string lost = directory_;
+  SetDirectory(NearestEnterableParent(lost));
+  if (OnDirectoryLost) OnDirectoryLost(this, lost, directory_);
+}
+
 void TDirectoryListBox::BuildList() {
   QListWidget* view = ListWidget();
   view->clear();
   const QIcon openIcon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closedIcon = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
 
-  // Ancestors from the root down to the directory itself.
+  // Ancestors from the root down to the directory itself, by the path's text: an ancestor
+  // that cannot be read is shown all the same.
   QStringList chain;
-  for (QDir dir(QString::fromStdString(directory_));; dir.cdUp()) {
-    chain.prepend(dir.absolutePath());
-    if (dir.isRoot()) break;
+  for (QString path = QString::fromStdString(directory_);; path = QFileInfo(path).absolutePath()) {
+    chain.prepend(path);
+    if (QDir(path).isRoot()) break;
   }
   int level = 0;
   for (const QString& path : chain) {
-    const QString name = level == 0 ? path : QDir(path).dirName();
+    const QString name = level == 0 ? path : QFileInfo(path).fileName();
     auto* item = new QListWidgetItem(openIcon, QString(level * kIndentPerLevel, u' ') + name, view);
     item->setData(kPathRole, path);
     ++level;
   }
   const int current = view->count() - 1;
 
+  QStringList subfolders;
+  try {
+    subfolders = FolderEntries(directory_, TEntryKind::Folder);
+  } catch (const EInOutError&) {
+    // Gone or unreadable since it was entered: no subdirectories to show; the watch reports it.
+  }
+  SortWithoutCase(subfolders);
   const QDir dir(QString::fromStdString(directory_));
-  for (const QString& sub :
-       dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+  for (const QString& sub : subfolders) {
     auto* item =
         new QListWidgetItem(closedIcon, QString(level * kIndentPerLevel, u' ') + sub, view);
     item->setData(kPathRole, dir.absoluteFilePath(sub));
   }
   SetItemIndex(current);
+  watch_->Watch(directory_);
 }
 
 }  // namespace zb6

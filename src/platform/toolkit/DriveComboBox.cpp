@@ -1,10 +1,16 @@
 #include "platform/toolkit/DriveComboBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSocketNotifier>
 #include <QStorageInfo>
 #include <QString>
 #include <algorithm>
+#include <utility>
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/DirectoryListBox.h"
@@ -13,17 +19,46 @@
 namespace zb6 {
 
 namespace {
-std::string VolumeRootOf(const std::string& directory) {
-  const QStorageInfo volume(QString::fromStdString(directory));
-  return volume.isValid() ? volume.rootPath().toStdString() : std::string("/");
+
+TVolumeLister& CurrentLister() {
+  static TVolumeLister lister = TDriveComboBox::MountedVolumeRoots;
+  return lister;
 }
+
+// Whether `directory` is `root` or lies below it.
+bool Holds(const std::string& root, const std::string& directory) {
+  if (root == "/") return !directory.empty() && directory.front() == '/';
+  return directory.compare(0, root.size(), root) == 0 &&
+         (directory.size() == root.size() || directory[root.size()] == '/');
+}
+
+// Linux marks /proc/self/mounts exceptional (POLLPRI) once per change of the mount table.
+constexpr const char* kMountTable = "/proc/self/mounts";
+
 }  // namespace
 
-TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
-  for (const std::string& root : MountedVolumeRoots())
-    ComboBox()->addItem(QString::fromStdString(root));
-  drive_ = VolumeRootOf(QDir::currentPath().toStdString());
-  SelectSilently(IndexOf(drive_));
+// Lists the volumes again each time the drop-down opens, and opens it wide enough.
+class TDriveComboBox::Box : public QComboBox {
+ public:
+  TDriveComboBox* box = nullptr;
+
+  void showPopup() override {
+    if (box != nullptr) {
+      RunEventHandler(box, [this] {
+        box->RefreshDrives();
+        box->WidenDropDown();
+      });
+    }
+    QComboBox::showPopup();
+  }
+};
+
+TDriveComboBox::TDriveComboBox(TComponent* AOwner)
+    : TCustomComboBox(AOwner, std::make_unique<Box>()) {
+  static_cast<Box*>(ComboBox())->box = this;
+  std::string why;  // the directory list tells the user
+  followed_ = StartDirectory(why);
+  RefreshDrives();
   QObject::connect(ComboBox(), &QComboBox::activated, ComboBox(), [this](int index) {
     RunEventHandler(this, [this, index] {
       try {
@@ -34,19 +69,70 @@ TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
       }
     });
   });
+  mountTable_ = std::make_unique<QFile>(QString::fromLatin1(kMountTable));
+  if (mountTable_->open(QIODevice::ReadOnly)) {
+    mountTableChanges_ =
+        std::make_unique<QSocketNotifier>(mountTable_->handle(), QSocketNotifier::Exception);
+    QObject::connect(mountTableChanges_.get(), &QSocketNotifier::activated,
+                     mountTableChanges_.get(),
+                     [this] { RunEventHandler(this, [this] { RefreshDrives(); }); });
+  }
+}
+
+TDriveComboBox::~TDriveComboBox() {
+  mountTableChanges_.reset();  // before the file it watches closes
+  static_cast<Box*>(ComboBox())->box = nullptr;
 }
 
 std::vector<std::string> TDriveComboBox::MountedVolumeRoots() {
-  std::vector<std::string> roots{"/"};
+  std::vector<std::string> roots;
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     if (!volume.isValid() || !volume.isReady()) continue;
     // Pseudo file systems (proc, tmpfs, overlays, ...) are not backed by a block device.
     if (!volume.device().startsWith("/dev/")) continue;
     roots.push_back(volume.rootPath().toStdString());
   }
+  return roots;
+}
+
+TVolumeLister TDriveComboBox::SetVolumeLister(TVolumeLister lister) {
+  if (!lister) lister = MountedVolumeRoots;
+  return std::exchange(CurrentLister(), std::move(lister));
+}
+
+void TDriveComboBox::RefreshDrives() {
+  std::vector<std::string> roots = CurrentLister()();
+  roots.emplace_back("/");
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  return roots;
+  {
+    const QSignalBlocker blocker(ComboBox());
+    ComboBox()->clear();
+    for (const std::string& root : roots) ComboBox()->addItem(QString::fromStdString(root));
+  }
+  drive_ = VolumeOf(followed_);
+  SelectSilently(IndexOf(drive_));
+}
+
+std::string TDriveComboBox::VolumeOf(const std::string& directory) const {
+  std::string volume = "/";
+  for (int i = 0; i < Count(); ++i) {
+    const std::string root = Items(i);
+    if (root.size() > volume.size() && Holds(root, directory)) volume = root;
+  }
+  return volume;
+}
+
+void TDriveComboBox::WidenDropDown() {
+  QAbstractItemView* view = ComboBox()->view();
+  const QFontMetrics metrics(view->font());
+  int widest = 0;
+  for (int i = 0; i < Count(); ++i) {
+    widest = std::max(widest, metrics.horizontalAdvance(ComboBox()->itemText(i)));
+  }
+  // Room for the item's margins and a scroll bar beside the text.
+  const int margins = 4 * metrics.averageCharWidth();
+  view->setMinimumWidth(widest + margins + view->verticalScrollBar()->sizeHint().width());
 }
 
 int TDriveComboBox::IndexOf(const std::string& root) {
@@ -55,6 +141,7 @@ int TDriveComboBox::IndexOf(const std::string& root) {
   if (index < 0) {
     index = 0;
     while (index < Count() && Items(index) < root) ++index;
+    const QSignalBlocker blocker(ComboBox());
     ComboBox()->insertItem(index, text);
   }
   return index;
@@ -68,6 +155,7 @@ void TDriveComboBox::SetDrive(const std::string& root) {
     EnterableDirectory(root, root);
   }
   drive_ = root;
+  followed_ = root;
   SelectSilently(IndexOf(drive_));
   if (OnChange) OnChange(this);
 }
@@ -79,7 +167,8 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
 }
 
 void TDriveComboBox::FollowDirectory(const std::string& directory) {
-  drive_ = VolumeRootOf(directory);
+  followed_ = directory;
+  drive_ = VolumeOf(directory);
   SelectSilently(IndexOf(drive_));
 }
 

@@ -1,24 +1,19 @@
 #include "platform/toolkit/Edit.h"
 
 #include <QLineEdit>
-#include <QPalette>
 #include <QSignalBlocker>
 #include <QString>
 #include <memory>
 
-#include "platform/toolkit/Application.h"
 #include "platform/toolkit/FontConversion.h"
+#include "platform/toolkit/UserEvent.h"
 
 namespace zb6 {
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<QLineEdit>()) {
   // Written texts block the signal and fire OnChange themselves, so what arrives here is the
   // user's editing (typing, pasting, undoing) and an exception from the handler stops here.
-  QObject::connect(LineEdit(), &QLineEdit::textChanged, LineEdit(), [this](const QString&) {
-    RunEventHandler(this, [this] {
-      if (OnChange) OnChange(this);
-    });
-  });
+  ForwardUserEvent(LineEdit(), &QLineEdit::textChanged, this, &TEdit::OnChange);
   SetColor(clWhite);
   SetFont(font_);
 }
@@ -44,17 +39,12 @@ void TEdit::SetText(const std::string& text) {
 
 void TEdit::SetFont(const TFont& font) {
   font_ = font;
-  LineEdit()->setFont(ToQFont(font));
-  QPalette palette = LineEdit()->palette();
-  palette.setColor(QPalette::Text, ToQColor(font.Color));
-  LineEdit()->setPalette(palette);
+  ApplyFieldLook(*LineEdit(), font_, Color());
 }
 
 void TEdit::SetColor(TColor color) {
   TWinControl::SetColor(color);
-  QPalette palette = LineEdit()->palette();
-  palette.setColor(QPalette::Base, ToQColor(color));
-  LineEdit()->setPalette(palette);
+  ApplyFieldLook(*LineEdit(), font_, color);
 }
 
 void TEdit::SetMaxLength(int value) {

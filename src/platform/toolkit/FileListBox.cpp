@@ -3,22 +3,35 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QList>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QString>
-#include <QStringList>
+#include <QUrl>
 #include <memory>
 
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/FileMask.h"
+#include "platform/toolkit/FolderEntries.h"
+#include "platform/toolkit/FolderWatch.h"
 #include "platform/toolkit/InOutError.h"
 
 namespace zb6 {
 
-// Turns Qt's mouse and key handling into the list's user events.
+// Turns Qt's mouse and key handling into the list's user events, and its items into dragged
+// file paths.
 class TFileListBox::View : public QListWidget {
  public:
   TFileListBox* box = nullptr;
+
+  View() {
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -56,11 +69,31 @@ class TFileListBox::View : public QListWidget {
     QListWidget::showEvent(event);
     if (box != nullptr && !box->HasRead()) RunEventHandler(box, [this] { box->ReadFileNames(); });
   }
+
+  QStringList mimeTypes() const override { return {QStringLiteral("text/uri-list")}; }
+
+  QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+    if (box == nullptr || items.isEmpty()) return nullptr;
+    QList<QUrl> urls;
+    for (const QListWidgetItem* item : items) {
+      urls.append(QUrl::fromLocalFile(
+          QString::fromStdString(JoinPath(box->Directory(), item->text().toStdString()))));
+    }
+    auto* dragged = new QMimeData;
+    dragged->setUrls(urls);
+    return dragged;
+  }
+
+  // Offered as a copy only: a drop taken as a move would make Qt remove the dragged items.
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 };
 
 TFileListBox::TFileListBox(TComponent* AOwner)
     : TCustomListBox(AOwner, std::make_unique<View>()),
-      directory_(QDir::currentPath().toStdString()) {
+      watch_(std::make_unique<TFolderWatch>(
+          [this] { RunEventHandler(this, [this] { DirectoryChanged(); }); })) {
+  std::string why;  // the directory list tells the user; a file list alone starts quietly
+  directory_ = StartDirectory(why);
   static_cast<View*>(ListWidget())->box = this;
 }
 
@@ -81,24 +114,69 @@ void TFileListBox::SetMask(const std::string& mask) {
   if (hasRead_) ReadFileNames();
 }
 
+QStringList TFileListBox::ListedNames() const {
+  const TFileMask mask(mask_);
+  QStringList names = FolderEntries(directory_, TEntryKind::File);
+  names.removeIf([&mask](const QString& name) { return !mask.Matches(name); });
+  SortWithoutCase(names);
+  return names;
+}
+
+void TFileListBox::ShowNames(const QStringList& names) {
+  QListWidget* view = ListWidget();
+  view->clear();
+  view->addItems(names);  // one insertion for all: item by item is many times slower
+}
+
 void TFileListBox::ReadFileNames() {
   // Checked again: the directory may have gone since it was set.
   EnterableDirectory(directory_, directory_);
-  const TFileMask mask(mask_);
-  const QStringList files = QDir(QString::fromStdString(directory_))
-                                .entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-  QListWidget* view = ListWidget();
-  view->clear();
-  for (const QString& file : files) {
-    if (mask.Matches(file.toStdString())) view->addItem(file);
-  }
+  ShowNames(ListedNames());
   SetItemIndex(-1);
   hasRead_ = true;
-  lastChangeIndex_ = -1;
+  lastChangeName_.clear();
+  watch_->Watch(directory_);
   if (!QDir::setCurrent(QString::fromStdString(directory_))) {
     throw EInOutError("Cannot make \"" + directory_ + "\" the current folder.");
   }
   if (OnChange) OnChange(this);
+}
+
+void TFileListBox::Refresh() {
+  if (!hasRead_) return;
+  const QStringList names = ListedNames();
+  QListWidget* view = ListWidget();
+  QStringList shown;
+  shown.reserve(view->count());
+  for (int row = 0; row < view->count(); ++row) shown.append(view->item(row)->text());
+  const std::string before = FileName();
+  if (names != shown) {
+    const QString selected = ItemIndex() >= 0 ? view->item(ItemIndex())->text() : QString();
+    const int scrolled = view->verticalScrollBar()->value();
+    ShowNames(names);
+    SetItemIndex(selected.isEmpty() ? -1 : static_cast<int>(names.indexOf(selected)));
+    view->doItemsLayout();  // so the scroll bar has its new range before it is put back
+    view->verticalScrollBar()->setValue(scrolled);
+  }
+  if (OnRefresh) OnRefresh(this);
+  if (FileName() != before) {
+    lastChangeName_ = FileName();
+    if (OnChange) OnChange(this);
+  }
+}
+
+bool TFileListBox::RefreshPending() const {
+  return watch_->Pending();
+}
+
+void TFileListBox::DirectoryChanged() {
+  if (!hasRead_) return;
+  if (!IsEnterableDirectory(directory_)) {
+    if (directoryList_.Get() != nullptr) return;  // it moves both lists
+    SetDirectory(NearestEnterableParent(directory_));
+    return;
+  }
+  Refresh();
 }
 
 std::string TFileListBox::FileName() const {
@@ -108,9 +186,9 @@ std::string TFileListBox::FileName() const {
 
 void TFileListBox::UserSelected() {
   if (OnClick) OnClick(this);
-  const int index = ItemIndex();
-  if (index == lastChangeIndex_) return;
-  lastChangeIndex_ = index;
+  const std::string name = FileName();
+  if (name == lastChangeName_) return;
+  lastChangeName_ = name;
   if (OnChange) OnChange(this);
 }
 

@@ -11,20 +11,35 @@
 // The user's selection (a click on an item, or a key that moves the selection) fires OnClick,
 // then OnChange if the selected item differs from the one at the last OnChange. A double
 // click is handled as a click by its first press, then fires OnDblClick.
+//
+// After the first reading the list follows the directory: files created, removed or renamed
+// there show after a short wait, a burst of changes at once (see TFolderWatch). Such a refresh
+// keeps the selected name selected while it is there and fires OnRefresh; when the selected
+// file has gone, nothing is selected and OnChange fires. A directory that disappears is left
+// to the linked directory list, which moves both lists; a list without one moves itself to
+// the nearest directory above that can be entered, reading there.
+//
+// Dragging an item offers its full path as text/uri-list (a copy; the list never changes).
 
+#include <QStringList>
+#include <memory>
 #include <string>
 
+#include "platform/toolkit/ControlLink.h"
 #include "platform/toolkit/CustomListBox.h"
 
 namespace zb6 {
+
+class TDirectoryListBox;
+class TFolderWatch;
 
 class TFileListBox : public TCustomListBox {
  public:
   explicit TFileListBox(TComponent* AOwner);
   ~TFileListBox() override;
 
-  // A full path; starts as the process's current directory. Throws EInOutError for a
-  // directory that cannot be entered, keeping the old one.
+  // A full path; starts where StartDirectory says. Throws EInOutError for a directory that
+  // cannot be entered, keeping the old one.
   const std::string& Directory() const { return directory_; }
   void SetDirectory(const std::string& directory);
 
@@ -37,19 +52,33 @@ class TFileListBox : public TCustomListBox {
   void ReadFileNames();
   bool HasRead() const { return hasRead_; }
 
+  // Reads the directory again as after a change in it (see above); nothing before the first
+  // reading. Throws EInOutError when the directory cannot be read.
+  void Refresh();
+  // A change in the directory has been seen and the list has not followed it yet.
+  bool RefreshPending() const;
+
   TNotifyEvent OnChange;
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
+  // Fires after the list has read its directory again following a change in it.
+  TNotifyEvent OnRefresh;
 
  private:
   class View;
+  friend class TDirectoryListBox;  // links itself: it follows a directory that disappears
+  QStringList ListedNames() const;
+  void ShowNames(const QStringList& names);
+  void DirectoryChanged();
   void UserSelected();
   void UserDoubleClicked();
 
   std::string directory_;
   std::string mask_ = "*.*";
   bool hasRead_ = false;
-  int lastChangeIndex_ = -1;
+  std::string lastChangeName_;  // the selected name at the last OnChange
+  std::unique_ptr<TFolderWatch> watch_;
+  TControlLink<TDirectoryListBox> directoryList_;
 };
 
 }  // namespace zb6

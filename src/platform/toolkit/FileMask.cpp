@@ -1,51 +1,23 @@
 #include "platform/toolkit/FileMask.h"
 
-#include <QStringList>
-
 namespace zb6 {
 
-namespace {
-
-// Greedy wildcard match with one backtrack point: the last "*" seen takes one more character
-// whenever the rest fails, which is enough because a later "*" subsumes an earlier one.
-bool WildcardMatch(const QString& pattern, const QString& name) {
-  qsizetype p = 0, n = 0;
-  qsizetype starP = -1, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == u'*') {
-      starP = p++;
-      starN = n;
-    } else if (starP >= 0) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == u'*') ++p;
-  return p == pattern.size();
-}
-
-}  // namespace
-
 TFileMask::TFileMask(const std::string& mask) {
-  const QStringList parts = QString::fromStdString(mask).split(u';');
-  for (const QString& part : parts) {
-    const QString pattern = part.trimmed().toCaseFolded();
+  for (const QString& part : QString::fromStdString(mask).split(u';')) {
+    const QString pattern = part.trimmed();
     if (pattern.isEmpty()) continue;
-    // Every name matches "*.*", with or without a dot, as on the system the masks come from.
-    patterns_.push_back(pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
+    filters_.append(pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
+  }
+  if (filters_.isEmpty()) filters_.append(QStringLiteral("*"));
+  for (const QString& filter : filters_) {
+    expressions_.emplace_back(QRegularExpression::wildcardToRegularExpression(filter),
+                              QRegularExpression::CaseInsensitiveOption);
   }
 }
 
-bool TFileMask::Matches(const std::string& fileName) const {
-  if (patterns_.empty()) return true;
-  const QString name = QString::fromStdString(fileName).toCaseFolded();
-  for (const QString& pattern : patterns_) {
-    if (WildcardMatch(pattern, name)) return true;
+bool TFileMask::Matches(const QString& fileName) const {
+  for (const QRegularExpression& expression : expressions_) {
+    if (expression.match(fileName).hasMatch()) return true;
   }
   return false;
 }

@@ -1,8 +1,15 @@
 #pragma once
-// File name masks as the file controls use them: "*" and "?" wildcards, several masks joined
-// by ";" ("*.aif;*.aiff"), letters compared without regard to case.
+// File name masks as the file controls use them: "*" and "?" wildcards, several masks joined by
+// ";" ("*.aif;*.aiff"), letters compared without regard to case.
+//
+// A mask becomes Qt's wildcard patterns, the ones QDir's name filters use, with two differences
+// of our own, because the masks come from a system where they mean this:
+//  - the parts are split at ";" only and trimmed (QDir also splits at spaces);
+//  - "*.*", and an empty mask, match every name, also one without a dot.
 
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -10,13 +17,16 @@ namespace zb6 {
 
 class TFileMask {
  public:
-  // An empty mask, and "*.*", match every name.
   explicit TFileMask(const std::string& mask);
 
-  bool Matches(const std::string& fileName) const;
+  // The patterns, as QDir name filters.
+  const QStringList& NameFilters() const { return filters_; }
+  // Whether a QDir with these name filters lists the name.
+  bool Matches(const QString& fileName) const;
 
  private:
-  std::vector<QString> patterns_;  // case-folded, one per ";" part
+  QStringList filters_;
+  std::vector<QRegularExpression> expressions_;  // the filters, compiled once
 };
 
 }  // namespace zb6

@@ -32,6 +32,10 @@ void TFilterComboBox::SetFilter(const std::string& filter) {
   SelectSilently(entries_.empty() ? -1 : 0);
 }
 
+void TFilterComboBox::SetFileList(TFileListBox* fileList) {
+  fileList_.Set(fileList);
+}
+
 std::string TFilterComboBox::Mask() const {
   const int index = ItemIndex();
   if (index < 0 || index >= static_cast<int>(entries_.size())) return "*.*";

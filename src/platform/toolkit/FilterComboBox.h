@@ -27,7 +27,7 @@ class TFilterComboBox : public TCustomComboBox {
   void SetItemIndex(int index) { SelectSilently(index); }
 
   TFileListBox* FileList() const { return fileList_.Get(); }
-  void SetFileList(TFileListBox* fileList) { fileList_.Set(fileList); }
+  void SetFileList(TFileListBox* fileList);
 
   // Fires after the user chose an entry; the linked file list has taken its mask.
   TNotifyEvent OnChange;

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+class QWidget;
+
 #include "platform/graphics/Graphics.h"
 
 namespace zb6 {
@@ -13,5 +15,10 @@ namespace zb6 {
 QFont ToQFont(const TFont& font);
 // System colours resolved; the top byte ignored.
 QColor ToQColor(TColor color);
+
+// The look of a control's input field: the font, the text in the font's colour, `background`
+// behind the text. A closed combo box draws its face with the button roles, so there the two
+// colours go to those as well.
+void ApplyFieldLook(QWidget& field, const TFont& font, TColor background);
 
 }  // namespace zb6

@@ -90,9 +90,10 @@ void TForm::SetCaption(const std::string& caption) {
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  client_->setFixedSize(std::max(AWidth, 0), std::max(AHeight, 0));
+  // The control has clamped what it was given to what a window can be.
+  client_->setFixedSize(Width(), Height());
   Widget()->layout()->activate();
-  Widget()->move(ALeft, ATop);
+  Widget()->move(Left(), Top());
 }
 
 QWidget* TForm::ClientWidget() const {

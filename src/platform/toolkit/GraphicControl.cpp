@@ -1,9 +1,12 @@
 #include "platform/toolkit/GraphicControl.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/toolkit/WinControl.h"
@@ -34,6 +37,15 @@ bool ButtonOf(const QMouseEvent& event, TMouseButton& button) {
   }
 }
 
+// Qt 6.4 tells a widget of a move to another screen (and so of a new device pixel ratio) with
+// ScreenChangeInternal; from Qt 6.6 on a new ratio has an event of its own as well.
+bool MayChangeRatio(const QEvent& event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  if (event.type() == QEvent::DevicePixelRatioChange) return true;
+#endif
+  return event.type() == QEvent::ScreenChangeInternal;
+}
+
 }  // namespace
 
 // Routes Qt's paint and mouse events of the control's widget to the control.
@@ -46,10 +58,30 @@ class TGraphicControl::Surface : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (control_ == nullptr || width() <= 0 || height() <= 0) return;
+  bool event(QEvent* event) override {
+    if (control_ != nullptr && MayChangeRatio(*event)) {
+      control_->MatchDevicePixelRatio();
+      update();
+    }
+    return QWidget::event(event);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    const QRect part = event->rect() & rect();
+    if (control_ == nullptr || part.isEmpty()) return;
+    control_->MatchDevicePixelRatio();
+    const double ratio = control_->PaintPixelRatio();
+    // The control paints in its own coordinates, but the buffer reaches only from its top left
+    // corner to the far corner of the part to paint (Qt limits that to what can show), so a
+    // huge control seen through a small window costs what shows, not its whole size.
+    const int left = DevicePixels(part.left(), ratio);
+    const int top = DevicePixels(part.top(), ratio);
+    const int right = std::min(DevicePixels(part.right() + 1, ratio), DevicePixels(width(), ratio));
+    const int bottom =
+        std::min(DevicePixels(part.bottom() + 1, ratio), DevicePixels(height(), ratio));
+    if (right <= left || bottom <= top) return;
     TPixelSurface pixels;
-    pixels.Resize(width(), height(), control_->Opaque() ? clBlack : ParentBackground());
+    pixels.Resize(right, bottom, control_->Opaque() ? clBlack : ParentBackground());
     TCanvas canvas(pixels);
     control_->paintCanvas_ = &canvas;
     try {
@@ -60,15 +92,17 @@ class TGraphicControl::Surface : public QWidget {
     }
     control_->paintCanvas_ = nullptr;
 
-    QImage image(pixels.Width(), pixels.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < pixels.Height(); ++y) {
+    QImage image(right - left, bottom - top, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
       auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-      const TColor* in = pixels.Row(y);
-      for (int x = 0; x < pixels.Width(); ++x) {
+      const TColor* in = pixels.Row(top + y) + left;
+      for (int x = 0; x < image.width(); ++x) {
         out[x] = qRgb(GetRValue(in[x]), GetGValue(in[x]), GetBValue(in[x]));
       }
     }
-    QPainter(this).drawImage(0, 0, image);
+    // At the screen's own ratio Qt copies the image pixel for pixel; at another it scales it.
+    image.setDevicePixelRatio(ratio);
+    QPainter(this).drawImage(QPointF(left / ratio, top / ratio), image);
   }
 
   void mousePressEvent(QMouseEvent* event) override { Press(*event, 0); }
@@ -125,6 +159,10 @@ TCanvas& TGraphicControl::Canvas() {
         "a control's canvas exists only while the control paints; call Repaint()");
   }
   return *paintCanvas_;
+}
+
+double TGraphicControl::DevicePixelRatio() const {
+  return Widget()->devicePixelRatioF();
 }
 
 void TGraphicControl::MouseDown(TMouseButton, TShiftState, int, int) {}

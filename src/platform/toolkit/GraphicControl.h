@@ -14,9 +14,15 @@ class TGraphicControl : public TControl {
   ~TGraphicControl() override;
 
   // Valid while Paint runs: the parent's surface under the control, clipped to the control.
+  // Its origin is the control's top left corner, but it may end before the control does: it
+  // covers the part being painted, and drawing beyond it is dropped.
   // As a copy source it yields what the parent shows there; what Paint leaves on it is what
-  // the control shows.
+  // the control shows. It has PaintPixelRatio() device pixels per logical pixel.
   TCanvas& Canvas();
+
+  // The device pixel ratio of the screen the control is on: 1 on an ordinary screen, 2 with
+  // the desktop scaled to 200 %, fractions such as 1.5 as Qt reports them.
+  double DevicePixelRatio() const;
 
   // With the opaque style the parent paints nothing behind the control: the control's Canvas
   // starts with unspecified pixels and Paint must cover its whole rectangle.
@@ -25,6 +31,15 @@ class TGraphicControl : public TControl {
 
  protected:
   virtual void Paint() {}
+  // The device pixel ratio Paint draws at: its Canvas is DevicePixels(Width, ratio) by
+  // DevicePixels(Height, ratio) pixels, shown at the control's logical size. 1, unless the
+  // control has drawn its images for the screen's ratio.
+  virtual double PaintPixelRatio() const { return 1.0; }
+  // Called when the screen's device pixel ratio may have changed (the window moved to another
+  // screen, the desktop's scale changed) and before every paint, when a change no event
+  // announced shows at the latest. A control that draws its images for the screen's ratio
+  // draws them anew here if they were drawn for another one; a repaint follows.
+  virtual void MatchDevicePixelRatio() {}
   // Mouse notifications, in the control's own coordinates. A left press captures the mouse:
   // moves and the release reach the control even outside its rectangle. The second press of
   // a double click carries ssDouble.

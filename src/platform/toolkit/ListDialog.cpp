@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "platform/toolkit/PresenterSlot.h"
+
 namespace zb6 {
 namespace {
 
@@ -42,22 +44,19 @@ bool ShowQtListDialog(const TListDialogRequest& request) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-TListDialogPresenter& CurrentPresenter() {
-  static TListDialogPresenter presenter = ShowQtListDialog;
-  return presenter;
+TPresenterSlot<TListDialogPresenter>& Presenter() {
+  static TPresenterSlot<TListDialogPresenter> slot(ShowQtListDialog);
+  return slot;
 }
 
 }  // namespace
 
 TListDialogPresenter SetListDialogPresenter(TListDialogPresenter presenter) {
-  if (!presenter) presenter = ShowQtListDialog;
-  return std::exchange(CurrentPresenter(), std::move(presenter));
+  return Presenter().Replace(std::move(presenter));
 }
 
 bool ShowListDialog(const TListDialogRequest& request) {
-  // A copy, so a presenter may replace itself while it runs.
-  const TListDialogPresenter presenter = CurrentPresenter();
-  return presenter(request);
+  return Presenter().Current()(request);
 }
 
 }  // namespace zb6

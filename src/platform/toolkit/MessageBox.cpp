@@ -5,6 +5,8 @@
 #include <QString>
 #include <utility>
 
+#include "platform/toolkit/PresenterSlot.h"
+
 namespace zb6 {
 
 namespace {
@@ -24,22 +26,19 @@ bool ShowQtMessageBox(const TMessageRequest& request) {
   return true;
 }
 
-TMessagePresenter& CurrentPresenter() {
-  static TMessagePresenter presenter = ShowQtMessageBox;
-  return presenter;
+TPresenterSlot<TMessagePresenter>& Presenter() {
+  static TPresenterSlot<TMessagePresenter> slot(ShowQtMessageBox);
+  return slot;
 }
 
 bool Present(TMessageKind kind, const std::string& text) {
-  // A copy, so a presenter may replace itself while it runs.
-  const TMessagePresenter presenter = CurrentPresenter();
-  return presenter(TMessageRequest{kind, text});
+  return Presenter().Current()(TMessageRequest{kind, text});
 }
 
 }  // namespace
 
 TMessagePresenter SetMessagePresenter(TMessagePresenter presenter) {
-  if (!presenter) presenter = ShowQtMessageBox;
-  return std::exchange(CurrentPresenter(), std::move(presenter));
+  return Presenter().Replace(std::move(presenter));
 }
 
 void ShowMessage(const std::string& text) {

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPalette>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QString>
@@ -16,6 +15,7 @@
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/FontConversion.h"
+#include "platform/toolkit/UserEvent.h"
 
 namespace zb6 {
 
@@ -79,11 +79,7 @@ TSpinEdit::TSpinEdit(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<
   edit_->installEventFilter(filter_);
 
   // Written texts block the signal and fire OnChange themselves; see SetValue.
-  QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this](const QString&) {
-    RunEventHandler(this, [this] {
-      if (OnChange) OnChange(this);
-    });
-  });
+  ForwardUserEvent(edit_, &QLineEdit::textChanged, this, &TSpinEdit::OnChange);
   QObject::connect(up_, &QToolButton::clicked, up_,
                    [this] { RunEventHandler(this, [this] { Step(1); }); });
   QObject::connect(down_, &QToolButton::clicked, down_,
@@ -133,17 +129,12 @@ void TSpinEdit::SetMaxLength(int value) {
 
 void TSpinEdit::SetFont(const TFont& font) {
   font_ = font;
-  edit_->setFont(ToQFont(font));
-  QPalette palette = edit_->palette();
-  palette.setColor(QPalette::Text, ToQColor(font.Color));
-  edit_->setPalette(palette);
+  ApplyFieldLook(*edit_, font_, Color());
 }
 
 void TSpinEdit::SetColor(TColor color) {
   TWinControl::SetColor(color);
-  QPalette palette = edit_->palette();
-  palette.setColor(QPalette::Base, ToQColor(color));
-  edit_->setPalette(palette);
+  ApplyFieldLook(*edit_, font_, color);
 }
 
 void TSpinEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

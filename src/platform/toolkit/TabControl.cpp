@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/toolkit/Application.h"
 #include "platform/toolkit/FontConversion.h"
+#include "platform/toolkit/UserEvent.h"
 
 namespace zb6 {
 
@@ -63,11 +63,7 @@ TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner, std::make_uni
   static_cast<Area*>(Widget())->tabBar = tabBar_;
   Widget()->setFocusProxy(tabBar_);
   // Code writes block the signal, so only the user's picks arrive here.
-  QObject::connect(tabBar_, &QTabBar::currentChanged, tabBar_, [this](int) {
-    RunEventHandler(this, [this] {
-      if (OnChange) OnChange(this);
-    });
-  });
+  ForwardUserEvent(tabBar_, &QTabBar::currentChanged, this, &TTabControl::OnChange);
   SetFont(font_);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/graphics/Graphics.h"
 
 namespace zb6 {
@@ -67,18 +69,57 @@ TEST(Bitmap, OneCanvasStartingInSourceCopyMode) {
 TEST(Bitmap, AssignCopiesSizeAndPixelsNotCanvasState) {
   TBitmap source;
   source.SetSize(2, 1);
+  source.SetDevicePixelRatio(2.0);
   source.Canvas().SetPixels(1, 0, clOlive);
   source.Canvas().CopyMode = SRCAND;
   TBitmap copy;
   copy.Canvas().Brush.Color = clGray;
   copy.Assign(source);
   EXPECT_EQ(copy.Width(), 2);
+  EXPECT_EQ(copy.DevicePixelRatio(), 2.0);
   EXPECT_EQ(copy.Canvas().Pixels(1, 0), clOlive);
   EXPECT_EQ(copy.Canvas().CopyMode, SRCCOPY);
   EXPECT_EQ(copy.Canvas().Brush.Color, clGray);
   source.Canvas().SetPixels(1, 0, clBlack);
   EXPECT_EQ(copy.Canvas().Pixels(1, 0), clOlive);
 }
+
+// A file image has no ratio of its own: a loaded bitmap is a 1x image again. Resizing keeps it.
+TEST(Bitmap, DevicePixelRatioKeptByResizingResetByLoading) {
+  TBitmap bitmap;
+  EXPECT_EQ(bitmap.DevicePixelRatio(), 1.0);
+  bitmap.SetSize(4, 2);
+  bitmap.SetDevicePixelRatio(1.5);
+  bitmap.SetSize(6, 3);
+  EXPECT_EQ(bitmap.DevicePixelRatio(), 1.5);
+  std::stringstream file;
+  bitmap.SaveToStream(file);
+  bitmap.LoadFromStream(file);
+  EXPECT_EQ(bitmap.Width(), 6);
+  EXPECT_EQ(bitmap.DevicePixelRatio(), 1.0);
+}
+
+struct DevicePixelsCase {
+  int logical;
+  double ratio;
+  int device;
+};
+
+class DevicePixelsTest : public ::testing::TestWithParam<DevicePixelsCase> {};
+
+TEST_P(DevicePixelsTest, RoundsAsQtRoundsWidgetSizes) {
+  const DevicePixelsCase& c = GetParam();
+  EXPECT_EQ(DevicePixels(c.logical, c.ratio), c.device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, DevicePixelsTest,
+                         ::testing::Values(DevicePixelsCase{65, 1.0, 65},
+                                           DevicePixelsCase{65, 2.0, 130},
+                                           DevicePixelsCase{65, 1.5, 98},  // 97.5: half up
+                                           DevicePixelsCase{33, 1.5, 50},
+                                           DevicePixelsCase{15, 1.25, 19},   // 18.75
+                                           DevicePixelsCase{-11, 1.5, -17},  // font heights
+                                           DevicePixelsCase{0, 2.0, 0}));
 
 }  // namespace
 }  // namespace zb6

@@ -23,6 +23,10 @@ struct BadInputCase {
   std::uint32_t flags;
 };
 
+void PrintTo(const BadInputCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class BadInputTest : public testing::TestWithParam<BadInputCase> {
  protected:
   static void SetUpTestSuite() {

@@ -15,6 +15,10 @@ struct MixCase {
   std::vector<float> expected;
 };
 
+void PrintTo(const MixCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ChannelMixTest : public testing::TestWithParam<MixCase> {};
 
 TEST_P(ChannelMixTest, FitsFramesToTheOutput) {

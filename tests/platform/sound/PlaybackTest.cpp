@@ -1,6 +1,11 @@
 // Plays through the real sound server started by scripts/test-services.sh and records its null
 // sink's monitor to prove what arrived: the tone, its whole length including the tail, without
-// gaps, and the timing that synchronous, asynchronous, looped and interrupted plays promise.
+// gaps, in order, and what synchronous, asynchronous, looped and interrupted plays promise.
+//
+// Everything is judged from the recording and from the order of events, never from the clock:
+// a call that should have waited for its sound is caught by the next call cutting that sound, a
+// sound that should have stopped by the silence that must follow. Waits for the recording end
+// at what they wait for; their guard only ends a test that would hang.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,9 +16,9 @@
 #include <chrono>
 #include <cmath>
 #include <future>
-#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "SinkRecorder.h"
 #include "ToneFiles.h"
@@ -33,18 +38,26 @@ constexpr int kRate = SinkRecorder::kRate;
 constexpr int kChannels = SinkRecorder::kChannels;
 constexpr float kAudible = 0.05f;                    // tones are written at amplitude 0.5
 constexpr std::size_t kMaxGapFrames = kRate / 1000;  // a dropout of 1 ms is a fault
+// A tone must arrive this close to its length: a cut tail (once 9-22 ms) shows.
+constexpr double kLengthTolerance = 0.003;
 
-double Seconds(Clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
 double Seconds(std::size_t frames) {
   return static_cast<double>(frames) / kRate;
 }
+std::size_t Frames(double seconds) {
+  return static_cast<std::size_t>(seconds * kRate);
+}
+
+// A stretch of sound in the recording and the tone that dominates it.
+struct Heard {
+  char tone;
+  test::Span span;
+};
 
 class PlaybackTest : public testing::Test {
  protected:
   void SetUp() override {
-    // The audio system starts on the first play of a process; the tests time later plays.
+    // The first play of a process starts the audio system; the recording starts after it.
     ASSERT_EQ(test::WriteTone(folder_ / "silence.wav",
                               {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.02, 0.0}),
               "");
@@ -56,27 +69,108 @@ class PlaybackTest : public testing::Test {
 
   const std::vector<float>& Recorded() const { return recorder_.Samples(); }
 
-  test::Span Audible(int channel = -1, std::size_t from = 0) const {
-    return test::AudibleSpan(Recorded(), kChannels, channel, kAudible, from);
+  static std::size_t AudibleFrames(const std::vector<float>& samples, std::size_t from = 0) {
+    std::size_t count = 0;
+    for (std::size_t f = from; f < samples.size() / kChannels; ++f)
+      count += std::fabs(samples[f * kChannels]) > kAudible ||
+               std::fabs(samples[f * kChannels + 1]) > kAudible;
+    return count;
   }
 
-  // The longest run of quiet frames inside the span: a dropout or a gap between loop passes.
-  std::size_t LongestGap(const test::Span& span) const {
-    std::size_t longest = 0, run = 0;
-    for (std::size_t f = span.first; f <= span.last; ++f) {
-      bool quiet = true;
-      for (int c = 0; c < kChannels; ++c)
-        quiet =
-            quiet && std::fabs(Recorded()[f * kChannels + static_cast<std::size_t>(c)]) <= kAudible;
-      run = quiet ? run + 1 : 0;
-      longest = std::max(longest, run);
-    }
-    return longest;
+  // Waits until the recording has `seconds` of sound from frame `from` on.
+  bool WaitUntilHeard(double seconds, std::size_t from = 0) {
+    // A sine is below the threshold near its zero crossings, some 6 % of the time.
+    const std::size_t wanted = Frames(seconds * 0.9);
+    return recorder_.WaitUntil(
+        [&](const std::vector<float>& samples) { return AudibleFrames(samples, from) >= wanted; });
+  }
+
+  // Records until `seconds` of sound have arrived and then `quiet` of silence (the sound has
+  // ended), then stops recording. False if less sound came (after two seconds of silence), or
+  // the silence never came.
+  bool RecordUntilSilence(double seconds, std::chrono::milliseconds quiet = 200ms) {
+    const std::size_t wanted = Frames(seconds * 0.9);
+    const std::size_t quietFrames = Frames(std::chrono::duration<double>(quiet).count());
+    bool enough = false;
+    const bool ended = recorder_.WaitUntil([&](const std::vector<float>& samples) {
+      const test::Span span = test::AudibleSpan(samples, kChannels, -1, kAudible);
+      const std::size_t silence = samples.size() / kChannels - (span.found ? span.last : 0);
+      enough = AudibleFrames(samples) >= wanted;
+      return silence > quietFrames && (enough || silence > Frames(2.0));
+    });
+    recorder_.Stop();
+    return ended && enough;
   }
 
   double Magnitude(int channel, double frequency, const test::Span& span) const {
     return test::ToneMagnitude(Recorded(), kChannels, channel, kRate, frequency, span.first,
                                span.Frames());
+  }
+
+  // The recording's stretches of sound, each named by the loudest of `tones` on channel 0. A
+  // stretch in which one sound follows another without a pause (a sound cut by the next) is
+  // split where its 5 ms windows change their loudest tone.
+  std::vector<Heard> HeardTones(const std::vector<std::pair<char, double>>& tones) const {
+    constexpr std::size_t kWindow = kRate / 200;
+    const auto loudest = [&](const test::Span& span) {
+      char tone = '?';
+      double level = 0;
+      for (const auto& [name, frequency] : tones) {
+        if (const double m = Magnitude(0, frequency, span); m > level) {
+          level = m;
+          tone = name;
+        }
+      }
+      return tone;
+    };
+    std::vector<Heard> heard;
+    for (const test::Span& run :
+         test::AudibleRuns(Recorded(), kChannels, kAudible, kMaxGapFrames)) {
+      // The last window takes the rest, so that no window is too short to name.
+      const std::size_t windows = std::max<std::size_t>(1, run.Frames() / kWindow);
+      bool continues = false;  // the next window may extend the last stretch
+      for (std::size_t w = 0; w < windows; ++w) {
+        const std::size_t first = run.first + w * kWindow;
+        const test::Span window{first, w + 1 == windows ? run.last : first + kWindow - 1, true};
+        const char tone = loudest(window);
+        if (continues && heard.back().tone == tone)
+          heard.back().span.last = window.last;
+        else
+          heard.push_back({tone, window});
+        continues = true;
+      }
+    }
+    return heard;
+  }
+  // The tones in the order heard, one letter per stretch: "ab" is a then b, each whole without
+  // a gap; "aab" is a with a gap in it.
+  static std::string Order(const std::vector<Heard>& heard) {
+    std::string order;
+    for (const Heard& h : heard) order += h.tone;
+    return order;
+  }
+  // For a failure message: each stretch's tone and where it lies, in milliseconds.
+  static std::string Describe(const std::vector<Heard>& heard) {
+    std::string text;
+    for (const Heard& h : heard)
+      text += std::string(1, h.tone) + " " + std::to_string(h.span.first * 1000 / kRate) + "-" +
+              std::to_string(h.span.last * 1000 / kRate) + " ms; ";
+    return text;
+  }
+  static std::size_t FramesOf(const std::vector<Heard>& heard, char tone) {
+    std::size_t frames = 0;
+    for (const Heard& h : heard)
+      if (h.tone == tone) frames += h.span.Frames();
+    return frames;
+  }
+  static test::Span SpanOf(const std::vector<Heard>& heard, char tone) {
+    test::Span span;
+    for (const Heard& h : heard) {
+      if (h.tone != tone) continue;
+      if (!span.found) span = h.span;
+      span.last = h.span.last;
+    }
+    return span;
   }
 
   // The tone dominates the channel: well above its neighbours and the other channel's tone.
@@ -86,6 +180,11 @@ class PlaybackTest : public testing::Test {
     for (double other : {frequency * 0.5, frequency * 1.5, frequency * 2.0, 1234.0})
       EXPECT_LT(Magnitude(channel, other, span), at / 20)
           << other << " Hz beside " << frequency << " Hz on channel " << channel;
+  }
+
+  std::string WriteTone(const char* name, double frequency, double seconds) {
+    return test::WriteTone(folder_ / name,
+                           {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {frequency}, seconds, 0.5});
   }
 
   SinkRecorder recorder_;
@@ -102,9 +201,14 @@ struct FormatCase {
   Source source;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PlaybackFormatTest : public PlaybackTest, public testing::WithParamInterface<FormatCase> {};
 
-// Each container, sample format, rate and channel count, played synchronously.
+// Each container, sample format, rate and channel count, played synchronously. A marker tone
+// played the moment the call returns would cut whatever of the tone had not reached the server.
 TEST_P(PlaybackFormatTest, WholeToneReachesTheServerBeforeTheCallReturns) {
   const FormatCase& c = GetParam();
   constexpr double kSeconds = 0.3;
@@ -112,6 +216,7 @@ TEST_P(PlaybackFormatTest, WholeToneReachesTheServerBeforeTheCallReturns) {
       c.channels == 1 ? std::vector{440.0} : std::vector{440.0, 660.0};
   const auto path = folder_ / "tone";
   ASSERT_EQ(test::WriteTone(path, {c.format, c.rate, tones, kSeconds, 0.5}), "");
+  ASSERT_EQ(WriteTone("marker.wav", 1500.0, 0.1), "");
   const std::vector<std::uint8_t> image = test::ReadBytes(path);
   std::string name = path.string();
   std::uint32_t flags = SND_FILENAME;
@@ -126,27 +231,18 @@ TEST_P(PlaybackFormatTest, WholeToneReachesTheServerBeforeTheCallReturns) {
     sound = name.c_str();
   }
 
-  const auto start = Clock::now();
   ASSERT_TRUE(PlaySound(sound, nullptr, flags | SND_SYNC));
-  const auto returned = Clock::now();
-  recorder_.Stop(150ms);
+  ASSERT_TRUE(PlaySound((folder_ / "marker.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+  EXPECT_TRUE(RecordUntilSilence(kSeconds + 0.1)) << "the tone and the marker did not arrive";
 
-  // A busy server may take in a few milliseconds of sound at once when it catches up.
-  EXPECT_GE(Seconds(returned - start), kSeconds - 0.015)
-      << "the call returned before the sound could end";
-  const test::Span span = Audible();
-  ASSERT_TRUE(span.found) << "nothing arrived at the server";
-  EXPECT_NEAR(Seconds(span.Frames()), kSeconds, 0.003) << "the tone arrived cut or stretched";
-  EXPECT_LE(LongestGap(span), kMaxGapFrames);
-  EXPECT_LT(Seconds(recorder_.FrameTime(span.last) - returned), 0.010)
-      << "the tail reached the server after the call returned";
-  if (c.channels == 1) {
-    ExpectTone(0, 440.0, span);
-    ExpectTone(1, 440.0, span);
-  } else {
-    ExpectTone(0, 440.0, span);
-    ExpectTone(1, 660.0, span);
-  }
+  const std::vector<Heard> heard = HeardTones({{'t', 440.0}, {'m', 1500.0}});
+  ASSERT_EQ(Order(heard), "tm") << Describe(heard)
+                                << "t: the tone, m: the marker; a repeated letter is a gap";
+  EXPECT_NEAR(Seconds(FramesOf(heard, 't')), kSeconds, kLengthTolerance)
+      << "the tone arrived cut or stretched";
+  const test::Span span = SpanOf(heard, 't');
+  ExpectTone(0, 440.0, span);
+  ExpectTone(1, c.channels == 1 ? 440.0 : 660.0, span);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Wav16Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Source::File},
         FormatCase{"Wav16Mono48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, Source::File},
         FormatCase{"Wav16Stereo22050", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, Source::File},
+        FormatCase{"Wav16Mono44100", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, Source::File},
         FormatCase{"WavFloatMono48000", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, Source::File},
         FormatCase{"WavFloatStereo22050", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 2, Source::File},
         FormatCase{"Aiff16Mono22050", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, 1, Source::File},
@@ -170,175 +267,119 @@ INSTANTIATE_TEST_SUITE_P(
                    Source::Resource}),
     [](const testing::TestParamInfo<FormatCase>& row) { return row.param.name; });
 
-// What a synchronous play leaves in the server's queue when it returns would be lost to the
-// next play, which restarts the stream (same shape) or replaces it (another shape).
+// What a synchronous play leaves unsent when it returns would be lost to the next play, which
+// drops what the device still holds.
 TEST_F(PlaybackTest, BackToBackSyncPlaysKeepEveryTail) {
-  ASSERT_EQ(test::WriteTone(folder_ / "a.wav",
-                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.2, 0.5}),
-            "");
-  ASSERT_EQ(test::WriteTone(folder_ / "b.wav",
-                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {660.0}, 0.2, 0.5}),
-            "");
+  ASSERT_EQ(WriteTone("a.wav", 440.0, 0.2), "");
+  ASSERT_EQ(WriteTone("b.wav", 660.0, 0.2), "");
   ASSERT_EQ(test::WriteTone(folder_ / "c.aiff",
                             {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, {880.0, 880.0}, 0.2, 0.5}),
             "");
   for (const char* name : {"a.wav", "b.wav", "c.aiff"})
     ASSERT_TRUE(PlaySound((folder_ / name).c_str(), nullptr, SND_FILENAME)) << name;
-  recorder_.Stop(150ms);
+  EXPECT_TRUE(RecordUntilSilence(0.6));
 
-  // Each tone's share of 5 ms windows: the whole 200 ms of each, in order.
-  constexpr std::size_t kWindow = kRate / 200;
-  std::vector<char> order;
-  std::map<char, int> windows;
-  for (std::size_t first = 0; first + kWindow <= recorder_.FrameCount(); first += kWindow) {
-    const test::Span window{first, first + kWindow - 1, true};
-    for (const auto& [tone, frequency] : {std::pair{'a', 440.0}, {'b', 660.0}, {'c', 880.0}}) {
-      if (Magnitude(0, frequency, window) > 0.15) {
-        ++windows[tone];
-        if (order.empty() || order.back() != tone) order.push_back(tone);
-      }
-    }
-  }
-  EXPECT_EQ(std::string(order.begin(), order.end()), "abc");
-  for (char tone : {'a', 'b', 'c'}) EXPECT_NEAR(windows[tone], 40, 1) << tone;
+  const std::vector<Heard> heard = HeardTones({{'a', 440.0}, {'b', 660.0}, {'c', 880.0}});
+  ASSERT_EQ(Order(heard), "abc") << Describe(heard);
+  for (char tone : {'a', 'b', 'c'})
+    EXPECT_NEAR(Seconds(FramesOf(heard, tone)), 0.2, kLengthTolerance) << tone;
 }
 
 TEST_F(PlaybackTest, BuiltInClickResourcePlays) {
   ASSERT_TRUE(PlaySound(kClickResourceName, nullptr, SND_RESOURCE));
-  recorder_.Stop(150ms);
-  const test::Span span = Audible();
-  ASSERT_TRUE(span.found);
-  EXPECT_NEAR(Seconds(span.Frames()), 0.050, 0.003);
-  ExpectTone(0, 1000.0, span);
+  EXPECT_TRUE(RecordUntilSilence(0.05));
+  const std::vector<Heard> heard = HeardTones({{'k', 1000.0}});
+  ASSERT_EQ(Order(heard), "k") << Describe(heard);
+  EXPECT_NEAR(Seconds(FramesOf(heard, 'k')), 0.050, kLengthTolerance);
+  ExpectTone(0, 1000.0, SpanOf(heard, 'k'));
 }
 
-TEST_F(PlaybackTest, AsyncReturnsAtOnceAndTheSoundArrives) {
-  ASSERT_EQ(test::WriteTone(folder_ / "t.wav",
-                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {523.0}, 1.0, 0.5}),
-            "");
-  const auto start = Clock::now();
+// Had the call waited for its sound, the stop that follows it would find nothing left to cut.
+TEST_F(PlaybackTest, AsyncCallReturnsBeforeItsSoundEnds) {
+  ASSERT_EQ(WriteTone("t.wav", 523.0, 1.0), "");
   ASSERT_TRUE(PlaySound((folder_ / "t.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC));
-  EXPECT_LT(Seconds(Clock::now() - start), 0.5) << "an asynchronous call waited for the sound";
-  std::this_thread::sleep_for(1200ms);
-  recorder_.Stop(100ms);
-  const test::Span span = Audible();
-  ASSERT_TRUE(span.found);
-  EXPECT_NEAR(Seconds(span.Frames()), 1.0, 0.003);
-  EXPECT_LE(LongestGap(span), kMaxGapFrames);
-  ExpectTone(0, 523.0, span);
+  ASSERT_TRUE(PlaySound(nullptr, nullptr, 0));
+  const std::size_t stopped = recorder_.FrameCount();
+  // Half a second of the recording after the stop: the rest of the tone would be in it.
+  EXPECT_TRUE(recorder_.WaitUntil([&](const std::vector<float>& samples) {
+    return samples.size() / kChannels > stopped + Frames(0.5);
+  }));
+  recorder_.Stop();
+  EXPECT_LT(Seconds(AudibleFrames(Recorded())), 0.9) << "the call waited for the whole sound";
+}
+
+TEST_F(PlaybackTest, AsyncSoundArrivesWhole) {
+  ASSERT_EQ(WriteTone("t.wav", 523.0, 1.0), "");
+  ASSERT_TRUE(PlaySound((folder_ / "t.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+  EXPECT_TRUE(RecordUntilSilence(1.0));
+  const std::vector<Heard> heard = HeardTones({{'t', 523.0}});
+  ASSERT_EQ(Order(heard), "t") << Describe(heard);
+  EXPECT_NEAR(Seconds(FramesOf(heard, 't')), 1.0, kLengthTolerance);
+  ExpectTone(0, 523.0, SpanOf(heard, 't'));
 }
 
 TEST_F(PlaybackTest, AsyncMemoryImageMayBeFreedAsSoonAsTheCallReturns) {
-  ASSERT_EQ(test::WriteTone(folder_ / "t.wav",
-                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.3, 0.5}),
-            "");
+  ASSERT_EQ(WriteTone("t.wav", 440.0, 0.3), "");
   auto image = std::make_unique<std::vector<std::uint8_t>>(test::ReadBytes(folder_ / "t.wav"));
   ASSERT_TRUE(
       PlaySound(reinterpret_cast<const char*>(image->data()), nullptr, SND_MEMORY | SND_ASYNC));
   std::fill(image->begin(), image->end(), std::uint8_t{0x55});
   image.reset();
-  std::this_thread::sleep_for(500ms);
-  recorder_.Stop(100ms);
-  const test::Span span = Audible();
-  ASSERT_TRUE(span.found);
-  EXPECT_NEAR(Seconds(span.Frames()), 0.3, 0.003);
-  ExpectTone(0, 440.0, span);
+  EXPECT_TRUE(RecordUntilSilence(0.3));
+  const std::vector<Heard> heard = HeardTones({{'t', 440.0}});
+  ASSERT_EQ(Order(heard), "t") << Describe(heard);
+  EXPECT_NEAR(Seconds(FramesOf(heard, 't')), 0.3, kLengthTolerance);
+  ExpectTone(0, 440.0, SpanOf(heard, 't'));
 }
 
-// Classifies 10 ms windows by which of two tones dominates them.
-struct Windows {
-  static constexpr std::size_t kFrames = kRate / 100;
-  std::vector<char> kind;  // 'a', 'b' or ' '
-  long Last(char k) const {
-    for (long i = static_cast<long>(kind.size()) - 1; i >= 0; --i)
-      if (kind[static_cast<std::size_t>(i)] == k) return i;
-    return -1;
-  }
-  long First(char k) const {
-    for (std::size_t i = 0; i < kind.size(); ++i)
-      if (kind[i] == k) return static_cast<long>(i);
-    return -1;
-  }
-  long Count(char k) const { return static_cast<long>(std::count(kind.begin(), kind.end(), k)); }
-};
-
 TEST_F(PlaybackTest, NewCallCutsTheSoundThatPlays) {
-  ASSERT_EQ(test::WriteTone(folder_ / "a.wav",
-                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 2.0, 0.5}),
-            "");
-  ASSERT_EQ(test::WriteTone(folder_ / "b.wav",
-                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {880.0}, 0.2, 0.5}),
-            "");
+  ASSERT_EQ(WriteTone("a.wav", 440.0, 5.0), "");
+  ASSERT_EQ(WriteTone("b.wav", 880.0, 0.2), "");
   ASSERT_TRUE(PlaySound((folder_ / "a.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(WaitUntilHeard(0.1)) << "the first sound did not arrive";
   ASSERT_TRUE(PlaySound((folder_ / "b.wav").c_str(), nullptr, SND_FILENAME));
-  recorder_.Stop(400ms);
+  EXPECT_TRUE(RecordUntilSilence(0.1 + 0.2));
 
-  Windows windows;
-  for (std::size_t first = 0; first + Windows::kFrames <= recorder_.FrameCount();
-       first += Windows::kFrames) {
-    const test::Span window{first, first + Windows::kFrames - 1, true};
-    const double a = Magnitude(0, 440.0, window), b = Magnitude(0, 880.0, window);
-    windows.kind.push_back(a > 0.05 && a > 5 * b ? 'a' : b > 0.05 && b > 5 * a ? 'b' : ' ');
-  }
-  ASSERT_GE(windows.First('b'), 0) << "the second sound did not arrive";
-  EXPECT_LE(windows.Last('a'), windows.First('b')) << "the first sound went on under the second";
-  EXPECT_GE(windows.Count('a'), 20) << "the first sound did not play before it was cut";
-  EXPECT_LE(windows.Count('a'), 45) << "the first sound was not cut";
-  EXPECT_NEAR(windows.Count('b'), 20, 1);
+  const std::vector<Heard> heard = HeardTones({{'a', 440.0}, {'b', 880.0}});
+  ASSERT_EQ(Order(heard), "ab") << Describe(heard)
+                                << "the first sound went on under the second, or had a gap";
+  EXPECT_LT(Seconds(FramesOf(heard, 'a')), 4.5) << "the first sound was not cut";
+  // Where b follows the cut without a pause, its start is known to a 5 ms window.
+  EXPECT_NEAR(Seconds(FramesOf(heard, 'b')), 0.2, 0.005 + kLengthTolerance);
 }
 
 TEST_F(PlaybackTest, SyncPlayOnAnotherThreadEndsWhenANewCallStopsIt) {
-  ASSERT_EQ(test::WriteTone(folder_ / "t.wav",
-                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 3.0, 0.5}),
-            "");
+  ASSERT_EQ(WriteTone("t.wav", 440.0, 3.0), "");
   const std::string name = (folder_ / "t.wav").string();
-  auto play = std::async(std::launch::async, [&] {
-    const auto start = Clock::now();
-    const bool played = PlaySound(name.c_str(), nullptr, SND_FILENAME);
-    return std::make_pair(played, Clock::now() - start);
-  });
-  std::this_thread::sleep_for(400ms);
+  auto play = std::async(std::launch::async,
+                         [&] { return PlaySound(name.c_str(), nullptr, SND_FILENAME); });
+  ASSERT_TRUE(WaitUntilHeard(0.1)) << "the sound did not arrive";
   EXPECT_TRUE(PlaySound(nullptr, nullptr, 0));
-  ASSERT_EQ(play.wait_for(2s), std::future_status::ready) << "the synchronous play did not end";
-  const auto [played, lasted] = play.get();
-  EXPECT_TRUE(played);
-  EXPECT_LT(Seconds(lasted), 1.5);
-  recorder_.Stop(100ms);
-  const test::Span span = Audible();
-  ASSERT_TRUE(span.found);
-  EXPECT_LT(Seconds(span.Frames()), 1.0);
+  ASSERT_EQ(play.wait_for(20s), std::future_status::ready) << "the synchronous play did not end";
+  EXPECT_TRUE(play.get()) << "an interrupted play is not a failed one";
+  ASSERT_TRUE(RecordUntilSilence(0.1));
+  EXPECT_LT(Seconds(AudibleFrames(Recorded())), 2.5) << "the sound was not cut";
 }
 
+// The silence after the stop shows that the loop ended; waiting for it would hang otherwise.
 TEST_F(PlaybackTest, LoopRepeatsSeamlesslyUntilTheNextCall) {
   // 100 ms of 440 Hz is 44 whole periods, so passes join without a seam.
-  ASSERT_EQ(test::WriteTone(folder_ / "t.wav",
-                            {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, {440.0}, 0.1, 0.5}),
-            "");
+  ASSERT_EQ(WriteTone("t.wav", 440.0, 0.1), "");
   ASSERT_TRUE(PlaySound((folder_ / "t.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
-  std::this_thread::sleep_for(650ms);
-  const auto stopped = Clock::now();
+  ASSERT_TRUE(WaitUntilHeard(0.45)) << "the sound did not repeat";
   ASSERT_TRUE(PlaySound(nullptr, nullptr, 0));
-  recorder_.Stop(300ms);
-  const test::Span span = Audible();
-  ASSERT_TRUE(span.found);
-  EXPECT_GT(Seconds(span.Frames()), 0.55) << "the sound did not repeat";
-  EXPECT_LE(LongestGap(span), kMaxGapFrames);
-  EXPECT_LT(Seconds(recorder_.FrameTime(span.last) - stopped), 0.050)
-      << "the loop went on after the next call";
-  ExpectTone(0, 440.0, span);
+  ASSERT_TRUE(RecordUntilSilence(0.45, 300ms)) << "the loop went on after the next call";
+
+  const std::vector<Heard> heard = HeardTones({{'t', 440.0}});
+  ASSERT_EQ(Order(heard), "t") << "a gap between passes: " << Describe(heard);
+  ExpectTone(0, 440.0, SpanOf(heard, 't'));
 }
 
 TEST_F(PlaybackTest, FailedCallStillStopsTheSoundThatPlays) {
   ASSERT_TRUE(PlaySound(kClickResourceName, nullptr, SND_RESOURCE | SND_ASYNC | SND_LOOP));
-  std::this_thread::sleep_for(300ms);
-  const auto stopped = Clock::now();
+  ASSERT_TRUE(WaitUntilHeard(0.2)) << "the loop did not start";
   EXPECT_FALSE(PlaySound((folder_ / "missing.wav").c_str(), nullptr, SND_FILENAME));
-  recorder_.Stop(300ms);
-  const test::Span span = Audible();
-  ASSERT_TRUE(span.found);
-  EXPECT_LT(Seconds(recorder_.FrameTime(span.last) - stopped), 0.050)
-      << "the loop went on after the failed call";
+  EXPECT_TRUE(RecordUntilSilence(0.2, 300ms)) << "the loop went on after the failed call";
 }
 
 // Runs the exit probe with `mode` (empty: a looped click) and waits for it; fails on a hang.
@@ -366,19 +407,16 @@ int RunExitProbe(const char* mode) {
 
 TEST_F(PlaybackTest, ProcessExitsCleanlyWhileALoopPlays) {
   EXPECT_EQ(RunExitProbe(""), 0) << "the looped sound did not start";
-  recorder_.Stop(100ms);
-  const test::Span span = Audible();
-  ASSERT_TRUE(span.found) << "the probe's sound never arrived";
-  ExpectTone(0, 1000.0, span);
+  ASSERT_TRUE(RecordUntilSilence(0.02)) << "the probe's sound never arrived, or never ended";
+  ExpectTone(0, 1000.0, test::AudibleSpan(Recorded(), kChannels, -1, kAudible));
 }
 
 TEST_F(PlaybackTest, PlayRightAfterPreparingInTheBackgroundIsWhole) {
   EXPECT_EQ(RunExitProbe("--prepare-and-play"), 0) << "the click did not play";
-  recorder_.Stop(150ms);
-  const test::Span span = Audible();
-  ASSERT_TRUE(span.found) << "the click never arrived";
-  EXPECT_NEAR(Seconds(span.Frames()), 0.050, 0.003);
-  ExpectTone(0, 1000.0, span);
+  EXPECT_TRUE(RecordUntilSilence(0.05)) << "the click never arrived";
+  const std::vector<Heard> heard = HeardTones({{'k', 1000.0}});
+  ASSERT_EQ(Order(heard), "k") << Describe(heard);
+  EXPECT_NEAR(Seconds(FramesOf(heard, 'k')), 0.050, kLengthTolerance);
 }
 
 TEST_F(PlaybackTest, ProcessExitsCleanlyWhileTheOutputIsBeingPrepared) {

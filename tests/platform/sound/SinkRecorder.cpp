@@ -29,9 +29,9 @@ std::string SinkRecorder::Start() {
   posix_spawn_file_actions_addclose(&actions, fds[1]);
   const std::string rate = "--rate=" + std::to_string(kRate);
   const std::string channels = "--channels=" + std::to_string(kChannels);
+  const std::string latency = "--latency-msec=" + std::to_string(latencyMs_);
   std::vector<std::string> args{
-      "parecord",         "--raw", "--format=float32le", rate, channels, "--device=null.monitor",
-      "--latency-msec=20"};
+      "parecord", "--raw", "--format=float32le", rate, channels, "--device=null.monitor", latency};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -78,7 +78,14 @@ void SinkRecorder::ReadLoop() {
         std::chrono::duration<double>(now - origin_) - std::chrono::duration<double>(position);
     if (!haveTime_ || offset < earliestOffset_) earliestOffset_ = offset;
     haveTime_ = true;
+    arrived_.notify_all();
   }
+}
+
+bool SinkRecorder::WaitUntil(const std::function<bool(const std::vector<float>&)>& done,
+                             std::chrono::milliseconds guard) {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, guard, [&] { return done(samples_); });
 }
 
 void SinkRecorder::Stop(std::chrono::milliseconds tail) {
@@ -91,6 +98,11 @@ void SinkRecorder::Stop(std::chrono::milliseconds tail) {
   if (reader_.joinable()) reader_.join();
   close(pipe_);
   pipe_ = -1;
+}
+
+std::size_t SinkRecorder::FrameCount() const {
+  std::lock_guard lock(mutex_);
+  return samples_.size() / kChannels;
 }
 
 SinkRecorder::Clock::time_point SinkRecorder::FrameTime(std::size_t index) const {

@@ -65,6 +65,25 @@ Span AudibleSpan(const std::vector<float>& samples, int channels, int channel, f
   return span;
 }
 
+std::vector<Span> AudibleRuns(const std::vector<float>& samples, int channels, float threshold,
+                              std::size_t maxQuietFrames, std::size_t from) {
+  std::vector<Span> runs;
+  const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+  for (std::size_t f = from; f < frames; ++f) {
+    bool audible = false;
+    for (int c = 0; c < channels && !audible; ++c)
+      audible =
+          std::fabs(samples[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]) >
+          threshold;
+    if (!audible) continue;
+    if (runs.empty() || f - runs.back().last > maxQuietFrames + 1)
+      runs.push_back({f, f, true});
+    else
+      runs.back().last = f;
+  }
+  return runs;
+}
+
 double ToneMagnitude(const std::vector<float>& samples, int channels, int channel, int rate,
                      double frequency, std::size_t first, std::size_t count) {
   const double w = 2 * std::numbers::pi * frequency / rate;

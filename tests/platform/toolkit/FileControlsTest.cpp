@@ -2,21 +2,30 @@
 // click, change and double-click events, and how drive, directory and filter move the list.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QListWidget>
-#include <QStorageInfo>
+#include <QMimeData>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MessageRecorder.h"
+#include "common/UnprivilegedChild.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/FileListBox.h"
@@ -41,21 +50,25 @@ struct MaskCase {
 class FileMaskTest : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(FileMaskTest, Matches) {
-  EXPECT_EQ(TFileMask(GetParam().mask).Matches(GetParam().name), GetParam().matches)
+  EXPECT_EQ(TFileMask(GetParam().mask).Matches(QString::fromUtf8(GetParam().name)),
+            GetParam().matches)
       << GetParam().mask << " vs " << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileMaskTest,
-    ::testing::Values(MaskCase{"*.wav", "KICK.WAV", true}, MaskCase{"*.wav", "snare.wav", true},
-                      MaskCase{"*.wav", "kick.wave", false}, MaskCase{"*.wav", "wav", false},
-                      MaskCase{"*.aif;*.aiff", "b.aiff", true},
-                      MaskCase{"*.aif; *.aiff", "a.AIF", true},
-                      MaskCase{"*.aif;*.aiff", "c.wav", false},
-                      MaskCase{"k?ck.*", "KICK.WAV", true}, MaskCase{"?.aif", "ab.aif", false},
-                      MaskCase{"*.*", "README", true}, MaskCase{"", "anything", true},
-                      MaskCase{"a*b*c", "abcbc", true}, MaskCase{"a*b*c", "abcb", false},
-                      MaskCase{"*", "", true}));
+    ::testing::Values(
+        MaskCase{"*.wav", "KICK.WAV", true}, MaskCase{"*.wav", "snare.wav", true},
+        MaskCase{"*.wav", "kick.wave", false}, MaskCase{"*.wav", "wav", false},
+        MaskCase{"*.aif;*.aiff", "b.aiff", true}, MaskCase{"*.aif; *.aiff", "a.AIF", true},
+        MaskCase{"*.aif;*.aiff", "c.wav", false}, MaskCase{"k?ck.*", "KICK.WAV", true},
+        MaskCase{"?.aif", "ab.aif", false}, MaskCase{"*.*", "README", true},
+        MaskCase{"", "anything", true}, MaskCase{"a*b*c", "abcbc", true},
+        MaskCase{"a*b*c", "abcb", false}, MaskCase{"*", "", true},
+        // Split at ";" only, not at spaces as QDir's own strings are.
+        MaskCase{"my kit*.wav", "MY KIT 01.wav", true}, MaskCase{"my kit*.wav", "kit.wav", false},
+        // Qt's wildcards know sets.
+        MaskCase{"[ab].aif", "B.aif", true}, MaskCase{"[ab].aif", "c.aif", false}));
 
 // --- the lists over a sample folder ------------------------------------------------------
 
@@ -262,6 +275,7 @@ TEST_F(LinkedControlsTest, DirectoryListShowsAncestorsThenVisibleSubfolders) {
   EXPECT_EQ(entries[entries.size() - 3], root_);
   EXPECT_EQ(Names(entries.end() - 2, entries.end()), (Names{Path("Bass"), Path("drums")}));
   EXPECT_EQ(dirs_->EntryPath(dirs_->ItemIndex()), root_);
+  EXPECT_EQ(dirs_->StartNote(), "");
 }
 
 TEST_F(LinkedControlsTest, ANewDirectoryMakesTheFileListReadAgain) {
@@ -318,28 +332,76 @@ TEST_F(LinkedControlsTest, AChosenFilterSetsTheMaskThenFires) {
   EXPECT_EQ(events_, (Names{"change in " + root_, "filter *.aif;*.aiff"}));
 }
 
+// Stands in for the machine's mount table while it lives.
+class VolumeListerScope {
+ public:
+  explicit VolumeListerScope(std::vector<std::string> roots)
+      : roots_(std::move(roots)), previous_(TDriveComboBox::SetVolumeLister([this] {
+          ++listings;
+          return roots_;
+        })) {}
+  ~VolumeListerScope() { TDriveComboBox::SetVolumeLister(std::move(previous_)); }
+  VolumeListerScope(const VolumeListerScope&) = delete;
+  VolumeListerScope& operator=(const VolumeListerScope&) = delete;
+
+  void Answer(std::vector<std::string> roots) { roots_ = std::move(roots); }
+  int listings = 0;
+
+ private:
+  std::vector<std::string> roots_;
+  TVolumeLister previous_;
+};
+
 TEST_F(LinkedControlsTest, ANewDriveMovesTheListsThenFires) {
+  // The folder "drums" stands for a mounted volume.
+  const VolumeListerScope volumes({"/", Path("drums")});
   auto* drives = new TDriveComboBox(form_.get());
   drives->SetParent(form_.get());
   drives->SetDirList(dirs_);
-  const std::string volume = QStorageInfo(QString::fromStdString(root_)).rootPath().toStdString();
-  EXPECT_EQ(drives->Drive(), volume);
+  EXPECT_EQ(drives->Drive(), "/");
   drives->OnChange = [&](TObject*) { events_.push_back("drive " + drives->Drive()); };
-  dirs_->SetDirectory(Path("drums"));
-  events_.clear();
 
-  // The test machine may have one volume only: the sample folder stands in for another one.
-  drives->SetDrive(root_);
-  EXPECT_EQ(dirs_->Directory(), root_);
-  EXPECT_EQ(files_->Directory(), root_);
-  EXPECT_EQ(events_, (Names{"change in " + root_, "drive " + root_}));
-  EXPECT_EQ(drives->Items(drives->ItemIndex()), root_);
+  drives->SetDrive(Path("drums"));
+  EXPECT_EQ(dirs_->Directory(), Path("drums"));
+  EXPECT_EQ(files_->Directory(), Path("drums"));
+  EXPECT_EQ(events_, (Names{"change in " + Path("drums"), "drive " + Path("drums")}));
+  EXPECT_EQ(drives->Items(drives->ItemIndex()), Path("drums"));
 
   // Entering a folder elsewhere shows the volume it is on, without firing.
   events_.clear();
-  dirs_->SetDirectory(Path("drums"));
-  EXPECT_EQ(drives->Drive(), volume);
-  EXPECT_EQ(events_, Names{"change in " + Path("drums")});
+  dirs_->SetDirectory(root_);
+  EXPECT_EQ(drives->Drive(), "/");
+  EXPECT_EQ(drives->Items(drives->ItemIndex()), "/");
+  EXPECT_EQ(events_, Names{"change in " + root_});
+}
+
+TEST_F(LinkedControlsTest, TheDriveBoxListsTheVolumesEachTimeItOpensInAWideDropDown) {
+  VolumeListerScope volumes({"/"});
+  auto* drives = new TDriveComboBox(form_.get());
+  drives->SetParent(form_.get());
+  drives->SetBounds(8, 112, 89, 19);
+  drives->SetDirList(dirs_);
+  form_->Show();
+  EXPECT_EQ(drives->Count(), 1);
+
+  const std::string longRoot = "/media/jorin/SAMPLES 2024 (second disk)";
+  volumes.Answer({longRoot, "/", Path("drums")});
+  drives->ComboBox()->showPopup();
+  EXPECT_EQ(drives->Count(), 3);
+  EXPECT_EQ(drives->Items(0), "/");
+  EXPECT_EQ(drives->Items(1), longRoot);
+  EXPECT_EQ(drives->Items(drives->ItemIndex()), "/");  // still the volume of the sample folder
+  const QFontMetrics metrics(drives->ComboBox()->view()->font());
+  EXPECT_GT(drives->ComboBox()->view()->width(),
+            metrics.horizontalAdvance(QString::fromStdString(longRoot)));
+  drives->ComboBox()->hidePopup();
+  EXPECT_EQ(drives->Widget()->width(), 89);
+
+  volumes.Answer({"/"});
+  drives->ComboBox()->showPopup();
+  drives->ComboBox()->hidePopup();
+  EXPECT_EQ(drives->Count(), 1);
+  EXPECT_TRUE(events_.empty());
 }
 
 TEST_F(LinkedControlsTest, ADriveThatCannotBeEnteredIsReportedAndTheOldOneStays) {
@@ -362,6 +424,261 @@ TEST_F(LinkedControlsTest, ADriveThatCannotBeEnteredIsReportedAndTheOldOneStays)
   EXPECT_EQ(drives->Items(drives->ItemIndex()), before);
   EXPECT_EQ(dirs_->Directory(), root_);
   EXPECT_EQ(changes, 0);
+}
+
+// --- dragging ----------------------------------------------------------------------------
+
+TEST_F(FileControlsTest, DraggingAnItemOffersItsFullPathAsACopy) {
+  QFile spaced(QString::fromStdString(Path("open hat.wav")));
+  ASSERT_TRUE(spaced.open(QIODevice::WriteOnly));
+  files_->SetMask("*.wav");
+  files_->ReadFileNames();
+  ASSERT_EQ(files_->Items(1), "open hat.wav");
+  files_->SetItemIndex(1);
+  QListWidget* view = files_->ListWidget();
+  const std::unique_ptr<QMimeData> dragged(
+      view->model()->mimeData(view->selectionModel()->selectedIndexes()));
+  ASSERT_NE(dragged, nullptr);
+  EXPECT_EQ(dragged->data("text/uri-list").toStdString(),
+            "file://" + root_ + "/open%20hat.wav\r\n");
+  EXPECT_TRUE(view->dragEnabled());
+  EXPECT_EQ(view->dragDropMode(), QAbstractItemView::DragOnly);
+  // Never a move, which would take the item off the list.
+  EXPECT_EQ(view->model()->supportedDragActions(), Qt::CopyAction);
+}
+
+// --- following the folder ----------------------------------------------------------------
+
+// Waits until `done` holds, within a bound far above what any machine needs.
+bool Eventually(const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, 20000);
+}
+
+class FollowingTest : public LinkedControlsTest {
+ protected:
+  void SetUp() override {
+    LinkedControlsTest::SetUp();
+    files_->OnRefresh = [this](TObject*) { ++refreshes_; };
+    form_->Show();
+  }
+
+  void Create(const std::string& name) {
+    QFile file(QString::fromStdString(Path(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+  }
+
+  QPoint ItemCentreOf(const std::string& name) const {
+    for (int row = 0; row < files_->Count(); ++row) {
+      if (files_->Items(row) == name) return ItemCentre(row);
+    }
+    ADD_FAILURE() << "no item " << name;
+    return {};
+  }
+
+  int refreshes_ = 0;
+};
+
+TEST_F(FollowingTest, ANewFileAppearsAndTheSelectionStays) {
+  QTest::mouseClick(files_->ListWidget()->viewport(), Qt::LeftButton, {},
+                    ItemCentreOf("snare.wav"));
+  events_.clear();
+  Create("clap.wav");
+  Create("notes2.txt");
+  ASSERT_TRUE(Eventually([&] { return refreshes_ > 0; }));
+  EXPECT_EQ(Listed(), (Names{"clap.wav", "KICK.WAV", "snare.wav"}));
+  EXPECT_EQ(files_->FileName(), Path("snare.wav"));
+  EXPECT_TRUE(events_.empty());  // the selection did not change
+}
+
+TEST_F(FollowingTest, ABurstOfFilesRefreshesOnce) {
+  files_->SetItemIndex(0);
+  // All made before the test lets the event loop see any of them, as a copy in one go does.
+  for (int i = 0; i < 2000; ++i) Create("burst" + std::to_string(i) + ".wav");
+  ASSERT_TRUE(Eventually([&] { return refreshes_ > 0; }));
+  QCoreApplication::processEvents();  // whatever the watch still had to tell
+  EXPECT_FALSE(files_->RefreshPending());
+  EXPECT_EQ(refreshes_, 1);
+  EXPECT_EQ(files_->Count(), 2002);
+  EXPECT_EQ(files_->FileName(), Path("KICK.WAV"));
+}
+
+TEST_F(FollowingTest, ARenamedSelectedFileEndsTheSelection) {
+  QTest::mouseClick(files_->ListWidget()->viewport(), Qt::LeftButton, {},
+                    ItemCentreOf("snare.wav"));
+  events_.clear();
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(Path("snare.wav")),
+                            QString::fromStdString(Path("snare hit.wav"))));
+  ASSERT_TRUE(Eventually([&] { return refreshes_ > 0; }));
+  EXPECT_EQ(Listed(), (Names{"KICK.WAV", "snare hit.wav"}));
+  EXPECT_EQ(files_->ItemIndex(), -1);
+  EXPECT_EQ(events_, Names{"change in " + root_});  // so the window forgets the selected name
+}
+
+TEST_F(FollowingTest, TheFolderListFollowsItsSubfoldersKeepingTheSelection) {
+  const auto rowOf = [this](const std::string& path) {
+    const Names entries = Entries();
+    return static_cast<int>(std::find(entries.begin(), entries.end(), path) - entries.begin());
+  };
+  dirs_->SetItemIndex(rowOf(Path("drums")));
+  ASSERT_TRUE(QDir(QString::fromStdString(root_)).mkdir("Cymbals"));
+  ASSERT_TRUE(QDir(QString::fromStdString(root_)).rename("Bass", "bass guitar"));
+  ASSERT_TRUE(Eventually([&] { return rowOf(Path("Cymbals")) < dirs_->Count(); }));
+  const Names entries = Entries();
+  EXPECT_EQ(Names(entries.end() - 3, entries.end()),
+            (Names{Path("bass guitar"), Path("Cymbals"), Path("drums")}));
+  EXPECT_EQ(dirs_->EntryPath(dirs_->ItemIndex()), Path("drums"));
+  EXPECT_EQ(dirs_->Directory(), root_);
+}
+
+struct LostCase {
+  const char* name;
+  const char* removed;  // below the sample folder, while the lists show "drums/deep"
+  const char* shown;    // where they are then
+  Names listed;
+};
+
+class LostFolderTest : public FollowingTest, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostFolderTest, MovesBothListsToTheNearestFolderAboveThatIsLeft) {
+  ASSERT_TRUE(QDir(QString::fromStdString(root_)).mkpath("drums/deep"));
+  dirs_->SetDirectory(Path("drums/deep"));
+  std::vector<std::pair<std::string, std::string>> lost;
+  dirs_->OnDirectoryLost = [&](TObject* sender, const std::string& was, const std::string& is) {
+    EXPECT_EQ(sender, dirs_);
+    lost.emplace_back(was, is);
+  };
+  events_.clear();
+
+  ASSERT_TRUE(QDir(QString::fromStdString(Path(GetParam().removed))).removeRecursively());
+  ASSERT_TRUE(Eventually([&] { return !lost.empty(); }));
+  const std::string shown = *GetParam().shown ? Path(GetParam().shown) : root_;
+  EXPECT_EQ(lost, (std::vector<std::pair<std::string, std::string>>{{Path("drums/deep"), shown}}));
+  EXPECT_EQ(dirs_->Directory(), shown);
+  EXPECT_EQ(files_->Directory(), shown);
+  EXPECT_EQ(Listed(), GetParam().listed);
+  EXPECT_EQ(events_, Names{"change in " + shown});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removed, LostFolderTest,
+    ::testing::Values(LostCase{"TheFolder", "drums/deep", "drums", {"tom.wav"}},
+                      LostCase{"WithItsParent", "drums", "", {"KICK.WAV", "snare.wav"}}),
+    [](const ::testing::TestParamInfo<LostCase>& row) { return std::string(row.param.name); });
+
+TEST_F(FileControlsTest, AFileListAloneMovesAboveAFolderThatDisappears) {
+  files_->SetMask("*.wav");
+  files_->SetDirectory(Path("drums"));
+  form_->Show();
+  events_.clear();
+  ASSERT_TRUE(QDir(QString::fromStdString(Path("drums"))).removeRecursively());
+  ASSERT_TRUE(Eventually([&] { return files_->Directory() == root_; }));
+  EXPECT_EQ(Listed(), (Names{"KICK.WAV", "snare.wav"}));
+  EXPECT_EQ(events_, Names{"change:"});
+}
+
+// Only a child in a mount namespace of its own can mount something without touching the
+// machine; where that is not allowed, the test is skipped.
+TEST(DriveBoxMountTable, AVolumeMountedWhileTheBoxIsUpIsListed) {
+  if (!test::InTestChild()) {
+    test::RunCurrentTestInChild(test::TChildPrivileges::Same, QProcessEnvironment());
+    return;
+  }
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no mount namespace of our own here";
+  QTemporaryDir mountPoint;
+  ASSERT_TRUE(mountPoint.isValid());
+  int listings = 0;
+  const TVolumeLister previous = TDriveComboBox::SetVolumeLister([&] {
+    ++listings;
+    return std::vector<std::string>{"/"};
+  });
+  {
+    TDriveComboBox drives(nullptr);
+    const int before = listings;
+    ASSERT_EQ(mount("zb6test", mountPoint.path().toLocal8Bit().constData(), "tmpfs", 0, nullptr),
+              0);
+    EXPECT_TRUE(Eventually([&] { return listings > before; }));
+    umount(mountPoint.path().toLocal8Bit().constData());
+  }
+  TDriveComboBox::SetVolumeLister(previous);
+}
+
+// --- where the lists start ---------------------------------------------------------------
+
+// Lists linked as in the editor's window, made in the process's current folder.
+struct StartedLists {
+  StartedLists() : form(nullptr) {
+    dirs = new TDirectoryListBox(&form);
+    files = new TFileListBox(&form);
+    drives = new TDriveComboBox(&form);
+    for (TControl* control : std::initializer_list<TControl*>{dirs, files, drives})
+      control->SetParent(&form);
+    drives->SetDirList(dirs);
+    dirs->SetFileList(files);
+    files->SetMask("*.wav");
+    form.Show();
+  }
+  TForm form;
+  TDirectoryListBox* dirs;
+  TFileListBox* files;
+  TDriveComboBox* drives;
+};
+
+TEST(StartFolder, AnUnreadableCurrentFolderStartsTheListsInTheNearestReadableOne) {
+  if (test::InTestChild()) {
+    // Here, as a user the folder "locked" (mode 0311) does not let read.
+    const std::string parent = test::TestChildValue("ZB6_TEST_PARENT");
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(parent + "/locked")));
+    StartedLists lists;
+    EXPECT_EQ(lists.dirs->Directory(), parent);
+    EXPECT_EQ(lists.files->Directory(), parent);
+    EXPECT_EQ(lists.files->Count(), 1);
+    EXPECT_EQ(lists.files->Items(0), "open.wav");
+    EXPECT_EQ(lists.dirs->StartNote(), "Cannot open the folder \"" + parent +
+                                           "/locked\": access denied. Showing \"" + parent +
+                                           "\" instead.");
+    return;
+  }
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString parent = QDir(temp.path()).canonicalPath();
+  ASSERT_TRUE(QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther |
+                                                QFile::ReadGroup | QFile::ExeGroup));
+  ASSERT_TRUE(QDir(parent).mkdir("locked"));
+  QFile(parent + "/open.wav").open(QIODevice::WriteOnly);
+  QFile(parent + "/locked/inside.wav").open(QIODevice::WriteOnly);
+  // 0311: others may pass through and write, not read.
+  ASSERT_TRUE(QFile::setPermissions(
+      parent + "/locked", QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+  QProcessEnvironment variables;
+  variables.insert("ZB6_TEST_PARENT", parent);
+  test::RunCurrentTestInChild(test::TChildPrivileges::Nobody, variables);
+}
+
+TEST(StartFolder, AGoneCurrentFolderStartsTheListsAtHome) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString root = QDir(temp.path()).canonicalPath();
+  ASSERT_TRUE(QDir(root).mkdir("home"));
+  ASSERT_TRUE(QDir(root).mkdir("gone"));
+  const QString startDirectory = QDir::currentPath();
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", (root + "/home").toLocal8Bit());
+  ASSERT_TRUE(QDir::setCurrent(root + "/gone"));
+  ASSERT_TRUE(QDir(root).rmdir("gone"));
+  {
+    StartedLists lists;
+    const std::string expected = root.toStdString() + "/home";
+    EXPECT_EQ(lists.dirs->Directory(), expected);
+    EXPECT_EQ(lists.files->Directory(), expected);
+    EXPECT_EQ(lists.dirs->StartNote(),
+              "The folder the program was started in no longer exists. "
+              "Showing \"" +
+                  expected + "\" instead.");
+  }
+  qputenv("HOME", home);
+  QDir::setCurrent(startDirectory);
 }
 
 }  // namespace

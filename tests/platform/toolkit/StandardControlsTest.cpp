@@ -4,19 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/toolkit/Edit.h"
+#include "platform/toolkit/FileListBox.h"
+#include "platform/toolkit/FilterComboBox.h"
 #include "platform/toolkit/Form.h"
+#include "platform/toolkit/GraphicControl.h"
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/Panel.h"
 #include "platform/toolkit/SpinEdit.h"
@@ -288,6 +294,94 @@ TEST_F(ControlsTest, PanelDrawsBorderAndLoweredBevelAndPlacesChildrenInside) {
 
   auto* child = Place<TLabel>(0, 0, 10, 5, panel);
   EXPECT_EQ(child->Widget()->mapTo(panel->Widget(), QPoint(0, 0)), QPoint(1, 1));
+}
+
+// --- looks -------------------------------------------------------------------------------
+
+// A field's font colour and background survive each other's later writes, on the widget that
+// shows the text (the spin edit's line edit, the combo box's face).
+TEST_F(ControlsTest, FieldsKeepTheirTextColourAndBackgroundWhicheverIsSetLast) {
+  TFont olive;
+  olive.Color = clOlive;
+  auto* edit = Place<TEdit>(0, 0, 50, 20);
+  auto* spin = Place<TSpinEdit>(0, 30, 50, 20);
+  auto* list = Place<TFileListBox>(0, 60, 50, 40);
+  auto* combo = Place<TFilterComboBox>(0, 110, 50, 20);
+  edit->SetColor(clSilver);
+  edit->SetFont(olive);
+  spin->SetFont(olive);
+  spin->SetColor(clSilver);
+  list->SetColor(clSilver);
+  list->SetFont(olive);
+  combo->SetFont(olive);
+  combo->SetColor(clSilver);
+  const QColor silver(192, 192, 192), oliveText(128, 128, 0);
+  for (QWidget* field : std::initializer_list<QWidget*>{edit->LineEdit(), spin->LineEdit(),
+                                                        list->ListWidget(), combo->ComboBox()}) {
+    EXPECT_EQ(field->palette().color(QPalette::Base), silver) << field->metaObject()->className();
+    EXPECT_EQ(field->palette().color(QPalette::Text), oliveText)
+        << field->metaObject()->className();
+  }
+  EXPECT_EQ(combo->ComboBox()->palette().color(QPalette::Button), silver);
+  EXPECT_EQ(combo->ComboBox()->palette().color(QPalette::ButtonText), oliveText);
+}
+
+// --- bounds and painting ----------------------------------------------------------------
+
+// Fills whatever canvas it is given with lime and notes the canvas's size.
+class LimeGraphic : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  std::vector<QSize> canvasSizes;
+
+ protected:
+  void Paint() override {
+    TCanvas& canvas = Canvas();
+    canvasSizes.emplace_back(canvas.Width(), canvas.Height());
+    canvas.Brush.Color = clLime;
+    canvas.FillRect(Rect(0, 0, Width(), Height()));
+  }
+};
+
+struct BoundsCase {
+  const char* name;
+  QRect given;  // left, top, width, height as written
+  QRect kept;
+};
+
+class ControlBoundsTest : public ControlsTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(ControlBoundsTest, AbsurdBoundsAreClampedForBothKindsOfControl) {
+  const QRect& given = GetParam().given;
+  const QRect& kept = GetParam().kept;
+  for (TControl* control : std::initializer_list<TControl*>{Place<TPanel>(0, 0, 10, 10),
+                                                            Place<LimeGraphic>(0, 0, 10, 10)}) {
+    control->SetBounds(given.x(), given.y(), given.width(), given.height());
+    EXPECT_EQ(QRect(control->Left(), control->Top(), control->Width(), control->Height()), kept);
+    EXPECT_EQ(control->Widget()->geometry(), kept);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, ControlBoundsTest,
+    ::testing::Values(
+        BoundsCase{"Largest", {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {32767, 32767, 32767, 32767}},
+        BoundsCase{"Smallest", {INT_MIN, INT_MIN, INT_MIN, INT_MIN}, {-32767, -32767, 0, 0}},
+        BoundsCase{"Mixed", {-5, 7, -3, 40000}, {-5, 7, 0, 32767}},
+        BoundsCase{"Ordinary", {8, 280, 65, 33}, {8, 280, 65, 33}}),
+    [](const ::testing::TestParamInfo<BoundsCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ControlsTest, AHugeControlPaintsOnlyWhatTheWindowShows) {
+  auto* huge = Place<LimeGraphic>(0, 0, 30000, 30000);
+  form_->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
+  const QImage shown = form_->Widget()->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(399, 299), QColor(0, 255, 0));
+  ASSERT_FALSE(huge->canvasSizes.empty());
+  for (const QSize& size : huge->canvasSizes) {
+    EXPECT_LE(size.width(), 400);
+    EXPECT_LE(size.height(), 300);
+  }
 }
 
 // --- TForm -------------------------------------------------------------------------------

@@ -1,0 +1,278 @@
+// Every change to the kit is one undo step the window follows; samples dropped on the pads.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QUndoStack>
+#include <QUrl>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "TinyWave.h"
+#include "editor_window/zb6Edit.h"
+#include "hemisphere_button/Hemibtn.h"
+#include "platform/toolkit/Edit.h"
+#include "platform/toolkit/FileListBox.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/SpinEdit.h"
+#include "platform/toolkit/TabControl.h"
+#include "segment_display/LcdDisplay.h"
+
+namespace zb6::test {
+namespace {
+
+class UndoTest : public EditorFixture {
+ public:
+  void TypeInto(TSpinEdit* spin, const std::string& text) {
+    QLineEdit* line = spin->LineEdit();
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromStdString(text));
+  }
+  QUndoStack& Stack() { return form_->Document().UndoStack(); }
+};
+
+// A user's step, the name Edit > Undo gives it, and what the window shows after it.
+struct TUndoCase {
+  const char* Name;
+  std::function<void(UndoTest&)> Prepare;  // before the step; not part of it
+  std::function<void(UndoTest&)> Step;
+  const char* UndoText;
+};
+
+class UndoSteps : public UndoTest, public ::testing::WithParamInterface<TUndoCase> {};
+
+const TUndoCase kUndoCases[] = {
+    {"Transfer", [](UndoTest& t) { t.ClickPad(3); },
+     [](UndoTest& t) {
+       t.ClickFile("sn_hard.wav");
+       t.ClickButton(t.form_->AddToKitButton);
+     },
+     "transfer to pad 3, zone 1"},
+    {"Drop", [](UndoTest&) {},
+     [](UndoTest& t) {
+       t.form_->DropSamplesOnPad(5, {t.samples_ + "/sn_soft.wav", t.samples_ + "/bd01.wav"});
+     },
+     "drop on pad 5"},
+    {"ZoneCount", [](UndoTest& t) { t.ClickPad(2); }, [](UndoTest& t) { t.TypeZoneCount("3"); },
+     "zone count of pad 2"},
+    {"RootKey", [](UndoTest&) {}, [](UndoTest& t) { t.TypeInto(t.form_->RootKeyEdit, "60"); },
+     "root key of pad 1"},
+    {"Group", [](UndoTest&) {}, [](UndoTest& t) { t.TypeInto(t.form_->GroupIndexEdit, "12"); },
+     "group of pad 1"},
+    {"PadName", [](UndoTest&) {},
+     [](UndoTest& t) { t.ReplaceEditText(t.form_->PadNameEdit, "big kick"); }, "rename pad 1"},
+    {"Reset",
+     [](UndoTest& t) {
+       t.ClickFile("bd01.wav");
+       t.ClickButton(t.form_->AddToKitButton);
+       t.ReplaceEditText(t.form_->PadNameEdit, "big kick");
+       t.form_->Document().EndMerging();
+     },
+     [](UndoTest& t) {
+       t.answer_ = true;
+       t.ClickButton(t.form_->initialisierButton);
+     },
+     "reset kit"},
+};
+
+// The pad editor as the user sees it.
+struct TShownPad {
+  std::string Name, Caption, Sound;
+  int Number, Zones, Key, Group;
+  bool operator==(const TShownPad&) const = default;
+};
+
+void PrintTo(const TShownPad& p, std::ostream* out) {
+  *out << "name '" << p.Name << "', caption '" << p.Caption << "', sound '" << p.Sound << "', pad "
+       << p.Number << ", zones " << p.Zones << ", key " << p.Key << ", group " << p.Group;
+}
+
+TShownPad Shown(const TZb6EditorForm& form) {
+  return {form.PadNameEdit->Text(),       form.PadButton(Kit.CurrentPad)->Caption(),
+          form.SoundFileLabel->Caption(), form.PadDisplay->Value(),
+          form.VelocityEdit->Value(),     form.RootKeyEdit->Value(),
+          form.GroupIndexEdit->Value()};
+}
+
+TEST_P(UndoSteps, UndoAndRedoBringBackTheKitAndTheWindowFollows) {
+  OpenWindow();
+  GetParam().Prepare(*this);
+  const int steps = Stack().count();
+  const TKit before = Kit;
+  const TShownPad shownBefore = Shown(*form_);
+
+  GetParam().Step(*this);
+  ASSERT_EQ(Stack().count(), steps + 1) << "one step";
+  EXPECT_EQ(Stack().undoText().toStdString(), GetParam().UndoText);
+  const TKit after = Kit;
+  const TShownPad shownAfter = Shown(*form_);
+  ASSERT_NE(after, before);
+
+  Stack().undo();
+  EXPECT_EQ(Kit.Pads, before.Pads);
+  EXPECT_EQ(Kit.Sounds, before.Sounds);
+  EXPECT_EQ(Shown(*form_), shownBefore);
+  Stack().redo();
+  EXPECT_EQ(Kit.Pads, after.Pads);
+  EXPECT_EQ(Kit.Sounds, after.Sounds);
+  EXPECT_EQ(Shown(*form_), shownAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UndoSteps, ::testing::ValuesIn(kUndoCases),
+                         [](const auto& kind) { return std::string(kind.param.Name); });
+
+TEST_F(UndoTest, TheKeystrokesOfOneNameEditAreOneStep) {
+  OpenWindow();
+  QLineEdit* line = form_->PadNameEdit->LineEdit();
+  line->selectAll();
+  QTest::keyClicks(line, "big kick");
+  EXPECT_EQ(Stack().count(), 1);
+  EXPECT_EQ(form_->PadButton(1)->Caption(), "big kick");
+  Stack().undo();
+  EXPECT_EQ(form_->PadNameEdit->Text(), "kick1");
+  EXPECT_EQ(form_->PadButton(1)->Caption(), "kick1");
+}
+
+TEST_F(UndoTest, UndoingBackToTheSavedKitLeavesNothingToAskAbout) {
+  OpenWindow();
+  ClickFile("bd01.wav");
+  ClickButton(form_->AddToKitButton);
+  dialogAnswer_ = Path("kits/rock");
+  ClickButton(form_->SaveButton);
+  ASSERT_FALSE(form_->WorkChanged());
+
+  ClickPad(3);
+  ClickFile("sn_hard.wav");
+  ClickButton(form_->AddToKitButton);
+  ASSERT_TRUE(form_->WorkChanged());
+  Stack().undo();
+  EXPECT_FALSE(form_->WorkChanged());
+  form_->Close();
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_FALSE(form_->Widget()->isVisible());
+}
+
+// --- Drops on the pads -------------------------------------------------------------------
+
+using PadDrops = EditorFixture;
+
+TEST_F(PadDrops, OneSampleGoesIntoTheZoneOfThePageShown) {
+  OpenWindow();
+  TypeZoneCount("2");
+  PickPage(1);
+  ASSERT_TRUE(form_->DropSamplesOnPad(1, {samples_ + "/sn_soft.wav"}));
+  EXPECT_EQ(Kit.Sounds[2].FileName, "sn_soft.wav");
+  EXPECT_EQ(Kit.Sounds[2].Path, samples_ + "/sn_soft.wav");
+  EXPECT_EQ(form_->SoundFileLabel->Caption(), "sn_soft.wav");
+  // Nothing plays: a drop is a transfer.
+  EXPECT_TRUE(plays_.empty());
+}
+
+TEST_F(PadDrops, SeveralSamplesFillTheZonesInTheOrderOfTheirNamesAndRaiseTheCount) {
+  OpenWindow();
+  ASSERT_TRUE(form_->DropSamplesOnPad(
+      6, {samples_ + "/sn_soft.wav", samples_ + "/bd01.wav", samples_ + "/hh_closed.wav"}));
+  EXPECT_EQ(Kit.Pads[6].Zones, 3);
+  EXPECT_EQ(Kit.Sounds[21].FileName, "bd01.wav");
+  EXPECT_EQ(Kit.Sounds[22].FileName, "hh_closed.wav");
+  EXPECT_EQ(Kit.Sounds[23].FileName, "sn_soft.wav");
+  EXPECT_EQ(form_->Document().UndoStack().count(), 1);
+}
+
+struct TRefusedDrop {
+  const char* Name;
+  std::vector<std::string> Files;  // in the samples folder
+  int Page;
+  const char* Message;
+};
+
+const TRefusedDrop kRefusedDrops[] = {
+    {"MoreThanFour",
+     {"bd01.wav", "sn_hard.wav", "sn_soft.wav", "hh_closed.wav", "crash.aif"},
+     0,
+     "A pad holds at most 4 zones: drop 4 samples or fewer."},
+    {"ZoneAboveTheCount", {"bd01.wav"}, 2, "increase velocity zones first!!!"},
+    {"ABrokenOneAmongThem",
+     {"bd01.wav", "broken.wav"},
+     0,
+     "Nothing was dropped on pad 1: broken.wav is not an audio file"},
+    {"ANameTheFileCannotHold",
+     {"bd,02.wav"},
+     0,
+     "Nothing was dropped on pad 1: pad 1, zone 1: the sample file name contains a comma"},
+};
+
+class RefusedDrop : public EditorFixture, public ::testing::WithParamInterface<TRefusedDrop> {};
+
+TEST_P(RefusedDrop, ChangesNothing) {
+  std::ofstream(samples_ + "/broken.wav") << "RIFF and nothing";
+  WriteTinyWave(samples_ + "/bd,02.wav");
+  OpenWindow();
+  PickPage(GetParam().Page);
+  const TKit before = Kit;
+  std::vector<std::string> paths;
+  for (const std::string& file : GetParam().Files) paths.push_back(samples_ + "/" + file);
+  EXPECT_FALSE(form_->DropSamplesOnPad(1, paths));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, GetParam().Message);
+  EXPECT_EQ(Kit, before);
+  EXPECT_EQ(form_->Document().UndoStack().count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, RefusedDrop, ::testing::ValuesIn(kRefusedDrops),
+                         [](const auto& drop) { return std::string(drop.param.Name); });
+
+// The drag as Qt delivers it: the pad takes it while the cursor is over it and tells so.
+TEST_F(PadDrops, ADragOverAPadIsTakenAndTold) {
+  OpenWindow();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(samples_ + "/bd01.wav"))});
+  QWidget* pad = form_->PadButton(9)->Widget();
+  const QPoint centre(32, 16);
+  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pad, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(form_->StatusBar()->currentMessage().toStdString(),
+            "Drop to put bd01.wav into pad 9, zone 1.");
+  QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pad, &drop);
+  EXPECT_EQ(Kit.Sounds[33].FileName, "bd01.wav");
+  EXPECT_NE(form_->PadButton(9)->Hint().find("zone 1: bd01.wav"), std::string::npos);
+}
+
+TEST_F(PadDrops, SpaceAndReturnInTheFileListPlayTheSelectedFileAgain) {
+  OpenWindow();
+  ClickFile("sn_hard.wav");
+  plays_.clear();
+  QTest::keyClick(form_->FileList1->ListWidget(), Qt::Key_Space);
+  QTest::keyClick(form_->FileList1->ListWidget(), Qt::Key_Return);
+  EXPECT_EQ(plays_,
+            (std::vector<std::string>{samples_ + "/sn_hard.wav", samples_ + "/sn_hard.wav"}));
+}
+
+TEST_F(PadDrops, ALongFileNameIsElidedInTheMiddleWithTheFullPathAsTooltip) {
+  const std::string name = "snare_rimshot_close_mic_velocity_layer_03_of_12_roomy.wav";
+  WriteTinyWave(samples_ + "/" + name);
+  OpenWindow();
+  ClickFile(name);
+  ClickButton(form_->AddToKitButton);
+  const std::string shown = form_->SoundFileLabel->Caption();
+  EXPECT_NE(shown, name);
+  EXPECT_EQ(shown.substr(0, 5), "snare");
+  EXPECT_EQ(shown.substr(shown.size() - 9), "roomy.wav");
+  EXPECT_EQ(form_->SoundFileLabel->Widget()->toolTip().toStdString(), samples_ + "/" + name);
+  EXPECT_EQ(Kit.Sounds[1].FileName, name);
+}
+
+}  // namespace
+}  // namespace zb6::test
