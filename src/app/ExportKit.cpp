@@ -48,6 +48,26 @@ std::string KitStem(const std::string& kitFile) {
   return kitFile.empty() ? "drumkit" : fs::path(kitFile).stem().string();
 }
 
+// A folder made for an export, removed again unless kept, when nothing was written into it.
+class TMadeFolder {
+ public:
+  TMadeFolder(const fs::path& folder, std::error_code& error)
+      : folder_(folder), made_(fs::create_directories(folder, error)) {}
+  ~TMadeFolder() {
+    std::error_code ignored;
+    // Removes only an empty folder.
+    if (made_) fs::remove(folder_, ignored);
+  }
+  TMadeFolder(const TMadeFolder&) = delete;
+  TMadeFolder& operator=(const TMadeFolder&) = delete;
+
+  void Keep() { made_ = false; }
+
+ private:
+  fs::path folder_;
+  bool made_;
+};
+
 bool AnyPadExported(const TKit& kit) {
   for (int pad = 1; pad <= PadCount; ++pad)
     if (IsCompletePad(kit, pad)) return true;
@@ -79,25 +99,25 @@ std::optional<std::string> ExportKitWithDialog(TZb6EditorForm& form, TExportForm
   const fs::path target = fs::absolute(dialog.TargetFileName(dialog.FileName())).lexically_normal();
   const fs::path folder = target.parent_path();
 
+  // The Hydrogen kit's folder may not be there yet.
+  std::error_code error;
+  TMadeFolder made(folder, error);
+  if (error) {
+    ShowErrorMessage("Cannot export the kit to " + target.string() + ": " + error.message());
+    return std::nullopt;
+  }
+
   TKit kit = document.Kit();
   bool copied = false;
   if (ConfirmYesNo("Copy the kit's samples into " + folder.string() +
                    ", beside the exported file? The export then refers to the copies, and the "
                    "folder (with a kit file for the instrument too) can be moved as a whole.\n\n"
                    "No: the export refers to the samples where they are now.")) {
-    // The Hydrogen kit's folder may not be there yet; one made here and left empty goes again.
-    std::error_code error;
-    const bool made = fs::create_directories(folder, error);
-    if (error) {
-      ShowErrorMessage("Cannot export the kit to " + target.string() + ": " + error.message());
-      return std::nullopt;
-    }
     // The kit file is named after the exported kit, as the Hydrogen kit is after its folder.
     const std::string kitName = (sfz ? target.stem() : folder.filename()).string() + ".txt";
     const TCollectedKit collected =
         CollectSamples({kit, document.Texts(), folder.string(), kitName, text.Title, true});
     if (!collected.Saved) {
-      if (made) fs::remove(folder, error);
       if (collected.Cancelled)
         form.ShowStatus(std::string(text.Title) + " was cancelled; nothing was written.");
       return std::nullopt;
@@ -109,13 +129,14 @@ std::optional<std::string> ExportKitWithDialog(TZb6EditorForm& form, TExportForm
   TExportResult result;
   try {
     result = sfz ? ExportSfz(kit, target.string()) : ExportHydrogenKit(kit, target.string());
-  } catch (const EKitSaveError& error) {
-    ShowErrorMessage(error.what());
+  } catch (const EKitSaveError& failure) {
+    ShowErrorMessage(failure.what());
     return std::nullopt;
-  } catch (const std::exception& error) {
-    ShowErrorMessage("Cannot export the kit to " + target.string() + ": " + error.what());
+  } catch (const std::exception& failure) {
+    ShowErrorMessage("Cannot export the kit to " + target.string() + ": " + failure.what());
     return std::nullopt;
   }
+  made.Keep();
   if (!result.Report.empty())
     ShowListDialog(
         {text.Title,

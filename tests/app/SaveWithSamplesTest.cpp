@@ -43,17 +43,6 @@ class SaveWithSamplesTest : public ShellFixture {
     ReplaceEditText(form_->EditDirectory, "C:\\samples\\gig");
   }
 
-  // Puts `name` of `folder` into zone `zone` of pad `pad`, through the browser and "transfer".
-  void Transfer(const std::string& folder, const std::string& name, int pad, int zone) {
-    OpenDirectory(Path(folder));
-    ClickPad(pad);
-    if (zone > Kit.Pads[pad].Zones) TypeZoneCount(std::to_string(zone));
-    PickPage(zone - 1);
-    ClickFile(name);
-    ClickButton(form_->AddToKitButton);
-    ASSERT_EQ(Kit.Sounds[Kit.SoundSlot(pad, zone)].Path, Path(folder + "/" + name));
-  }
-
   void SaveInto(const std::string& kitFile) {
     dialogAnswer_ = kitFile;
     Trigger("saveWithSamples");

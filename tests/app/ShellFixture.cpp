@@ -1,8 +1,13 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTest>
+
+#include "editor_window/zb6Edit.h"
+#include "platform/toolkit/SpinEdit.h"
 
 namespace zb6::test {
 
@@ -65,6 +70,23 @@ void ShellFixture::Trigger(const char* action) {
 
 std::string ShellFixture::Status() const {
   return form_->StatusBar()->currentMessage().toStdString();
+}
+
+void ShellFixture::Transfer(const std::string& folder, const std::string& name, int pad, int zone) {
+  OpenDirectory(Path(folder));
+  ClickPad(pad);
+  if (zone > Kit.Pads[pad].Zones) TypeZoneCount(std::to_string(zone));
+  PickPage(zone - 1);
+  ClickFile(name);
+  ClickButton(form_->AddToKitButton);
+  ASSERT_EQ(Kit.Sounds[Kit.SoundSlot(pad, zone)].Path, Path(folder + "/" + name));
+}
+
+void ShellFixture::TypeGroup(const std::string& text) {
+  QLineEdit* line = form_->GroupIndexEdit->LineEdit();
+  line->selectAll();
+  QTest::keyClicks(line, QString::fromStdString(text));
+  ASSERT_EQ(form_->GroupIndexEdit->Text(), text);
 }
 
 }  // namespace zb6::test

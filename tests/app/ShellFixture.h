@@ -27,6 +27,11 @@ class ShellFixture : public EditorFixture {
   // Triggers a menu action by its name, as a click on it does.
   void Trigger(const char* action);
   std::string Status() const;
+  // Puts `name` of the folder `folder` (under the test's folder) into zone `zone` of pad `pad`,
+  // through the browser and "transfer", raising the zone count when needed.
+  void Transfer(const std::string& folder, const std::string& name, int pad, int zone);
+  // Types `text` into the group index of the pad shown.
+  void TypeGroup(const std::string& text);
 
   std::unique_ptr<TEditorShell> shell_;
 
