@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!input.Valid() || !output.Valid()) return 0;
   if (::write(input.Get(), data, size) != static_cast<ssize_t>(size)) return 0;
   const std::string path = "/proc/self/fd/" + std::to_string(input.Get());
-  const zb6::TSampleProbe probe = zb6::ProbeSample(path);
+  const zb6::TSampleProbe probe = zb6::ProbeCollectSource(path);
   if (!probe.Ok()) return 0;
   zb6::TPosixDiskWriter disk;
   try {

@@ -11,6 +11,10 @@
 #include <optional>
 #include <vector>
 
+#include "app/ExportKit.h"
+#include "app/ImportKit.h"
+#include "app/MissingSamples.h"
+#include "app/SaveWithSamples.h"
 #include "app_info/AppInfo.h"
 #include "editor_window/zb6Edit.h"
 #include "kit/KitFileRead.h"
@@ -87,6 +91,21 @@ void TEditorShell::BuildMenus() {
   connect(saveAs, &QAction::triggered, this, [this] {
     if (form_.SaveKitAs()) recent_.Add(form_.Document().FileName());
   });
+  QAction* withSamples = AddAction(file, "saveWithSamples", "Save kit &with samples\u2026");
+  connect(withSamples, &QAction::triggered, this, [this] {
+    if (const std::optional<std::string> written = SaveKitWithSamples(form_)) recent_.Add(*written);
+  });
+  file->addSeparator();
+  QAction* import = AddAction(file, "importKit", "&Import kit\u2026");
+  connect(import, &QAction::triggered, this, [this] { ImportKitWithDialog(form_); });
+  QMenu* exportMenu = file->addMenu("&Export");
+  exportMenu->setObjectName("exportMenu");
+  QAction* exportSfz = AddAction(exportMenu, "exportSfz", "&SFZ\u2026");
+  connect(exportSfz, &QAction::triggered, this,
+          [this] { ExportKitWithDialog(form_, TExportFormat::Sfz); });
+  QAction* exportHydrogen = AddAction(exportMenu, "exportHydrogen", "&Hydrogen drum kit\u2026");
+  connect(exportHydrogen, &QAction::triggered, this,
+          [this] { ExportKitWithDialog(form_, TExportFormat::Hydrogen); });
   file->addSeparator();
   QAction* locate = AddAction(file, "locateSamples", "&Locate samples\u2026");
   connect(locate, &QAction::triggered, this, [this] { LocateSamples(); });
@@ -187,14 +206,8 @@ bool TEditorShell::OpenKitUnasked(const std::string& path) {
                         "save will write it as the kit holds it:",
                     lines, "OK", ""});
   }
-  form_.ShowStatus("Opened " + file + "." + MissingText(missing));
+  form_.ShowStatus("Opened " + file + "." + MissingSamplesText(missing));
   return true;
-}
-
-std::string TEditorShell::MissingText(int missing) {
-  if (missing == 0) return {};
-  return " " + std::to_string(missing) + (missing == 1 ? " sample is" : " samples are") +
-         " missing; File > Locate samples\u2026 can look for " + (missing == 1 ? "it." : "them.");
 }
 
 void TEditorShell::LocateSamples() {
@@ -204,22 +217,15 @@ void TEditorShell::LocateSamples() {
       kitFile.empty() ? std::string() : std::filesystem::path(kitFile).parent_path().string());
   if (!folder) return;
   TKit kit = KitDocument().Kit();
-  const int before = MissingCount(kit);
+  const int before = MissingSampleCount(kit);
   const int missing = FindSamples(kit, {*folder});
   if (missing == before) {
-    form_.ShowStatus("No missing sample is in " + *folder + "." + MissingText(missing));
+    form_.ShowStatus("No missing sample is in " + *folder + "." + MissingSamplesText(missing));
     return;
   }
   KitDocument().ReplaceKit("locate samples", kit, KitDocument().Texts());
   form_.ShowStatus("Found " + std::to_string(before - missing) + " of " + std::to_string(before) +
-                   " missing samples in " + *folder + "." + MissingText(missing));
-}
-
-int TEditorShell::MissingCount(const TKit& kit) {
-  int missing = 0;
-  for (const TSound& sound : kit.Sounds)
-    if (!sound.FileName.empty() && sound.Path.empty()) ++missing;
-  return missing;
+                   " missing samples in " + *folder + "." + MissingSamplesText(missing));
 }
 
 void TEditorShell::CheckKit() {

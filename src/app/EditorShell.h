@@ -1,6 +1,7 @@
 #pragma once
 // The shell around the designed window: the menu bar above it and what its menus do (opening
-// kits, recent files, saving, locating samples, the kit check, undo, stopping a sound, About).
+// kits, recent files, saving, saving with samples, importing and exporting, locating samples, the
+// kit check, undo, stopping a sound, About).
 // The designed client area keeps its controls; the shell only adds around it.
 
 #include <QObject>
@@ -47,9 +48,6 @@ class TEditorShell : public QObject {
   void About();
   bool AskToDiscard(const char* question);
   TKitDocument& KitDocument();
-  // " 3 samples are missing; ..." for the status line, or empty.
-  static std::string MissingText(int missing);
-  static int MissingCount(const TKit& kit);
 
   TZb6EditorForm& form_;
   TRecentFiles recent_;

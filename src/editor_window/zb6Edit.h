@@ -190,6 +190,10 @@ class TZb6EditorForm : public TForm {
   // The whole-kit check, as Kit > Check kit shows it and every save runs it: the findings' lines,
   // empty for a kit with nothing to report.
   std::vector<std::string> CheckKitLines() const;
+  // Before a save: a kit the check refuses is refused with the save's message; one with warnings
+  // is saved only when the user says "Save anyway". True when the save may go on. Every command
+  // that writes a kit file runs it first.
+  bool CheckBeforeSave();
 
  private:
   // Creates every control with its stored properties (zb6EditDesign.cpp).
@@ -221,9 +225,6 @@ class TZb6EditorForm : public TForm {
   // tooltip.
   void ShowZoneSample(const TSound& sound);
   void InstallDropTargets();
-  // Before a save: a kit the check refuses is refused with the save's message; one with warnings
-  // is saved only when the user says "Save anyway". True when the save may go on.
-  bool CheckBeforeSave();
   // The pad name edit shows a name the kit file cannot hold, with the reason as its tooltip.
   void FlagPadName();
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorFixture.h"
+#include "ShellFixture.h"
 #include "TinyWave.h"
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/zb6Edit.h"
@@ -33,11 +33,10 @@
 namespace zb6::test {
 namespace {
 
-class EditorShellTest : public EditorFixture {
+class EditorShellTest : public ShellFixture {
  protected:
   void SetUp() override {
-    EditorFixture::SetUp();
-    QSettings().clear();
+    ShellFixture::SetUp();
     // The worked example's kit, with its samples in a folder beside it named as the sample
     // directory's last part (C:\samples\rock); the browser's folder holds namesakes.
     std::filesystem::create_directories(Path("kits/rock"));
@@ -46,30 +45,10 @@ class EditorShellTest : public EditorFixture {
       WriteTinyWave(Path("kits/rock/") + name);
   }
 
-  void TearDown() override {
-    shell_.reset();
-    EditorFixture::TearDown();
-  }
-
-  void OpenShell() {
-    OpenWindow();
-    shell_ = std::make_unique<TEditorShell>(*form_);
-  }
-
-  void Trigger(const char* action) {
-    QAction* found = shell_->Action(action);
-    ASSERT_NE(found, nullptr) << action;
-    found->trigger();
-  }
-
   void OpenWithDialog(const std::string& path) {
     dialogAnswer_ = path;
     Trigger("openKit");
   }
-
-  std::string Status() const { return form_->StatusBar()->currentMessage().toStdString(); }
-
-  std::unique_ptr<TEditorShell> shell_;
 };
 
 TEST_F(EditorShellTest, OpeningAKitFindsItsSamplesBesideItAndPadsPlayThem) {

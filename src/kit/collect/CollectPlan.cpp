@@ -162,7 +162,7 @@ class TPlanner {
         source.File.Slots.push_back(zone.Slot);
         return;
       }
-    const TSampleProbe probe = ProbeSample(sound.Path);
+    const TSampleProbe probe = ProbeCollectSource(sound.Path);
     if (!probe.Ok()) {
       missing.Problem = probe.Problem;
       FPlan.Missing.push_back(std::move(missing));

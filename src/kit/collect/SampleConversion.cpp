@@ -126,7 +126,7 @@ void Quantise(const double* in, int* out, std::size_t count, int bitDepth) {
 
 }  // namespace
 
-TSampleProbe ProbeSample(const std::string& path) {
+TSampleProbe ProbeCollectSource(const std::string& path) {
   TSampleProbe probe;
   SndfileHandle file(path);
   if (file.rawHandle() == nullptr) {

@@ -28,8 +28,9 @@ struct TSampleProbe {
   bool Ok() const { return Problem.empty(); }
 };
 
-// Only reads the file's header. `path` must name a regular file: a FIFO would block.
-TSampleProbe ProbeSample(const std::string& path);
+// Only reads the file's header. `path` must name a regular file: a FIFO would block. Named apart
+// from the analysis's ProbeSample, which the same program links.
+TSampleProbe ProbeCollectSource(const std::string& path);
 
 // Called after each block with the source frames converted so far and the source's frame count
 // (which some streams only estimate); false stops the conversion. May be empty.

@@ -103,6 +103,8 @@ QWidget* TForm::ClientWidget() const {
 QMenuBar* TForm::MenuBar() {
   if (menuBar_ == nullptr) {
     menuBar_ = new QMenuBar(Widget());
+    // Shown now also when the window already is: a hidden menu bar answers no shortcut.
+    menuBar_->show();
     Widget()->layout()->setMenuBar(menuBar_);
     Widget()->layout()->activate();
   }
@@ -114,6 +116,7 @@ QStatusBar* TForm::StatusBar() {
     statusBar_ = new QStatusBar(Widget());
     // The window is not resizable, so a size grip would only mislead.
     statusBar_->setSizeGripEnabled(false);
+    statusBar_->show();
     static_cast<QVBoxLayout*>(Widget()->layout())->addWidget(statusBar_);
     Widget()->layout()->activate();
   }

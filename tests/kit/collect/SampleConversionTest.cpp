@@ -51,7 +51,7 @@ class SampleConversionTest : public testing::TestWithParam<TSampleCase> {
 };
 
 TEST_P(SampleConversionTest, ProbeTellsWhatTheInstrumentPlays) {
-  const TSampleProbe probe = ProbeSample(WriteSource().string());
+  const TSampleProbe probe = ProbeCollectSource(WriteSource().string());
   EXPECT_TRUE(probe.Ok()) << probe.Problem;
   EXPECT_EQ(probe.PlaysAsIs, GetParam().PlaysAsIs);
   EXPECT_EQ(probe.WavBitDepth, GetParam().Depth);
@@ -192,7 +192,7 @@ TEST_F(SampleConversionFiles, LossySourceBecomesSixteenBit) {
   std::vector<double> tone;
   for (int i = 0; i < 4410; ++i) tone.push_back(0.5 * std::sin(i * 2 * M_PI * 441 / 44100));
   test::WriteFloatSample(source, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, tone);
-  const TSampleProbe probe = ProbeSample(source.string());
+  const TSampleProbe probe = ProbeCollectSource(source.string());
   EXPECT_FALSE(probe.PlaysAsIs);
   EXPECT_TRUE(probe.Lossy);
   ASSERT_EQ(probe.WavBitDepth, 16);
@@ -258,7 +258,7 @@ TEST_F(SampleConversionFiles, WhatIsNoSampleIsSaid) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(ProbeSample((Tree.Root() / c.Name).string()).Problem, c.Problem);
+    EXPECT_EQ(ProbeCollectSource((Tree.Root() / c.Name).string()).Problem, c.Problem);
   }
 }
 

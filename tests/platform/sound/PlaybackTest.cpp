@@ -70,11 +70,7 @@ class PlaybackTest : public testing::Test {
   const std::vector<float>& Recorded() const { return recorder_.Samples(); }
 
   static std::size_t AudibleFrames(const std::vector<float>& samples, std::size_t from = 0) {
-    std::size_t count = 0;
-    for (std::size_t f = from; f < samples.size() / kChannels; ++f)
-      count += std::fabs(samples[f * kChannels]) > kAudible ||
-               std::fabs(samples[f * kChannels + 1]) > kAudible;
-    return count;
+    return test::AudibleFrames(samples, kChannels, kAudible, from);
   }
 
   // Waits until the recording has `seconds` of sound from frame `from` on.

@@ -47,6 +47,21 @@ TempFolder::~TempFolder() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
+std::size_t AudibleFrames(const std::vector<float>& samples, int channels, float threshold,
+                          std::size_t from) {
+  const auto width = static_cast<std::size_t>(channels);
+  std::size_t count = 0;
+  for (std::size_t f = from; f < samples.size() / width; ++f) {
+    for (std::size_t c = 0; c < width; ++c) {
+      if (std::fabs(samples[f * width + c]) > threshold) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
 Span AudibleSpan(const std::vector<float>& samples, int channels, int channel, float threshold,
                  std::size_t from) {
   Span span;

@@ -47,6 +47,9 @@ struct Span {
 // First and last frame whose |sample| on `channel` (or any channel, when -1) exceeds `threshold`.
 Span AudibleSpan(const std::vector<float>& samples, int channels, int channel, float threshold,
                  std::size_t from = 0);
+// How many frames from `from` on are louder than `threshold` on any channel.
+std::size_t AudibleFrames(const std::vector<float>& samples, int channels, float threshold,
+                          std::size_t from = 0);
 // The stretches of sound from frame `from` on: audible frames (as AudibleSpan, any channel)
 // joined across quiet of up to `maxQuietFrames` (a sine's zero crossings), split by longer quiet
 // (a gap, or the pause between two sounds).

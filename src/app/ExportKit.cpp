@@ -1,0 +1,152 @@
+#include "app/ExportKit.h"
+
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "app/CollectSamples.h"
+#include "editor_window/zb6Edit.h"
+#include "kit/KitFileText.h"
+#include "kit/KitSaveError.h"
+#include "kit/formats/HydrogenKitWriter.h"
+#include "kit/formats/SfzWriter.h"
+#include "platform/toolkit/CommonDialogs.h"
+#include "platform/toolkit/ListDialog.h"
+#include "platform/toolkit/MessageBox.h"
+
+namespace zb6 {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWithSfz(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return end == ".sfz";
+}
+
+// The file the Hydrogen writer writes for a chosen name: the name itself when it ends in ".xml",
+// else drumkit.xml in the folder of that name.
+std::string HydrogenFile(const std::string& chosen) {
+  return fs::path(chosen).extension() == ".xml" ? chosen : chosen + "/drumkit.xml";
+}
+
+struct TFormatText {
+  const char* Title;
+  const char* Filter;
+};
+
+TFormatText TextOf(TExportFormat format) {
+  if (format == TExportFormat::Sfz) return {"Export SFZ", "SFZ instruments|*.sfz"};
+  return {"Export Hydrogen drum kit", "Hydrogen drum kits (a folder, or its drumkit.xml)|*.xml"};
+}
+
+// The kit's own name, for the names offered: its file's, or "drumkit" for a new kit.
+std::string KitStem(const std::string& kitFile) {
+  return kitFile.empty() ? "drumkit" : fs::path(kitFile).stem().string();
+}
+
+// A folder made for an export, removed again unless kept, when nothing was written into it.
+class TMadeFolder {
+ public:
+  TMadeFolder(const fs::path& folder, std::error_code& error)
+      : folder_(folder), made_(fs::create_directories(folder, error)) {}
+  ~TMadeFolder() {
+    std::error_code ignored;
+    // Removes only an empty folder.
+    if (made_) fs::remove(folder_, ignored);
+  }
+  TMadeFolder(const TMadeFolder&) = delete;
+  TMadeFolder& operator=(const TMadeFolder&) = delete;
+
+  void Keep() { made_ = false; }
+
+ private:
+  fs::path folder_;
+  bool made_;
+};
+
+bool AnyPadExported(const TKit& kit) {
+  for (int pad = 1; pad <= PadCount; ++pad)
+    if (IsCompletePad(kit, pad)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> ExportKitWithDialog(TZb6EditorForm& form, TExportFormat format) {
+  const TFormatText text = TextOf(format);
+  TKitDocument& document = form.Document();
+  if (!AnyPadExported(document.Kit())) {
+    ShowMessage("No pad has a sample in every one of its zones: there is nothing to export.");
+    return std::nullopt;
+  }
+
+  TSaveDialog dialog(nullptr);
+  dialog.SetTitle(text.Title);
+  dialog.SetFilter(text.Filter);
+  dialog.SetOptions(ofOverwritePrompt);
+  const bool sfz = format == TExportFormat::Sfz;
+  dialog.TargetFileName = [sfz](const std::string& chosen) {
+    return sfz ? (EndsWithSfz(chosen) ? chosen : chosen + ".sfz") : HydrogenFile(chosen);
+  };
+  const std::string& kitFile = document.FileName();
+  const fs::path near = kitFile.empty() ? fs::path() : fs::path(kitFile).parent_path();
+  dialog.SetFileName((near / (KitStem(kitFile) + (sfz ? ".sfz" : ""))).string());
+  if (!dialog.Execute()) return std::nullopt;
+  const fs::path target = fs::absolute(dialog.TargetFileName(dialog.FileName())).lexically_normal();
+  const fs::path folder = target.parent_path();
+
+  // The Hydrogen kit's folder may not be there yet.
+  std::error_code error;
+  TMadeFolder made(folder, error);
+  if (error) {
+    ShowErrorMessage("Cannot export the kit to " + target.string() + ": " + error.message());
+    return std::nullopt;
+  }
+
+  TKit kit = document.Kit();
+  bool copied = false;
+  if (ConfirmYesNo("Copy the kit's samples into " + folder.string() +
+                   ", beside the exported file? The export then refers to the copies, and the "
+                   "folder (with a kit file for the instrument too) can be moved as a whole.\n\n"
+                   "No: the export refers to the samples where they are now.")) {
+    // The kit file is named after the exported kit, as the Hydrogen kit is after its folder.
+    const std::string kitName = (sfz ? target.stem() : folder.filename()).string() + ".txt";
+    const TCollectedKit collected =
+        CollectSamples({kit, document.Texts(), folder.string(), kitName, text.Title, true});
+    if (!collected.Saved) {
+      if (collected.Cancelled)
+        form.ShowStatus(std::string(text.Title) + " was cancelled; nothing was written.");
+      return std::nullopt;
+    }
+    kit = collected.Plan.Kit;
+    copied = true;
+  }
+
+  TExportResult result;
+  try {
+    result = sfz ? ExportSfz(kit, target.string()) : ExportHydrogenKit(kit, target.string());
+  } catch (const EKitSaveError& failure) {
+    ShowErrorMessage(failure.what());
+    return std::nullopt;
+  } catch (const std::exception& failure) {
+    ShowErrorMessage("Cannot export the kit to " + target.string() + ": " + failure.what());
+    return std::nullopt;
+  }
+  made.Keep();
+  if (!result.Report.empty())
+    ShowListDialog(
+        {text.Title,
+         "Exported to " + result.Path + ". What the other sampler will not get as the kit has it:",
+         result.Report, "OK", ""});
+  form.ShowStatus("Exported " + result.Path +
+                  (copied ? ", with its samples beside it."
+                          : ", referring to the samples "
+                            "where they are."));
+  return result.Path;
+}
+
+}  // namespace zb6

@@ -1,0 +1,23 @@
+#pragma once
+// File > Import kit…: a kit built from a drum kit of another sampler (an SFZ instrument, a
+// Hydrogen drum kit) replaces the kit, as one undo step, and a report lists what became what and
+// what the kit does not hold. The imported kit is a new kit with changes to lose; the sample
+// directory and copyright texts stay as they were, as after a reset.
+
+#include <string>
+
+namespace zb6 {
+
+class TZb6EditorForm;
+
+inline constexpr const char* kImportQuestion =
+    "The kit has changes that are not saved. Import another kit anyway?";
+
+// Asks first when the kit has unsaved changes, then for the file. True when a kit was imported.
+bool ImportKitWithDialog(TZb6EditorForm& form);
+
+// Imports `path` without the unsaved-changes question: an .sfz file, or a Hydrogen drumkit.xml or
+// the folder holding one. A file that cannot be imported says why and leaves the kit as it was.
+bool ImportKitUnasked(TZb6EditorForm& form, const std::string& path);
+
+}  // namespace zb6

@@ -1,0 +1,339 @@
+// File > Import kit… and File > Export > SFZ… / Hydrogen drum kit…: a kit of another sampler
+// replaces the kit with a report, as one undo step; an exported kit, imported back through the
+// menu, gives the same pads, whether the samples were copied beside it or not.
+
+#include <gtest/gtest.h>
+
+#include <QUndoStack>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "ShellTestFiles.h"
+#include "TinyWave.h"
+#include "app/ImportKit.h"
+#include "editor_window/zb6Edit.h"
+#include "hemisphere_button/Hemibtn.h"
+#include "platform/toolkit/Edit.h"
+
+namespace zb6::test {
+namespace {
+
+// A kit of another sampler: a kick, a snare with two velocity layers and a round robin, a hat
+// with a filter the kit has no counterpart for, and a key whose sample is not there.
+constexpr const char* kSfz =
+    "// a test kit\n"
+    "<control> default_path=samples/\n"
+    "<group> group_label=Kick key=36\n"
+    "<region> sample=kick.wav\n"
+    "<group> group_label=Snare key=38\n"
+    "<region> sample=snare_hard.wav lovel=100 hivel=127\n"
+    "<region> sample=snare_soft.wav lovel=0 hivel=99\n"
+    "<region> sample=snare_soft2.wav lovel=0 hivel=99 seq_position=2\n"
+    "<group> key=42 cutoff=500\n"
+    "<region> sample=hat.wav\n"
+    "<region> sample=gone.wav key=44\n";
+
+class ImportExportTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    for (const char* folder : {"a", "b", "c", "out", "sfz/samples"})
+      std::filesystem::create_directories(Path(folder));
+    WriteTinyWave(Path("a/bd_01.wav"), {8000, 1, 16, 16});
+    WriteTinyWave(Path("b/bd_01.wav"), {8000, 1, 16, 24});
+    WriteTinyWave(Path("c/sn.wav"), {8000, 1, 16, 20});
+    std::ofstream(Path("sfz/kit.sfz"), std::ios::binary) << kSfz;
+    for (const char* name :
+         {"kick.wav", "snare_hard.wav", "snare_soft.wav", "snare_soft2.wav", "hat.wav"})
+      WriteTinyWave(Path("sfz/samples/") + name);
+    OpenShell();
+  }
+
+  void Import(const std::string& path) {
+    dialogAnswer_ = path;
+    Trigger("importKit");
+  }
+};
+
+TEST_F(ImportExportTest, AnImportReplacesTheKitWithAReportAndUndoBringsItBack) {
+  Transfer("a", "bd_01.wav", 1, 1);
+  ReplaceEditText(form_->PadNameEdit, "my kick");
+  const TKit before = Kit;
+  QUndoStack& stack = form_->Document().UndoStack();
+  const int steps = stack.count();
+
+  answer_ = false;
+  Import(Path("sfz/kit.sfz"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, kImportQuestion);
+  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_EQ(Kit, before);
+
+  answer_ = true;
+  Import(Path("sfz/kit.sfz"));
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_[0].Kind, TFileDialogKind::Open);
+  EXPECT_EQ(dialogs_[0].Title, "Import kit");
+  EXPECT_EQ(Kit.Pads[1].Name, "Kick");
+  EXPECT_EQ(Kit.Pads[1].RootKey, 36);
+  EXPECT_EQ(Kit.Pads[2].Name, "Snare");
+  EXPECT_EQ(Kit.Pads[2].Zones, 2);
+  EXPECT_EQ(Kit.Sounds[5].Path, Path("sfz/samples/snare_hard.wav"));
+  EXPECT_EQ(Kit.Sounds[6].Path, Path("sfz/samples/snare_soft.wav"));
+  EXPECT_EQ(Kit.Pads[3].Name, "hat");
+  EXPECT_EQ(Kit.Pads[4].RootKey, 44);
+  EXPECT_EQ(Kit.Sounds[13].FileName, "gone.wav");
+  EXPECT_EQ(Kit.Sounds[13].Path, "");
+  // Pad 1 is shown; the texts stay as they were.
+  EXPECT_EQ(Kit.CurrentPad, 1);
+  EXPECT_EQ(form_->PadNameEdit->Text(), "Kick");
+  EXPECT_EQ(form_->PadButton(2)->Caption(), "Snare");
+  EXPECT_EQ(form_->CopyrightEdit->Text(), "jorin vasko");
+
+  ASSERT_EQ(lists_.size(), 1u);
+  EXPECT_EQ(lists_[0].Title, "Import kit");
+  EXPECT_EQ(lists_[0].Text,
+            "kit.sfz is now a new kit. What became what, and what the kit does not hold:");
+  EXPECT_EQ(lists_[0].Items,
+            (std::vector<std::string>{
+                "Imported:", "    pad 1 \"Kick\": key 36, 1 zone (kick.wav) from key 36",
+                "    pad 2 \"Snare\": key 38, 2 zones (snare_hard.wav, snare_soft.wav) from key 38",
+                "    pad 3 \"hat\": key 42, 1 zone (hat.wav) from key 42",
+                "    pad 4 \"gone\": key 44, 1 zone (gone.wav) from key 44",
+                "Not imported:", "    Opcodes without a counterpart, ignored: cutoff",
+                "    pad 2 \"Snare\": 1 round robin or stacked layers with the velocity range of "
+                "another layer: line 8",
+                "    pad 4 \"gone\", zone 1: missing sample " + Path("sfz/samples/gone.wav") +
+                    " (line 11)"}));
+  EXPECT_EQ(Status(), "Imported " + Path("sfz/kit.sfz") +
+                          ": 4 pads. 1 sample is missing; File > Locate samples\u2026 can look "
+                          "for it.");
+
+  // A new kit with changes to lose, one undo step after the kit before.
+  EXPECT_EQ(form_->Document().FileName(), "");
+  EXPECT_TRUE(form_->WorkChanged());
+  ASSERT_EQ(stack.count(), steps + 1);
+  EXPECT_EQ(stack.undoText().toStdString(), "import kit.sfz");
+  stack.undo();
+  EXPECT_EQ(Kit, before);
+  EXPECT_EQ(form_->PadNameEdit->Text(), "my kick");
+  EXPECT_EQ(form_->PadButton(1)->Caption(), "my kick");
+}
+
+// Files that cannot be imported: a message says why, and the kit stays as it was.
+struct RefusedCase {
+  const char* Label;
+  const char* File;
+  const char* Text;
+  // The file's full path is put where "%" stands.
+  const char* Message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << c.Label;
+}
+
+class RefusedImportTest : public ImportExportTest,
+                          public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedImportTest, SaysWhyAndLeavesTheKit) {
+  const RefusedCase& c = GetParam();
+  std::ofstream(Path(c.File), std::ios::binary) << c.Text;
+  Transfer("a", "bd_01.wav", 1, 1);
+  const TKit before = Kit;
+  const int steps = form_->Document().UndoStack().count();
+  Import(Path(c.File));
+
+  std::string expected = c.Message;
+  expected.replace(expected.find('%'), 1, Path(c.File));
+  ASSERT_EQ(messages_.size(), 2u);  // the unsaved-changes question first
+  EXPECT_EQ(messages_[1].Kind, TMessageKind::Error);
+  EXPECT_EQ(messages_[1].Text, expected);
+  EXPECT_EQ(Kit, before);
+  EXPECT_EQ(form_->Document().UndoStack().count(), steps);
+  EXPECT_TRUE(lists_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedImportTest,
+    ::testing::Values(
+        RefusedCase{"MalformedSfz", "bad.sfz", "<region sample=x.wav\n",
+                    "Cannot import %, line 1: a header without its closing \">\""},
+        RefusedCase{"HydrogenKitWithoutSamples", "drumkit.xml",
+                    "<drumkit_info><name>x</name><instrumentList><instrument><name>a</name>"
+                    "</instrument></instrumentList></drumkit_info>",
+                    "Cannot import %: no instrument has a sample, so there is nothing to import"},
+        RefusedCase{"NoKitOfAnotherSampler", "kit.txt", "vst samples,\r\n",
+                    "Cannot import %: ZB6edit imports SFZ instruments (.sfz) and Hydrogen drum "
+                    "kits (drumkit.xml, or the folder holding it)."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.Label); });
+
+// An export, answered with or without copying the samples, then imported back through the menu.
+struct RoundTripCase {
+  const char* Label;
+  const char* Action;
+  const char* Answer;  // what the user types in the save dialog
+  bool Copy;
+  const char* Exported;
+  const char* SampleFolder;  // where the copies go
+  // Everything the export leaves in "out".
+  std::set<std::string> Files;
+  // Where pad 1, pad 2 (zones 1 and 2), pad 3 and pad 4 find their samples after the import.
+  std::vector<std::string> Samples;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+  *out << c.Label;
+}
+
+class ExportRoundTripTest : public ImportExportTest,
+                            public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(ExportRoundTripTest, ImportingTheExportGivesTheSamePads) {
+  const RoundTripCase& c = GetParam();
+  // Two different bd_01.wav, a pad of two zones, two pads that cut each other off (group 5).
+  Transfer("a", "bd_01.wav", 1, 1);
+  Transfer("b", "bd_01.wav", 2, 1);
+  Transfer("c", "sn.wav", 2, 2);
+  Transfer("c", "sn.wav", 3, 1);
+  TypeGroup("5");
+  Transfer("a", "bd_01.wav", 4, 1);
+  TypeGroup("5");
+  ReplaceEditText(form_->PadNameEdit, "big kick");
+  const TKit exported = Kit;
+
+  answer_ = c.Copy;
+  listAnswer_ = true;
+  dialogAnswer_ = Path(c.Answer);
+  Trigger(c.Action);
+  ASSERT_EQ(messages_.size(), 1u) << messages_.back().Text;
+  EXPECT_NE(messages_[0].Text.find("Copy the kit's samples into " + Path(c.SampleFolder) +
+                                   ", beside the exported file?"),
+            std::string::npos)
+      << messages_[0].Text;
+  std::set<std::string> files;
+  for (const auto& [name, bytes] : FolderFiles(Path("out"))) files.insert(name);
+  EXPECT_EQ(files, c.Files);
+  EXPECT_EQ(Status(), "Exported " + Path(c.Exported) +
+                          (c.Copy ? ", with its samples beside it."
+                                  : ", referring to the samples where they are."));
+  // The kit itself does not change.
+  EXPECT_EQ(Kit, exported);
+  EXPECT_EQ(form_->Document().FileName(), "");
+
+  answer_ = true;  // the kit has unsaved changes: import anyway
+  Import(Path(c.Exported));
+  // The kit before the import was the exported one: only a new undo step shows it came back.
+  ASSERT_EQ(form_->Document().UndoStack().undoText().toStdString(),
+            "import " + std::filesystem::path(c.Exported).filename().string());
+  for (int pad = 1; pad <= PadCount; ++pad) {
+    EXPECT_EQ(Kit.Pads[pad].Name, exported.Pads[pad].Name) << "pad " << pad;
+    EXPECT_EQ(Kit.Pads[pad].RootKey, exported.Pads[pad].RootKey) << "pad " << pad;
+    EXPECT_EQ(Kit.Pads[pad].Zones, exported.Pads[pad].Zones) << "pad " << pad;
+    EXPECT_EQ(Kit.Pads[pad].Group, exported.Pads[pad].Group) << "pad " << pad;
+  }
+  EXPECT_EQ(Kit.Pads[4].Name, "big kick");
+  EXPECT_EQ(Kit.Pads[4].Group, 5);
+  std::vector<std::string> samples;
+  for (int slot : {1, 5, 6, 9, 13}) {
+    EXPECT_EQ(Kit.Sounds[slot].FileName,
+              std::filesystem::path(Kit.Sounds[slot].Path).filename().string());
+    samples.push_back(Kit.Sounds[slot].Path);
+  }
+  std::vector<std::string> expected;
+  for (const std::string& sample : c.Samples) expected.push_back(Path(sample));
+  EXPECT_EQ(samples, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ExportRoundTripTest,
+    ::testing::Values(
+        RoundTripCase{"SfzReferringToTheSamples",
+                      "exportSfz",
+                      "out/gig",
+                      false,
+                      "out/gig.sfz",
+                      "out",
+                      {"gig.sfz"},
+                      {"a/bd_01.wav", "b/bd_01.wav", "c/sn.wav", "c/sn.wav", "a/bd_01.wav"}},
+        RoundTripCase{
+            "SfzWithCopies",
+            "exportSfz",
+            "out/gig.sfz",
+            true,
+            "out/gig.sfz",
+            "out",
+            {"gig.sfz", "gig.txt", "bd_01.wav", "bd_01 (2).wav", "sn.wav"},
+            {"out/bd_01.wav", "out/bd_01 (2).wav", "out/sn.wav", "out/sn.wav", "out/bd_01.wav"}},
+        RoundTripCase{"HydrogenReferringToTheSamples",
+                      "exportHydrogen",
+                      "out/gig",
+                      false,
+                      "out/gig/drumkit.xml",
+                      "out/gig",
+                      {"gig/drumkit.xml"},
+                      {"a/bd_01.wav", "b/bd_01.wav", "c/sn.wav", "c/sn.wav", "a/bd_01.wav"}},
+        RoundTripCase{
+            "HydrogenWithCopies",
+            "exportHydrogen",
+            "out/gig",
+            true,
+            "out/gig/drumkit.xml",
+            "out/gig",
+            {"gig/drumkit.xml", "gig/gig.txt", "gig/bd_01.wav", "gig/bd_01 (2).wav", "gig/sn.wav"},
+            {"out/gig/bd_01.wav", "out/gig/bd_01 (2).wav", "out/gig/sn.wav", "out/gig/sn.wav",
+             "out/gig/bd_01.wav"}}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& row) {
+      return std::string(row.param.Label);
+    });
+
+TEST_F(ImportExportTest, AnExportListsWhatTheOtherSamplerWillNotGet) {
+  Transfer("a", "bd_01.wav", 1, 1);
+  Transfer("b", "bd_01.wav", 2, 1);
+  TypeZoneCount("2");  // zone 2 of pad 2 stays empty
+  answer_ = false;
+  dialogAnswer_ = Path("out/gig");
+  Trigger("exportSfz");
+
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_[0].Title, "Export SFZ");
+  EXPECT_EQ(dialogs_[0].FileName, "drumkit.sfz");
+  ASSERT_EQ(lists_.size(), 1u);
+  EXPECT_EQ(lists_[0].Title, "Export SFZ");
+  EXPECT_EQ(lists_[0].Items, std::vector<std::string>{
+                                 "pad 2 \"kick2\" left out: not every one of its 2 zones holds a "
+                                 "sample"});
+  EXPECT_TRUE(Exists(Path("out/gig.sfz")));
+}
+
+TEST_F(ImportExportTest, AKitWithNothingToExportAsksForNoFile) {
+  Trigger("exportHydrogen");
+  EXPECT_TRUE(dialogs_.empty());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text,
+            "No pad has a sample in every one of its zones: there is nothing to export.");
+}
+
+TEST_F(ImportExportTest, ACancelledCopyExportsNothingAndRemovesTheKitFolderItMade) {
+  Transfer("a", "bd_01.wav", 1, 1);
+  Transfer("c", "sn.wav", 3, 1);
+  answer_ = true;
+  cancelAtReport_ = 1;
+  dialogAnswer_ = Path("out/gig");
+  Trigger("exportHydrogen");
+
+  ASSERT_EQ(progressRuns_.size(), 1u);
+  EXPECT_EQ(progressRuns_[0].Title, "Export Hydrogen drum kit");
+  EXPECT_FALSE(Exists(Path("out/gig")));
+  EXPECT_TRUE(FolderFiles(Path("out")).empty());
+  EXPECT_EQ(Status(), "Export Hydrogen drum kit was cancelled; nothing was written.");
+}
+
+}  // namespace
+}  // namespace zb6::test

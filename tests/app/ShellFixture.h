@@ -1,0 +1,55 @@
+#pragma once
+// The editor window with its menus (the shell) on Qt's offscreen platform, its settings cleared,
+// with two more ways out answered by the test: questions of several answers (Replace / Keep both
+// / Cancel), and the progress of work on a worker thread, whose reports are recorded and whose
+// Cancel the test presses at a chosen report, without timing.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "app/EditorShell.h"
+#include "platform/toolkit/ChoiceDialog.h"
+#include "platform/toolkit/ProgressDialog.h"
+
+namespace zb6::test {
+
+class ShellFixture : public EditorFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void OpenShell();
+  // Triggers a menu action by its name, as a click on it does.
+  void Trigger(const char* action);
+  std::string Status() const;
+  // Puts `name` of the folder `folder` (under the test's folder) into zone `zone` of pad `pad`,
+  // through the browser and "transfer", raising the zone count when needed.
+  void Transfer(const std::string& folder, const std::string& name, int pad, int zone);
+  // Types `text` into the group index of the pad shown.
+  void TypeGroup(const std::string& text);
+
+  std::unique_ptr<TEditorShell> shell_;
+
+  // The answers to the questions of several answers, in order; once they run out, the last
+  // button (Cancel).
+  std::deque<TChoiceAnswer> choiceAnswers_;
+  std::vector<TChoiceRequest> choices_;
+
+  // Each run of work behind a progress dialog, and every report of the work (done, total), in
+  // order. The work's thread has ended before the run returns, so the test reads them after.
+  std::vector<TProgressRequest> progressRuns_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> reports_;
+  // The report (1 for the first) at which the user presses Cancel; 0: never.
+  int cancelAtReport_ = 0;
+
+ private:
+  TChoicePresenter oldChoices_;
+  TProgressPresenter oldProgress_;
+};
+
+}  // namespace zb6::test
