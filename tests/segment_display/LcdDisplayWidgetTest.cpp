@@ -6,22 +6,14 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/toolkit/WinControl.h"
+#include "LcdTestPanel.h"
 #include "segment_display/LcdDisplay.h"
 
 namespace zb6 {
 namespace {
 
-// The smallest window control: a plain widget that holds other controls.
-class TTestPanel : public TWinControl {
- public:
-  TTestPanel() : TWinControl(nullptr, std::make_unique<QWidget>()) {}
-};
-
-TColor PixelAt(const QImage& image, int x, int y) {
-  const QColor c = image.pixelColor(x, y);
-  return RGB(c.red(), c.green(), c.blue());
-}
+using test::PixelAt;
+using test::TTestPanel;
 
 TEST(LcdDisplayWidget, ShowsTheNumberOnItsParent) {
   TTestPanel panel;

@@ -31,14 +31,24 @@ class TFormatTestFolder {
   const std::string& Root() const { return FRoot; }
   std::string Path(const std::string& relative) const { return FRoot + "/" + relative; }
 
-  // Writes `text` to the relative path, making its folders; "@ROOT@" stands for Root().
-  void Write(const std::string& relative, std::string text) const {
+  // "@ROOT@" in `text` stands for Root().
+  std::string Rooted(std::string text) const {
     for (std::size_t at = text.find("@ROOT@"); at != std::string::npos;
          at = text.find("@ROOT@", at))
       text.replace(at, 6, FRoot);
+    return text;
+  }
+  std::vector<std::string> Rooted(const std::vector<std::string>& lines) const {
+    std::vector<std::string> rooted;
+    for (const std::string& line : lines) rooted.push_back(Rooted(line));
+    return rooted;
+  }
+
+  // Writes `text` to the relative path, making its folders; "@ROOT@" stands for Root().
+  void Write(const std::string& relative, const std::string& text) const {
     const std::filesystem::path path = Path(relative);
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream(path, std::ios::binary) << Rooted(text);
   }
 
  private:

@@ -178,13 +178,7 @@ TEST_P(HydrogenImport, PadsZonesAndReport) {
   // The kit's folder stands for its drumkit.xml.
   const TImportResult result = ImportHydrogenKit(folder.Path("kit"));
   ExpectPads(result.Kit, c.Pads, folder);
-  std::vector<std::string> report;
-  for (std::string line : c.Report) {
-    if (const std::size_t at = line.find("@ROOT@"); at != std::string::npos)
-      line.replace(at, 6, folder.Root());
-    report.push_back(line);
-  }
-  ExpectReported(result.NotMapped, report);
+  ExpectReported(result.NotMapped, folder.Rooted(c.Report));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kits, HydrogenImport, testing::ValuesIn(Kits),

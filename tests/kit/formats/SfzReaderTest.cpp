@@ -235,13 +235,7 @@ TEST_P(SfzImport, PadsZonesAndReport) {
   for (const std::string& sample : c.Samples) folder.Write(sample, "");
   const TImportResult result = ImportSfz(folder.Path(c.Main));
   ExpectPads(result.Kit, c.Pads, folder);
-  std::vector<std::string> report;
-  for (std::string line : c.Report) {
-    if (const std::size_t at = line.find("@ROOT@"); at != std::string::npos)
-      line.replace(at, 6, folder.Root());
-    report.push_back(line);
-  }
-  ExpectReported(result.NotMapped, report);
+  ExpectReported(result.NotMapped, folder.Rooted(c.Report));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kits, SfzImport, testing::ValuesIn(Kits),
