@@ -76,7 +76,12 @@ TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
   BindHandlers();
   FDocument->AddListener([this](const TKitChange& change) { ShowKitChange(change); });
   FKitFileLabel = new QLabel(StatusBar());
+  // A message too long for the line is cut where the file name starts: keep a gap before the
+  // name, and the whole message as the line's tooltip.
+  FKitFileLabel->setContentsMargins(12, 0, 0, 0);
   StatusBar()->addPermanentWidget(FKitFileLabel);
+  QObject::connect(StatusBar(), &QStatusBar::messageChanged, StatusBar(),
+                   [bar = StatusBar()](const QString& message) { bar->setToolTip(message); });
   FPadNameTextColor = PadNameEdit->LineEdit()->palette().color(QPalette::Text);
   InstallDropTargets();
   auto* replay = new TReplayKeys([this] {

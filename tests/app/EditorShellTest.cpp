@@ -64,6 +64,8 @@ TEST_F(EditorShellTest, OpeningAKitFindsItsSamplesBesideItAndPadsPlayThem) {
   EXPECT_EQ(form_->PadButton(7)->Caption(), "closeHH");
   EXPECT_FALSE(form_->WorkChanged());
   EXPECT_EQ(Status(), "Opened " + Path("kits/rock.txt") + ".");
+  // A message cut short by the file name beside it can be read whole.
+  EXPECT_EQ(form_->StatusBar()->toolTip().toStdString(), Status());
 
   // The browser shows another folder with a namesake: the pad plays its own sample.
   ASSERT_EQ(form_->FileList1->Directory(), samples_);
