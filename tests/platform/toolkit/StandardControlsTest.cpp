@@ -343,20 +343,25 @@ class LimeGraphic : public TGraphicControl {
   }
 };
 
+// Absurd bounds as four plain numbers: a QRect would itself overflow on them.
+struct GivenBounds {
+  int left, top, width, height;
+};
+
 struct BoundsCase {
   const char* name;
-  QRect given;  // left, top, width, height as written
+  GivenBounds given;
   QRect kept;
 };
 
 class ControlBoundsTest : public ControlsTest, public ::testing::WithParamInterface<BoundsCase> {};
 
 TEST_P(ControlBoundsTest, AbsurdBoundsAreClampedForBothKindsOfControl) {
-  const QRect& given = GetParam().given;
+  const GivenBounds& given = GetParam().given;
   const QRect& kept = GetParam().kept;
   for (TControl* control : std::initializer_list<TControl*>{Place<TPanel>(0, 0, 10, 10),
                                                             Place<LimeGraphic>(0, 0, 10, 10)}) {
-    control->SetBounds(given.x(), given.y(), given.width(), given.height());
+    control->SetBounds(given.left, given.top, given.width, given.height);
     EXPECT_EQ(QRect(control->Left(), control->Top(), control->Width(), control->Height()), kept);
     EXPECT_EQ(control->Widget()->geometry(), kept);
   }
