@@ -34,6 +34,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 source scripts/test-services.sh
 zb6_start_test_services
 # The sanitised tests run several times slower: a longer timeout, and the sound server tests
-# stay alone as in the plain run.
+# stay alone as in the plain run. Left out besides the real program's smoke test: the test of
+# the application's last-resort handler, which throws through Qt's event delivery on purpose;
+# Qt's own frames are built without clean-ups, so the event's data leaks there, which no control
+# of ours does (each ends its handlers' exceptions before they reach Qt).
 ctest --test-dir "$build_dir" --output-on-failure --timeout 1200 -j "$(nproc)" \
-  -E '^ZB6_editor\.SmokeUnderXvfb$' "$@"
+  -E '^(ZB6_editor\.SmokeUnderXvfb|controls\.ApplicationTest\.AnExceptionFromAnEventIsShownAndTheLoopCarriesOn)$' "$@"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/WinControl.h"
 
 namespace zb6 {
@@ -109,17 +110,20 @@ class TGraphicControl::Surface : public QWidget {
   // Qt reports the second press of a double click here instead of as a press.
   void mouseDoubleClickEvent(QMouseEvent* event) override { Press(*event, ssDouble); }
 
+  // The mouse handlers run the user's actions: an exception they leave ends at the control, with
+  // the application's handler, and never unwinds through Qt's event delivery.
   void mouseMoveEvent(QMouseEvent* event) override {
     if (control_ == nullptr) return;
     const QPoint p = event->position().toPoint();
-    control_->MouseMove(ShiftStateOf(*event), p.x(), p.y());
+    RunEventHandler(control_, [&] { control_->MouseMove(ShiftStateOf(*event), p.x(), p.y()); });
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
     TMouseButton button;
     if (control_ == nullptr || !ButtonOf(*event, button)) return;
     const QPoint p = event->position().toPoint();
-    control_->MouseUp(button, ShiftStateOf(*event), p.x(), p.y());
+    RunEventHandler(control_,
+                    [&] { control_->MouseUp(button, ShiftStateOf(*event), p.x(), p.y()); });
   }
 
  private:
@@ -127,7 +131,8 @@ class TGraphicControl::Surface : public QWidget {
     TMouseButton button;
     if (control_ == nullptr || !ButtonOf(event, button)) return;
     const QPoint p = event.position().toPoint();
-    control_->MouseDown(button, ShiftStateOf(event) | extra, p.x(), p.y());
+    RunEventHandler(
+        control_, [&] { control_->MouseDown(button, ShiftStateOf(event) | extra, p.x(), p.y()); });
   }
 
   // What the parent shows under the control: its background colour.
