@@ -212,7 +212,7 @@ void TZb6EditorForm::CreateDesign() {
   SetBounds(115, 95, 597, 403);
   SetColor(clGray);
   SetFont(WindowFont());
-  SetIconLater(EditorIcon);
+  SetIcon(EditorIcon());
 
   const auto makeLabels = [this](TLabelParent where, TWinControl* parent) {
     for (const TLabelDesign& d : kLabels) {

@@ -4,14 +4,11 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QString>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "platform/toolkit/Application.h"
@@ -28,24 +25,6 @@ class TForm::Window : public QWidget {
   TForm* form = nullptr;
 
  protected:
-  // Installed on the platform window while an icon is pending: the first paint runs within the
-  // expose, so the icon drawn after it holds neither the window's mapping nor its first paint.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose) {
-      watched->removeEventFilter(this);
-      QTimer::singleShot(0, this, [this] {
-        if (form != nullptr) form->ApplyPendingIcon();
-      });
-    }
-    return QWidget::eventFilter(watched, event);
-  }
-
-  void showEvent(QShowEvent* event) override {
-    QWidget::showEvent(event);
-    if (form != nullptr && form->pendingIcon_ && windowHandle() != nullptr)
-      windowHandle()->installEventFilter(this);
-  }
-
   void closeEvent(QCloseEvent* event) override {
     bool mayClose = true;
     if (form != nullptr && form->OnCloseQuery) {
@@ -154,27 +133,9 @@ void TForm::SetColor(TColor color) {
   client_->update();
 }
 
-const QIcon& TForm::Icon() {
-  ApplyPendingIcon();
-  return icon_;
-}
-
 void TForm::SetIcon(const QIcon& icon) {
-  pendingIcon_ = nullptr;
   icon_ = icon;
   Widget()->setWindowIcon(icon);
-}
-
-void TForm::SetIconLater(std::function<QIcon()> make) {
-  pendingIcon_ = std::move(make);
-  if (QWindow* window = Widget()->windowHandle(); window != nullptr && window->isExposed())
-    ApplyPendingIcon();
-}
-
-void TForm::ApplyPendingIcon() {
-  if (!pendingIcon_) return;
-  const std::function<QIcon()> make = std::move(pendingIcon_);
-  SetIcon(make());
 }
 
 void TForm::SetFont(const TFont& font) {

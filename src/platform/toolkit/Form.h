@@ -46,12 +46,8 @@ class TForm : public TWinControl {
   // The client area's background; the menu bar and status line keep the desktop's look.
   void SetColor(TColor color) override;
 
-  // Draws a pending icon first (see SetIconLater).
-  const QIcon& Icon();
+  const QIcon& Icon() const { return icon_; }
   void SetIcon(const QIcon& icon);
-  // For an icon that takes a while to draw: drawn once the window has first been painted, so
-  // that the window does not appear later for it; until then the desktop shows its own.
-  void SetIconLater(std::function<QIcon()> make);
 
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);
@@ -73,13 +69,11 @@ class TForm : public TWinControl {
 
  private:
   class Window;
-  void ApplyPendingIcon();
   QWidget* client_ = nullptr;  // owned by the window's widget
   QMenuBar* menuBar_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
   std::string caption_;
   QIcon icon_;
-  std::function<QIcon()> pendingIcon_;
   TFont font_;
   bool created_ = false;
 };

@@ -7,15 +7,12 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
-#include <QWindow>
 #include <climits>
 #include <memory>
 #include <string>
@@ -406,44 +403,6 @@ TEST_F(ControlsTest, FormHasAFixedClientSizeAndAskedBeforeClosing) {
   form_->Close();
   EXPECT_FALSE(form_->Widget()->isVisible());
   EXPECT_EQ(asked, 2);
-}
-
-QIcon RedIcon() {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::red);
-  return QIcon(pixmap);
-}
-
-TEST_F(ControlsTest, FormDrawsALaterIconOnlyOnceTheWindowIsExposed) {
-  int drawn = 0;
-  bool exposedWhenDrawn = false;
-  form_->SetIconLater([&] {
-    ++drawn;
-    exposedWhenDrawn = form_->Widget()->windowHandle()->isExposed();
-    return RedIcon();
-  });
-  form_->Show();
-  EXPECT_EQ(drawn, 0) << "drawn before the window appeared";
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
-  QTRY_COMPARE(drawn, 1);
-  EXPECT_TRUE(exposedWhenDrawn);
-  EXPECT_EQ(form_->Widget()->windowIcon().pixmap(16, 16).toImage().pixel(8, 8), qRgb(255, 0, 0));
-  EXPECT_FALSE(form_->Icon().isNull());
-  EXPECT_EQ(drawn, 1);
-}
-
-TEST_F(ControlsTest, FormDrawsALaterIconAtOnceWhenAskedForIt) {
-  int drawn = 0;
-  form_->SetIconLater([&] {
-    ++drawn;
-    return RedIcon();
-  });
-  EXPECT_EQ(form_->Icon().pixmap(16, 16).toImage().pixel(8, 8), qRgb(255, 0, 0));
-  EXPECT_EQ(form_->Widget()->windowIcon().pixmap(16, 16).toImage().pixel(8, 8), qRgb(255, 0, 0));
-  form_->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(drawn, 1);
 }
 
 TEST_F(ControlsTest, FormRunsOnCreateOnce) {
