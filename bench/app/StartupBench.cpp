@@ -19,6 +19,7 @@
 // Every run is printed, then the medians and the editor/bare ratios.
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <signal.h>
@@ -43,10 +44,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The centre of the first item of the editor's file list, in its window: the list sits at
-// (8, 136) with 14-pixel items.
+// The centre of the first item of the editor's file list, in its designed client area: the list
+// sits at (8, 136) with 14-pixel items. The client area starts below the menu bar, whose height
+// depends on the font; ClientTop finds it.
 constexpr int kFirstFileX = 60;
 constexpr int kFirstFileY = 143;
+constexpr unsigned long kWindowGrey = 0x808080;
 
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -119,12 +122,32 @@ struct TRun {
   double PreviewArrivalMs = -1;
 };
 
+// The first row of the editor's designed client area: the first row of the window's grey at
+// x = 4, the client area's left edge, which the menu bar above it does not share. -1 if none.
+int ClientTop(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return -1;
+  XImage* column = XGetImage(display, window, 4, 0, 1, static_cast<unsigned>(attributes.height),
+                             AllPlanes, ZPixmap);
+  if (column == nullptr) return -1;
+  int top = -1;
+  for (int y = 0; y < attributes.height && top < 0; ++y)
+    if ((XGetPixel(column, 0, y) & 0xffffff) == kWindowGrey) top = y;
+  XDestroyImage(column);
+  return top;
+}
+
 // Clicks on the editor's first file and dates the first audible frame the server makes after it.
 bool MeasurePreview(TXDisplay& x, Window window, zb6::test::SinkRecorder& recorder, TRun& run) {
   int left = 0, top = 0;
   Window child = 0;
   XTranslateCoordinates(x.Get(), window, DefaultRootWindow(x.Get()), 0, 0, &left, &top, &child);
-  XTestFakeMotionEvent(x.Get(), -1, left + kFirstFileX, top + kFirstFileY, CurrentTime);
+  const int clientTop = ClientTop(x.Get(), window);
+  if (clientTop < 0) {
+    std::fprintf(stderr, "the editor's client area was not found\n");
+    return false;
+  }
+  XTestFakeMotionEvent(x.Get(), -1, left + kFirstFileX, top + clientTop + kFirstFileY, CurrentTime);
   XFlush(x.Get());
   std::this_thread::sleep_for(100ms);
   const std::size_t before = recorder.FrameCount();

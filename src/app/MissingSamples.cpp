@@ -13,8 +13,13 @@ int MissingSampleCount(const TKit& kit) {
 
 std::string MissingSamplesText(int missing) {
   if (missing == 0) return {};
-  return " " + std::to_string(missing) + (missing == 1 ? " sample is" : " samples are") +
-         " missing; File > Locate samples\u2026 can look for " + (missing == 1 ? "it." : "them.");
+  // Appended rather than "literal" + string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+  std::string text = " ";
+  text += std::to_string(missing);
+  text += missing == 1 ? " sample is" : " samples are";
+  text += " missing; File > Locate samples\u2026 can look for ";
+  text += missing == 1 ? "it." : "them.";
+  return text;
 }
 
 std::vector<std::string> MissingSavedSamples(const TKit& kit) {

@@ -123,12 +123,21 @@ class THydrogenParser {
                          std::max<std::ptrdiff_t>(node.offset_debug(), 0))));
   }
 
+  // The start of a refusal quoting the node's text: <name> holds "text
+  // Appended rather than "literal" + string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+  static std::string Holds(const pugi::xml_node& node) {
+    std::string text = "<";
+    text += LocalName(node);
+    text += "> holds \"";
+    text += TrimmedText(node);
+    return text;
+  }
+
   std::int64_t Integer(const pugi::xml_node& node, std::int64_t low, std::int64_t high) const {
     const std::optional<std::int64_t> value = ParseInteger(TrimmedText(node));
     if (!value || *value < low || *value > high)
-      Refuse(node, "<" + std::string(LocalName(node)) + "> holds \"" +
-                       std::string(TrimmedText(node)) + "\", not a whole number in " +
-                       std::to_string(low) + ".." + std::to_string(high));
+      Refuse(node, Holds(node) + "\", not a whole number in " + std::to_string(low) + ".." +
+                       std::to_string(high));
     return *value;
   }
 
@@ -137,8 +146,7 @@ class THydrogenParser {
     const std::optional<double> value = ParseReal(TrimmedText(node));
     // Kits written with single precision floats overshoot 1 by a rounding step.
     if (!value || *value < 0 || *value > 1.0001)
-      Refuse(node, "<" + std::string(LocalName(node)) + "> holds \"" +
-                       std::string(TrimmedText(node)) + "\", not a velocity from 0 to 1");
+      Refuse(node, Holds(node) + "\", not a velocity from 0 to 1");
     return *value;
   }
 
