@@ -1,6 +1,8 @@
 #include "app/CollectSamples.h"
 
 #include <exception>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "kit/KitSaveError.h"
@@ -71,6 +73,19 @@ std::string ProgressText(const TCollectPlan& plan) {
          " and the kit file into " + plan.Folder + "\u2026";
 }
 
+// Runs one step of the save; a failure is shown to the user and ends the save.
+bool RunSaveStep(const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const EKitSaveError& error) {
+    ShowErrorMessage(error.what());
+  } catch (const std::exception& error) {
+    ShowErrorMessage(std::string("Cannot save the kit with its samples: ") + error.what());
+  }
+  return false;
+}
+
 }  // namespace
 
 TCollectedKit CollectSamples(const TCollectRequest& request) {
@@ -80,15 +95,10 @@ TCollectedKit CollectSamples(const TCollectRequest& request) {
   // Every round answers at least one more source, so this ends; a numbered name can meet another
   // file of the folder and so ask again.
   for (;;) {
-    try {
-      plan = MakeCollectPlan(request.Kit, request.Folder, request.KitFileName, answers);
-    } catch (const EKitSaveError& error) {
-      ShowErrorMessage(error.what());
+    if (!RunSaveStep([&] {
+          plan = MakeCollectPlan(request.Kit, request.Folder, request.KitFileName, answers);
+        }))
       return result;
-    } catch (const std::exception& error) {
-      ShowErrorMessage(std::string("Cannot save the kit with its samples: ") + error.what());
-      return result;
-    }
     if (!plan.Missing.empty()) {
       std::vector<std::string> lines;
       for (const TMissingSample& missing : plan.Missing) lines.push_back(MissingLine(missing));
@@ -109,18 +119,13 @@ TCollectedKit CollectSamples(const TCollectRequest& request) {
     return result;
 
   TCollectOutcome outcome = TCollectOutcome::Cancelled;
-  try {
-    RunWithProgress({request.Title, ProgressText(plan)}, [&](const TProgressReport& report) {
-      outcome =
-          RunCollectPlan(plan, request.Texts.SampleDirectory, request.Texts.Copyright, report);
-    });
-  } catch (const EKitSaveError& error) {
-    ShowErrorMessage(error.what());
+  if (!RunSaveStep([&] {
+        RunWithProgress({request.Title, ProgressText(plan)}, [&](const TProgressReport& report) {
+          outcome =
+              RunCollectPlan(plan, request.Texts.SampleDirectory, request.Texts.Copyright, report);
+        });
+      }))
     return result;
-  } catch (const std::exception& error) {
-    ShowErrorMessage(std::string("Cannot save the kit with its samples: ") + error.what());
-    return result;
-  }
   result.Cancelled = outcome == TCollectOutcome::Cancelled;
   result.Saved = !result.Cancelled;
   return result;
