@@ -331,15 +331,21 @@ void TOverviewWindow::MeasureAgain() {
   for (const std::string& path : model_->KitPaths()) {
     std::shared_ptr<const TSampleAnalysis> known = cache.Known(path);
     // New, changed or gone: what the model shows of it no longer holds.
-    if (known != model_->AnalysisOf(path)) changed.emplace_back(path, known);
+    if (known != model_->AnalysisOf(path)) {
+      if (known && model_->IsMeasuring(path)) ++batchDone_;
+      changed.emplace_back(path, known);
+    }
     if (!known && !model_->IsMeasuring(path)) toMeasure.push_back(path);
   }
+  // A result the cache holds already may end the measuring before its own notice arrives: the
+  // progress follows in either case.
   model_->SetAnalyses(changed);
-  if (toMeasure.empty()) return;
-  if (model_->MeasuringCount() == 0) batchQueued_ = batchDone_ = 0;
-  for (const std::string& path : toMeasure) model_->SetMeasuring(path);
-  batchQueued_ += static_cast<int>(toMeasure.size());
-  analyser_->EnqueueAll(toMeasure);
+  if (!toMeasure.empty()) {
+    if (model_->MeasuringCount() == 0) batchQueued_ = batchDone_ = 0;
+    for (const std::string& path : toMeasure) model_->SetMeasuring(path);
+    batchQueued_ += static_cast<int>(toMeasure.size());
+    analyser_->EnqueueAll(toMeasure);
+  }
   ShowProgress();
 }
 

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OverviewFixture.h"
@@ -167,6 +170,29 @@ TEST_F(OverviewWindowTest, ShowsTheKitBeforeTheAnalysisEndsWithItsProgress) {
   WaitForAnalysis();
   EXPECT_EQ(CellLines(1, 2), (Lines{"kick_soft.wav", "0.50 s, 44.1 kHz, 16-bit, mono",
                                     "peak -18.0 dBFS, I -21.0 M -21.0 LUFS"}));
+  EXPECT_FALSE(Progress()->isVisibleTo(overview_.get()));
+}
+
+TEST_F(OverviewWindowTest, MeasuringAgainTakesWhatTheCacheHoldsAndEndsTheProgress) {
+  OpenWindow();
+  const std::string kick = Tone("kick.wav", -6);
+  const std::string soft = Tone("kick_soft.wav", -18);
+  SetPad(1, {kick, soft});
+  overview_ = std::make_unique<TOverviewWindow>(*form_);
+  ASSERT_TRUE(Progress()->isVisibleTo(overview_.get()));
+  // The workers finish while the window's event queue does not run: their notices wait there.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!form_->SampleCache().Known(kick) || !form_->SampleCache().Known(soft)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the samples were never measured";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  overview_->Action("measureAgain")->trigger();
+  EXPECT_EQ(overview_->MeasuringCount(), 0);
+  EXPECT_FALSE(Progress()->isVisibleTo(overview_.get())) << "the progress stayed on";
+  EXPECT_EQ(CellLines(1, 2)[1], "0.50 s, 44.1 kHz, 16-bit, mono");
+  // The late notices change nothing.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(overview_->MeasuringCount(), 0);
   EXPECT_FALSE(Progress()->isVisibleTo(overview_.get()));
 }
 
