@@ -3,9 +3,11 @@
 //   ZB6_editor [KIT_FILE]
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 #include <string>
+#include <string_view>
 
 #include "app/EditorShell.h"
 #include "app_info/AppInfo.h"
@@ -13,7 +15,40 @@
 #include "platform/sound/PlaySound.h"
 #include "platform/toolkit/Application.h"
 
+namespace {
+
+void DescribeCommandLine(QCommandLineParser& parser) {
+  parser.setApplicationDescription(
+      "Edits the drum kits of an 18-pad sample-playing drum instrument.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument("KIT_FILE", "A kit file to open.", "[KIT_FILE]");
+}
+
+// --help and --version answer on a terminal where no display is reachable too, so they are
+// given before the window's application object, which needs one, exists.
+bool AsksOnlyForText(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-h" || argument == "-?" || argument == "--help" || argument == "--help-all" ||
+        argument == "-v" || argument == "--version")
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AsksOnlyForText(argc, argv)) {
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationVersion(zb6::kAppVersion);
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(core);  // prints the text and ends the program
+    return 0;
+  }
+
   zb6::TApplication application(argc, argv);
   application.Initialize();
   application.SetTitle(zb6::kAppName);
@@ -22,11 +57,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(zb6::kAppId);
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Edits the drum kits of an 18-pad sample-playing drum instrument.");
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addPositionalArgument("KIT_FILE", "A kit file to open.", "[KIT_FILE]");
+  DescribeCommandLine(parser);
   parser.process(QCoreApplication::arguments());
 
   auto* form = application.CreateForm<zb6::TZb6EditorForm>();
