@@ -181,11 +181,13 @@ TEST_F(OverviewWindowTest, MeasuringAgainTakesWhatTheCacheHoldsAndEndsTheProgres
   overview_ = std::make_unique<TOverviewWindow>(*form_);
   ASSERT_TRUE(Progress()->isVisibleTo(overview_.get()));
   // The workers finish while the window's event queue does not run: their notices wait there.
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!form_->SampleCache().Known(kick) || !form_->SampleCache().Known(soft)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the samples were never measured";
+  const auto measured = [&] {
+    return form_->SampleCache().Known(kick) && form_->SampleCache().Known(soft);
+  };
+  // A bounded number of looks only ends a wait that would hang.
+  for (int look = 0; look < 6000 && !measured(); ++look)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  ASSERT_TRUE(measured()) << "the samples were never measured";
   overview_->Action("measureAgain")->trigger();
   EXPECT_EQ(overview_->MeasuringCount(), 0);
   EXPECT_FALSE(Progress()->isVisibleTo(overview_.get())) << "the progress stayed on";

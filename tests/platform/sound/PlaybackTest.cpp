@@ -38,12 +38,9 @@ constexpr int kRate = SinkRecorder::kRate;
 constexpr int kChannels = SinkRecorder::kChannels;
 constexpr float kAudible = 0.05f;                    // tones are written at amplitude 0.5
 constexpr std::size_t kMaxGapFrames = kRate / 1000;  // a dropout of 1 ms is a fault
-// A tone must arrive this close to its length: a cut tail (once 9-22 ms) shows.
-constexpr double kLengthTolerance = 0.003;
+// A tone must fill this close to its length of recorded frames: a cut tail (once 9-22 ms) shows.
+constexpr std::size_t kLengthToleranceFrames = kRate * 3 / 1000;
 
-double Seconds(std::size_t frames) {
-  return static_cast<double>(frames) / kRate;
-}
 std::size_t Frames(double seconds) {
   return static_cast<std::size_t>(seconds * kRate);
 }
@@ -159,6 +156,14 @@ class PlaybackTest : public testing::Test {
       if (h.tone == tone) frames += h.span.Frames();
     return frames;
   }
+  // The recording holds `tone` for as many frames as `seconds` of it make: a length counted in
+  // recorded frames, not timed.
+  static void ExpectRecordedLength(const std::vector<Heard>& heard, char tone, double seconds,
+                                   std::size_t toleranceFrames = kLengthToleranceFrames) {
+    EXPECT_NEAR(static_cast<double>(FramesOf(heard, tone)), static_cast<double>(Frames(seconds)),
+                static_cast<double>(toleranceFrames))
+        << "tone " << tone << " arrived cut or stretched";
+  }
   static test::Span SpanOf(const std::vector<Heard>& heard, char tone) {
     test::Span span;
     for (const Heard& h : heard) {
@@ -234,8 +239,7 @@ TEST_P(PlaybackFormatTest, WholeToneReachesTheServerBeforeTheCallReturns) {
   const std::vector<Heard> heard = HeardTones({{'t', 440.0}, {'m', 1500.0}});
   ASSERT_EQ(Order(heard), "tm") << Describe(heard)
                                 << "t: the tone, m: the marker; a repeated letter is a gap";
-  EXPECT_NEAR(Seconds(FramesOf(heard, 't')), kSeconds, kLengthTolerance)
-      << "the tone arrived cut or stretched";
+  ExpectRecordedLength(heard, 't', kSeconds);
   const test::Span span = SpanOf(heard, 't');
   ExpectTone(0, 440.0, span);
   ExpectTone(1, c.channels == 1 ? 440.0 : 660.0, span);
@@ -277,8 +281,7 @@ TEST_F(PlaybackTest, BackToBackSyncPlaysKeepEveryTail) {
 
   const std::vector<Heard> heard = HeardTones({{'a', 440.0}, {'b', 660.0}, {'c', 880.0}});
   ASSERT_EQ(Order(heard), "abc") << Describe(heard);
-  for (char tone : {'a', 'b', 'c'})
-    EXPECT_NEAR(Seconds(FramesOf(heard, tone)), 0.2, kLengthTolerance) << tone;
+  for (char tone : {'a', 'b', 'c'}) ExpectRecordedLength(heard, tone, 0.2);
 }
 
 TEST_F(PlaybackTest, BuiltInClickResourcePlays) {
@@ -286,7 +289,7 @@ TEST_F(PlaybackTest, BuiltInClickResourcePlays) {
   EXPECT_TRUE(RecordUntilSilence(0.05));
   const std::vector<Heard> heard = HeardTones({{'k', 1000.0}});
   ASSERT_EQ(Order(heard), "k") << Describe(heard);
-  EXPECT_NEAR(Seconds(FramesOf(heard, 'k')), 0.050, kLengthTolerance);
+  ExpectRecordedLength(heard, 'k', 0.050);
   ExpectTone(0, 1000.0, SpanOf(heard, 'k'));
 }
 
@@ -301,7 +304,7 @@ TEST_F(PlaybackTest, AsyncCallReturnsBeforeItsSoundEnds) {
     return samples.size() / kChannels > stopped + Frames(0.5);
   }));
   recorder_.Stop();
-  EXPECT_LT(Seconds(AudibleFrames(Recorded())), 0.9) << "the call waited for the whole sound";
+  EXPECT_LT(AudibleFrames(Recorded()), Frames(0.9)) << "the call waited for the whole sound";
 }
 
 TEST_F(PlaybackTest, AsyncSoundArrivesWhole) {
@@ -310,7 +313,7 @@ TEST_F(PlaybackTest, AsyncSoundArrivesWhole) {
   EXPECT_TRUE(RecordUntilSilence(1.0));
   const std::vector<Heard> heard = HeardTones({{'t', 523.0}});
   ASSERT_EQ(Order(heard), "t") << Describe(heard);
-  EXPECT_NEAR(Seconds(FramesOf(heard, 't')), 1.0, kLengthTolerance);
+  ExpectRecordedLength(heard, 't', 1.0);
   ExpectTone(0, 523.0, SpanOf(heard, 't'));
 }
 
@@ -324,7 +327,7 @@ TEST_F(PlaybackTest, AsyncMemoryImageMayBeFreedAsSoonAsTheCallReturns) {
   EXPECT_TRUE(RecordUntilSilence(0.3));
   const std::vector<Heard> heard = HeardTones({{'t', 440.0}});
   ASSERT_EQ(Order(heard), "t") << Describe(heard);
-  EXPECT_NEAR(Seconds(FramesOf(heard, 't')), 0.3, kLengthTolerance);
+  ExpectRecordedLength(heard, 't', 0.3);
   ExpectTone(0, 440.0, SpanOf(heard, 't'));
 }
 
@@ -339,9 +342,9 @@ TEST_F(PlaybackTest, NewCallCutsTheSoundThatPlays) {
   const std::vector<Heard> heard = HeardTones({{'a', 440.0}, {'b', 880.0}});
   ASSERT_EQ(Order(heard), "ab") << Describe(heard)
                                 << "the first sound went on under the second, or had a gap";
-  EXPECT_LT(Seconds(FramesOf(heard, 'a')), 4.5) << "the first sound was not cut";
+  EXPECT_LT(FramesOf(heard, 'a'), Frames(4.5)) << "the first sound was not cut";
   // Where b follows the cut without a pause, its start is known to a 5 ms window.
-  EXPECT_NEAR(Seconds(FramesOf(heard, 'b')), 0.2, 0.005 + kLengthTolerance);
+  ExpectRecordedLength(heard, 'b', 0.2, Frames(0.005) + kLengthToleranceFrames);
 }
 
 TEST_F(PlaybackTest, SyncPlayOnAnotherThreadEndsWhenANewCallStopsIt) {
@@ -354,7 +357,7 @@ TEST_F(PlaybackTest, SyncPlayOnAnotherThreadEndsWhenANewCallStopsIt) {
   ASSERT_EQ(play.wait_for(20s), std::future_status::ready) << "the synchronous play did not end";
   EXPECT_TRUE(play.get()) << "an interrupted play is not a failed one";
   ASSERT_TRUE(RecordUntilSilence(0.1));
-  EXPECT_LT(Seconds(AudibleFrames(Recorded())), 2.5) << "the sound was not cut";
+  EXPECT_LT(AudibleFrames(Recorded()), Frames(2.5)) << "the sound was not cut";
 }
 
 // The silence after the stop shows that the loop ended; waiting for it would hang otherwise.
@@ -412,7 +415,7 @@ TEST_F(PlaybackTest, PlayRightAfterPreparingInTheBackgroundIsWhole) {
   EXPECT_TRUE(RecordUntilSilence(0.05)) << "the click never arrived";
   const std::vector<Heard> heard = HeardTones({{'k', 1000.0}});
   ASSERT_EQ(Order(heard), "k") << Describe(heard);
-  EXPECT_NEAR(Seconds(FramesOf(heard, 'k')), 0.050, kLengthTolerance);
+  ExpectRecordedLength(heard, 'k', 0.050);
 }
 
 TEST_F(PlaybackTest, ProcessExitsCleanlyWhileTheOutputIsBeingPrepared) {
