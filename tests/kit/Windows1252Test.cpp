@@ -75,6 +75,20 @@ std::string Utf8Of(char32_t codePoint) {
   return out;
 }
 
+// One character through the C library's converter, from a fresh state; false where it refuses.
+bool ReferenceConvert(iconv_t converter, std::string in, std::string& out) {
+  char buffer[8];
+  char* inPointer = in.data();
+  char* outPointer = buffer;
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = sizeof buffer;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1))
+    return false;
+  out.assign(buffer, outPointer);
+  return true;
+}
+
 // The C library's converter as the reference, over the whole Basic Multilingual Plane.
 TEST(Windows1252Reference, AgreesWithTheCLibraryConverter) {
   iconv_t converter = iconv_open("WINDOWS-1252", "UTF-8");
@@ -84,20 +98,13 @@ TEST(Windows1252Reference, AgreesWithTheCLibraryConverter) {
   for (char32_t codePoint = 0; codePoint <= 0xFFFF; ++codePoint) {
     if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
     std::string in = Utf8Of(codePoint);
-    char out[8];
-    char* inPointer = in.data();
-    char* outPointer = out;
-    std::size_t inLeft = in.size();
-    std::size_t outLeft = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    const bool referenceOk = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) !=
-                             static_cast<std::size_t>(-1);
+    std::string reference;
+    const bool referenceOk = ReferenceConvert(converter, in, reference);
     const TWindows1252Result ours = Utf8ToWindows1252(in);
     ASSERT_EQ(ours.Ok(), referenceOk) << "U+" << std::hex << static_cast<unsigned>(codePoint);
     if (referenceOk) {
       ++representable;
-      ASSERT_EQ(ours.Bytes, std::string(out, outPointer))
-          << "U+" << std::hex << static_cast<unsigned>(codePoint);
+      ASSERT_EQ(ours.Bytes, reference) << "U+" << std::hex << static_cast<unsigned>(codePoint);
     }
   }
   iconv_close(converter);
@@ -170,18 +177,12 @@ TEST(Windows1252Reference, DecoderAgreesWithTheCLibraryConverter) {
     GTEST_SKIP() << "the C library has no Windows-1252 converter here";
   for (int value = 0; value <= 0xFF; ++value) {
     std::string in(1, static_cast<char>(value));
-    char out[8];
-    char* inPointer = in.data();
-    char* outPointer = out;
-    std::size_t inLeft = in.size();
-    std::size_t outLeft = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    const bool referenceOk = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) !=
-                             static_cast<std::size_t>(-1);
+    std::string reference;
+    const bool referenceOk = ReferenceConvert(converter, in, reference);
     const TWindows1252Result ours = Windows1252ToUtf8(in);
     ASSERT_EQ(ours.Ok(), referenceOk) << "byte " << value;
     if (referenceOk) {
-      EXPECT_EQ(ours.Bytes, std::string(out, outPointer)) << "byte " << value;
+      EXPECT_EQ(ours.Bytes, reference) << "byte " << value;
     }
   }
   iconv_close(converter);

@@ -83,8 +83,9 @@ void PlanIntoAFolderHoldingEverySample(benchmark::State& state) {
 }
 BENCHMARK(PlanIntoAFolderHoldingEverySample)->Unit(benchmark::kMillisecond);
 
-void RunCopyingEverySample(benchmark::State& state) {
-  TBenchKit bench(SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+// The whole run into an empty folder: WAV sources are copied, FLAC ones converted.
+void RunCollectingEverySample(benchmark::State& state, int format) {
+  TBenchKit bench(format);
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path target = bench.FreshTarget();
@@ -96,7 +97,10 @@ void RunCopyingEverySample(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(RunCopyingEverySample)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCollectingEverySample, CopyingEveryWav, SF_FORMAT_WAV | SF_FORMAT_PCM_16)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCollectingEverySample, ConvertingEveryFlac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16)
+    ->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same 72 files copied and synced one by one, under their own names.
 void PlainCopyOfEverySample(benchmark::State& state) {
@@ -119,21 +123,6 @@ void PlainCopyOfEverySample(benchmark::State& state) {
   }
 }
 BENCHMARK(PlainCopyOfEverySample)->Unit(benchmark::kMillisecond);
-
-void RunConvertingEveryFlac(benchmark::State& state) {
-  TBenchKit bench(SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
-  for (auto _ : state) {
-    state.PauseTiming();
-    const fs::path target = bench.FreshTarget();
-    const TCollectPlan plan = MakeCollectPlan(bench.Kit, target, "rock");
-    state.ResumeTiming();
-    RunCollectPlan(plan, "", "", {});
-    state.PauseTiming();
-    fs::remove_all(target);
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(RunConvertingEveryFlac)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zb6

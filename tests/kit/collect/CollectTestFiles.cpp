@@ -31,8 +31,11 @@ fs::path TTempTree::Folder(const std::string& name) const {
   return folder;
 }
 
-void WriteSample(const fs::path& path, int format, int channels, int rate,
-                 const std::vector<int>& samples) {
+namespace {
+
+template <class TSample>
+void WriteFrames(const fs::path& path, int format, int channels, int rate,
+                 const std::vector<TSample>& samples) {
   SndfileHandle file(path.string(), SFM_WRITE, format, channels, rate);
   if (file.rawHandle() == nullptr)
     throw std::runtime_error("cannot write " + path.string() + ": " + file.strError());
@@ -41,14 +44,16 @@ void WriteSample(const fs::path& path, int format, int channels, int rate,
     throw std::runtime_error("cannot write " + path.string() + ": " + file.strError());
 }
 
+}  // namespace
+
+void WriteSample(const fs::path& path, int format, int channels, int rate,
+                 const std::vector<int>& samples) {
+  WriteFrames(path, format, channels, rate, samples);
+}
+
 void WriteFloatSample(const fs::path& path, int format, int channels, int rate,
                       const std::vector<double>& samples) {
-  SndfileHandle file(path.string(), SFM_WRITE, format, channels, rate);
-  if (file.rawHandle() == nullptr)
-    throw std::runtime_error("cannot write " + path.string() + ": " + file.strError());
-  const auto frames = static_cast<sf_count_t>(samples.size()) / channels;
-  if (file.writef(samples.data(), frames) != frames)
-    throw std::runtime_error("cannot write " + path.string() + ": " + file.strError());
+  WriteFrames(path, format, channels, rate, samples);
 }
 
 void WriteWav(const fs::path& path, int seed) {
