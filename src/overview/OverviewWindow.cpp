@@ -321,14 +321,19 @@ void TOverviewWindow::KitChanged(int pad) {
   if (pad == 0) ShowTitle();
   model_->KitChanged(pad);
   ShowVelocityZone();
-  MeasureAgain();
+  // An edit changes no file on disk: only samples new to the window need a look.
+  Measure(model_->PathsToMeasure());
 }
 
 void TOverviewWindow::MeasureAgain() {
+  Measure(model_->KitPaths());
+}
+
+void TOverviewWindow::Measure(const std::vector<std::string>& paths) {
   TSampleAnalysisCache& cache = form_.SampleCache();
   TOverviewModel::TAnalyses changed;
   std::vector<std::string> toMeasure;
-  for (const std::string& path : model_->KitPaths()) {
+  for (const std::string& path : paths) {
     std::shared_ptr<const TSampleAnalysis> known = cache.Known(path);
     // New, changed or gone: what the model shows of it no longer holds.
     if (known != model_->AnalysisOf(path)) {

@@ -70,8 +70,8 @@ class TOverviewWindow : public QWidget {
   void OrderByLoudness(bool allPads);
 
   // Looks at every file the kit names again (one stat each) and measures those that are new or
-  // changed since they were measured. The window does it on every kit change and whenever it
-  // becomes active.
+  // changed since they were measured. The window does it whenever it becomes active; a kit
+  // change looks only at the samples new to the window.
   void MeasureAgain();
   // Files being measured, and those measured since the analyser was last idle.
   int MeasuringCount() const;
@@ -84,6 +84,9 @@ class TOverviewWindow : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // Takes what the cache knows of `paths` (its checks of size and time included) and measures
+  // the rest in the background.
+  void Measure(const std::vector<std::string>& paths);
   void BuildWindow();
   void PlaceBesideForm();
   void SaveGeometry();
