@@ -5,7 +5,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTimer>
 #include <string>
 #include <string_view>
 
@@ -65,10 +64,11 @@ int main(int argc, char** argv) {
   if (!parser.positionalArguments().isEmpty()) {
     // Once the window is up, so that a file that cannot be opened says why over it.
     const std::string kit = parser.positionalArguments().first().toStdString();
-    QTimer::singleShot(0, &shell, [&shell, kit] { shell.OpenKitUnasked(kit); });
+    form->AfterFirstPaint([&shell, kit] { shell.OpenKitUnasked(kit); });
   }
   // Once the window is up, start the audio system on the side, so that the first pad or file
-  // click plays at once instead of waiting for it.
-  QTimer::singleShot(0, [] { zb6::PrepareSoundOutput(); });
+  // click plays at once instead of waiting for it. Queued after the window's icon, whose drawing
+  // images are freed by then, so that the two do not add up in memory.
+  form->AfterFirstPaint([] { zb6::PrepareSoundOutput(); });
   return application.Run();
 }

@@ -212,7 +212,9 @@ void TZb6EditorForm::CreateDesign() {
   SetBounds(115, 95, 597, 403);
   SetColor(clGray);
   SetFont(WindowFont());
-  SetIcon(EditorIcon());
+  // Drawn at eight sizes up to 256 pixels, the icon takes longer than any control: the window
+  // appears without waiting for it, and the title bar gets it a moment later.
+  AfterFirstPaint([this] { SetIcon(EditorIcon()); });
 
   const auto makeLabels = [this](TLabelParent where, TWinControl* parent) {
     for (const TLabelDesign& d : kLabels) {

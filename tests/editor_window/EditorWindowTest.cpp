@@ -188,7 +188,10 @@ TEST_F(EditorWindow, IconIsAnOliveDomeOnATransparentSquare) {
   EXPECT_GT(qRed(centre), qBlue(centre) + 40);
   EXPECT_GT(qGreen(centre), qBlue(centre) + 40);
   OpenWindow();
+  // Set once the window has appeared. A bounded number of looks only ends a wait that would hang.
+  for (int look = 0; look < 1000 && form_->Icon().isNull(); ++look) QTest::qWait(5);
   EXPECT_FALSE(form_->Icon().isNull());
+  EXPECT_EQ(form_->Widget()->windowIcon().availableSizes().size(), kEditorIconSizes.size());
 }
 
 // The worked example of the kit file: pad 1 with one zone, pad 3 with two, pad 7 with one,

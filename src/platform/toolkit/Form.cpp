@@ -4,10 +4,13 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QString>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,8 +26,29 @@ class TForm::Window : public QWidget {
                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                              Qt::WindowCloseButtonHint) {}
   TForm* form = nullptr;
+  bool exposed = false;
+  std::vector<std::function<void()>> afterFirstPaint;
 
  protected:
+  // The native window exists from here on; its first exposure is what the tasks wait for. The
+  // widget's own paint would not do: a client area that covers it is painted instead.
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (!exposed && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed() && !exposed) {
+      exposed = true;
+      watched->removeEventFilter(this);
+      // Posted, so that they run once the window has handled this exposure: painted and shown.
+      for (auto& task : afterFirstPaint) QTimer::singleShot(0, this, std::move(task));
+      afterFirstPaint.clear();
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
   void closeEvent(QCloseEvent* event) override {
     bool mayClose = true;
     if (form != nullptr && form->OnCloseQuery) {
@@ -154,6 +178,15 @@ void TForm::Hide() {
 
 void TForm::Close() {
   Widget()->close();
+}
+
+void TForm::AfterFirstPaint(std::function<void()> task) {
+  auto* window = static_cast<Window*>(Widget());
+  if (window->exposed) {
+    QTimer::singleShot(0, window, std::move(task));
+  } else {
+    window->afterFirstPaint.push_back(std::move(task));
+  }
 }
 
 void TForm::DoCreate() {

@@ -57,6 +57,11 @@ class TForm : public TWinControl {
   // Asks OnCloseQuery, then closes the window; closing the main form ends the message loop.
   void Close();
 
+  // Runs `task` from the event loop once the window has been painted for the first time, or
+  // soon if it already has: for work that the window's first appearance need not wait for.
+  // Tasks run in the order given.
+  void AfterFirstPaint(std::function<void()> task);
+
   // Runs OnCreate, once: call it after the design has been applied and the handlers bound.
   void DoCreate();
 

@@ -421,6 +421,48 @@ TEST_F(ControlsTest, FormRunsOnCreateOnce) {
   EXPECT_EQ(created, 1);
 }
 
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(ControlsTest, FormRunsWhatWaitsForItsFirstPaintAfterIt) {
+  PaintCounter counter;
+  form_->ClientWidget()->installEventFilter(&counter);
+  std::vector<std::string> ran;
+  int paintsBeforeFirst = -1;
+  form_->AfterFirstPaint([&] {
+    paintsBeforeFirst = counter.paints;
+    ran.push_back("first");
+  });
+  form_->AfterFirstPaint([&] { ran.push_back("second"); });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran.empty()) << "ran before the window was shown";
+
+  form_->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
+  // A bounded number of looks only ends a wait that would hang.
+  for (int look = 0; look < 1000 && ran.size() < 2; ++look) QTest::qWait(5);
+  ASSERT_EQ(ran.size(), 2U);
+  EXPECT_EQ(ran[0], "first");
+  EXPECT_EQ(ran[1], "second");
+  EXPECT_GE(paintsBeforeFirst, 1);
+
+  // Once painted, a task still runs from the event loop rather than inside the call.
+  form_->AfterFirstPaint([&] { ran.push_back("late"); });
+  EXPECT_EQ(ran.size(), 2U);
+  for (int look = 0; look < 1000 && ran.size() < 3; ++look) QTest::qWait(5);
+  ASSERT_EQ(ran.size(), 3U);
+  EXPECT_EQ(ran[2], "late");
+}
+
 TEST_F(ControlsTest, FormTabOrderFollowsTabOrderAndVisitsContainersInPlace) {
   // Placed in a scrambled order; the numbers give the order the keyboard must follow.
   auto* last = Place<TEdit>(0, 200, 50, 20);
