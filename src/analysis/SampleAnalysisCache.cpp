@@ -92,4 +92,15 @@ std::shared_ptr<const TSampleAnalysis> TSampleAnalysisCache::Known(const std::st
   return found->second.Analysis;
 }
 
+bool TSampleAnalysisCache::StillHolds(
+    const std::string& path, const std::shared_ptr<const TSampleAnalysis>& analysis) const {
+  TStamp stamp;
+  if (!StampOf(path, stamp)) return !analysis->Facts.Ok();
+  if (!Lasting(analysis->Facts)) return true;
+  std::lock_guard lock(mutex_);
+  const auto found = entries_.find(path);
+  return found != entries_.end() && found->second.Stamp == stamp &&
+         found->second.Analysis == analysis;
+}
+
 }  // namespace zb6

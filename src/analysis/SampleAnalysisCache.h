@@ -40,6 +40,11 @@ class TSampleAnalysisCache {
   std::shared_ptr<const TSampleAnalysis> Analysis(const std::string& path);
   // The full analysis only if one is up to date; null otherwise. Never decodes: one stat.
   std::shared_ptr<const TSampleAnalysis> Known(const std::string& path) const;
+  // Whether `analysis`, made of `path`, still describes the file: false once the file has
+  // changed or gone since, or a later analysis of it has been kept instead. A refusal that cannot
+  // be dated (the file is missing, or cannot be read) counts as holding. Never decodes: one stat.
+  bool StillHolds(const std::string& path,
+                  const std::shared_ptr<const TSampleAnalysis>& analysis) const;
 
  private:
   struct TStamp {

@@ -360,6 +360,13 @@ int TOverviewWindow::MeasuringCount() const {
 
 void TOverviewWindow::Analysed(const std::string& path,
                                std::shared_ptr<const TSampleAnalysis> analysis) {
+  // Made before the file last changed: an earlier measuring's notice can arrive after the file
+  // has been changed and asked about again. It is never shown; if the file is being waited for,
+  // it is measured as it is now.
+  if (!form_.SampleCache().StillHolds(path, analysis)) {
+    if (model_->IsMeasuring(path)) analyser_->Enqueue(path);
+    return;
+  }
   if (model_->IsMeasuring(path)) ++batchDone_;
   model_->SetAnalysis(path, std::move(analysis));
   ShowProgress();

@@ -136,6 +136,31 @@ TEST_F(SampleAnalysisCacheTest, RemovedFileIsMissingNotRememberedFromBefore) {
   EXPECT_EQ(analyses_, 3);
 }
 
+// What a window does with a notice that arrives late: it must not show an older take's values
+// for the file as it is now.
+TEST_F(SampleAnalysisCacheTest, AnAnalysisHoldsUntilTheFileChangesOrGoes) {
+  const std::string path = Write("kick.wav", -6);
+  const auto first = cache_.Analysis(path);
+  EXPECT_TRUE(cache_.StillHolds(path, first));
+  Touch(path);
+  EXPECT_FALSE(cache_.StillHolds(path, first)) << "the file changed since";
+  const auto second = cache_.Analysis(path);
+  EXPECT_TRUE(cache_.StillHolds(path, second));
+  EXPECT_FALSE(cache_.StillHolds(path, first)) << "a later analysis is kept";
+
+  std::filesystem::remove(path);
+  EXPECT_FALSE(cache_.StillHolds(path, second)) << "the file is gone";
+  const auto missing = cache_.Analysis(path);
+  EXPECT_TRUE(cache_.StillHolds(path, missing));
+
+  const std::string text = (folder_ / "text.wav").string();
+  test::WriteBytes(text, {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+  const auto refused = cache_.Analysis(text);
+  EXPECT_TRUE(cache_.StillHolds(text, refused));
+  Touch(text);
+  EXPECT_FALSE(cache_.StillHolds(text, refused)) << "a refusal holds only for the file it saw";
+}
+
 TEST_F(SampleAnalysisCacheTest, ThreadsAskingAtOnceAllGetTheValues) {
   std::vector<std::string> paths;
   for (int i = 0; i < 8; ++i) paths.push_back(Write(std::to_string(i) + ".wav", -6 - i, 0.2));
