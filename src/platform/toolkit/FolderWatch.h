@@ -4,10 +4,9 @@
 // restarts a short wait, and the report comes when the changes have stopped for that long, or
 // at the latest kMaxBurstMs after the first, so a stream that never stops still shows.
 //
-// The folder above is watched as well, from the event loop's next turn, but only for the folder's
-// own removal or renaming: the system does not report the removal of a folder that is some
-// process's current folder (as the file list makes the folder it shows) until that process
-// leaves it.
+// The folder above is watched as well, but only for the folder's own removal or renaming: the
+// system does not report the removal of a folder that is some process's current folder (as the
+// file list makes the folder it shows) until that process leaves it.
 
 #include <QElapsedTimer>
 #include <functional>
@@ -40,12 +39,10 @@ class TFolderWatch {
 
  private:
   void Changed();
-  void WatchParent();
 
   std::function<void()> changed_;
   std::unique_ptr<QFileSystemWatcher> watcher_;
   std::unique_ptr<QTimer> settle_;
-  std::unique_ptr<QTimer> parentDue_;
   QElapsedTimer burst_;
   std::string directory_;
 };
