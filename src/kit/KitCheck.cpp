@@ -21,13 +21,7 @@ struct TFormat {
 };
 
 std::string FormatText(const TFormat& format) {
-  std::string text = std::to_string(format.SampleRate) + " Hz, ";
-  if (format.Channels == 1)
-    text += "mono";
-  else if (format.Channels == 2)
-    text += "stereo";
-  else
-    text += std::to_string(format.Channels) + " channels";
+  std::string text = std::to_string(format.SampleRate) + " Hz, " + ChannelsText(format.Channels);
   if (format.BitDepth == 0)
     text += ", compressed";
   else

@@ -23,4 +23,11 @@ struct TSampleFacts {
   friend bool operator==(const TSampleFacts&, const TSampleFacts&) = default;
 };
 
+// A channel count as a musician reads it: "mono", "stereo", "4 channels".
+inline std::string ChannelsText(int channels) {
+  if (channels == 1) return "mono";
+  if (channels == 2) return "stereo";
+  return std::to_string(channels) + " channels";
+}
+
 }  // namespace zb6

@@ -35,13 +35,7 @@ std::string FormatText(const TSampleFacts& facts) {
     text += "compressed";
   else
     text += std::to_string(facts.BitDepth) + "-bit" + (facts.Float ? " float" : "");
-  text += ", ";
-  if (facts.Channels == 1)
-    text += "mono";
-  else if (facts.Channels == 2)
-    text += "stereo";
-  else
-    text += std::to_string(facts.Channels) + " channels";
+  text += ", " + ChannelsText(facts.Channels);
   return text;
 }
 
