@@ -364,12 +364,15 @@ class TReadFile {
   int FFd;
 };
 
+std::string TooLargeText(std::uintmax_t size) {
+  return "the file has " + std::to_string(size) + " bytes; a kit file has at most " +
+         std::to_string(KitFileSizeLimit) + " (1 MiB)";
+}
+
 }  // namespace
 
 TKitFileContents ReadKitFileText(std::string_view bytes) {
-  if (bytes.size() > KitFileSizeLimit)
-    throw EKitReadError("the file has " + std::to_string(bytes.size()) +
-                        " bytes; a kit file has at most 1048576 (1 MiB)");
+  if (bytes.size() > KitFileSizeLimit) throw EKitReadError(TooLargeText(bytes.size()));
   TKitFileContents result;
   result.Kit.DefaultFill();
   TLines lines(bytes);
@@ -415,6 +418,9 @@ TKitFileContents ReadKitFile(const std::string& path) {
   if (::fstat(file.Fd(), &status) != 0) fail(std::strerror(errno));
   if (S_ISDIR(status.st_mode)) fail(std::strerror(EISDIR));
   if (!S_ISREG(status.st_mode)) fail("it is not a regular file");
+  // Reading stops one block past the limit, so only the header knows a large file's size.
+  if (status.st_size > static_cast<off_t>(KitFileSizeLimit))
+    fail(TooLargeText(static_cast<std::uintmax_t>(status.st_size)));
 
   std::string bytes;
   char buffer[65536];
@@ -428,6 +434,10 @@ TKitFileContents ReadKitFile(const std::string& path) {
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
+  // Grown since the header was read: what was read is not its size.
+  if (bytes.size() > KitFileSizeLimit)
+    fail("the file has more than " + std::to_string(KitFileSizeLimit) +
+         " bytes; a kit file has at most " + std::to_string(KitFileSizeLimit) + " (1 MiB)");
   try {
     return ReadKitFileText(bytes);
   } catch (const EKitReadError& error) {

@@ -552,6 +552,14 @@ TEST_F(KitFileReadFromDisk, RefusalsNameTheFile) {
             prefix +
                 "/big.txt\": the file has 1048577 bytes; a kit file has at most 1048576 (1 "
                 "MiB)");
+
+  // Far past the limit the message still gives the file's own size, not what was read of it.
+  { std::ofstream(Folder / "huge.txt") << "vst samples,\n"; }
+  fs::resize_file(Folder / "huge.txt", 100'000'000);
+  EXPECT_EQ(Refusal(Folder / "huge.txt"),
+            prefix +
+                "/huge.txt\": the file has 100000000 bytes; a kit file has at most 1048576 (1 "
+                "MiB)");
 }
 
 TEST_F(KitFileReadFromDisk, ALineProblemKeepsItsLine) {
