@@ -32,6 +32,9 @@ bool TSampleAnalysisCache::StampOf(const std::string& path, TStamp& stamp) {
   if (::stat(path.c_str(), &status) != 0) return false;
   stamp.Size = static_cast<std::uintmax_t>(status.st_size);
   stamp.ModifiedNs = std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
+  stamp.ChangedNs = std::int64_t{status.st_ctim.tv_sec} * 1'000'000'000 + status.st_ctim.tv_nsec;
+  stamp.Device = status.st_dev;
+  stamp.Inode = status.st_ino;
   return true;
 }
 

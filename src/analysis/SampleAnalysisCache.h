@@ -1,8 +1,8 @@
 #pragma once
 // Measurements of sample files kept for as long as each file stays as it was: same path, same
-// size, same modification time. The header probe and the full analysis share it, so the kit
-// check reads rates and depths from an analysis the overview already made, and a file is decoded
-// once for both.
+// size, same modification and status change times, same inode. The header probe and the full
+// analysis share it, so the kit check reads rates and depths from an analysis the overview
+// already made, and a file is decoded once for both.
 
 #include <cstdint>
 #include <functional>
@@ -47,9 +47,14 @@ class TSampleAnalysisCache {
                   const std::shared_ptr<const TSampleAnalysis>& analysis) const;
 
  private:
+  // Size and modification time for the content; the status change time and the inode for what
+  // they miss: permissions taken away, or another file moved onto the name.
   struct TStamp {
     std::uintmax_t Size = 0;
     std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
+    std::uintmax_t Device = 0;
+    std::uintmax_t Inode = 0;
     friend bool operator==(const TStamp&, const TStamp&) = default;
   };
   struct TEntry {

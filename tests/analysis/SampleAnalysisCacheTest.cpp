@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <thread>
 
 #include "SampleFiles.h"
@@ -89,6 +91,43 @@ TEST_F(SampleAnalysisCacheTest, FileOfAnotherSizeIsMeasuredAgain) {
   std::filesystem::last_write_time(path, modified);
   EXPECT_DOUBLE_EQ(cache_.Analysis(path)->Seconds, 1.0);
   EXPECT_EQ(analyses_, 2);
+}
+
+// Neither size nor modification time changes when a file's permissions do, or when another
+// file of the same size and time is moved onto its name; the kit check must see both.
+TEST_F(SampleAnalysisCacheTest, FileWithNewPermissionsOrAnotherFileUnderItsNameIsMeasuredAgain) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const std::string& path)> Change;
+  };
+  const std::vector<TCase> cases = {
+      {"permissions",
+       [](const std::string& path) {
+         std::filesystem::permissions(path, std::filesystem::perms::none);
+       }},
+      {"another file",
+       [this](const std::string& path) {
+         const auto modified = std::filesystem::last_write_time(path);
+         const std::string other = Write("other.wav", -6);
+         std::filesystem::last_write_time(other, modified);
+         std::filesystem::rename(other, path);
+       }},
+  };
+  for (const TCase& change : cases) {
+    SCOPED_TRACE(change.Name);
+    const std::string path = Write("kick.wav", -6);
+    const auto first = cache_.Analysis(path);
+    const int analyses = analyses_;
+    const int probes = probes_;
+    change.Change(path);
+    EXPECT_EQ(cache_.Known(path), nullptr);
+    EXPECT_FALSE(cache_.StillHolds(path, first));
+    cache_.Facts(path);
+    EXPECT_EQ(probes_, probes + 1);
+    cache_.Analysis(path);
+    EXPECT_EQ(analyses_, analyses + 1);
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(SampleAnalysisCacheTest, AnalysedFileNeedsNoProbe) {
