@@ -65,7 +65,8 @@ struct TMissingSample {
   int Zone = 0;
   std::string FileName;
   std::string Path;
-  // "missing", "not a regular file", "not an audio file libsndfile reads", ...
+  // "missing", "not a regular file", "unreadable: Permission denied", "not an audio file
+  // libsndfile reads", ...
   std::string Problem;
 };
 
@@ -92,7 +93,8 @@ struct TCollectPlan {
 
 // Plans saving `kit` into `folder` as the kit file `kitFileName` (a bare name; ".txt" is added
 // unless it ends so). Reads the folder's listing, the sources' headers, and the bytes of files
-// that might be the same; writes nothing. Distinct files that want one name (compared without
+// that might be the same; writes nothing, except to put right what an interrupted run left in
+// the folder (see RunCollectPlan), which the notes then tell first. Distinct files that want one name (compared without
 // regard to case) are numbered in the order of the kit file's records; a file used by several
 // zones is one file; two sources of one name and the same bytes are one file too. Throws
 // EKitSaveError when the folder cannot be read or the kit file name is no bare file name.

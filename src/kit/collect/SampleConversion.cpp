@@ -1,5 +1,6 @@
 #include "kit/collect/SampleConversion.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -128,7 +129,13 @@ void Quantise(const double* in, int* out, std::size_t count, int bitDepth) {
 
 TSampleProbe ProbeCollectSource(const std::string& path) {
   TSampleProbe probe;
-  SndfileHandle file(path);
+  // Opened here, so that a file the user may not read says so instead of "not audio".
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    probe.Problem = std::string("unreadable: ") + std::strerror(errno);
+    return probe;
+  }
+  SndfileHandle file(fd, true);
   if (file.rawHandle() == nullptr) {
     probe.Problem = "not an audio file libsndfile reads";
     return probe;

@@ -262,5 +262,21 @@ TEST_F(SampleConversionFiles, WhatIsNoSampleIsSaid) {
   }
 }
 
+// Root reads whatever the mode says, so as root the file is opened as the user nobody.
+TEST_F(SampleConversionFiles, AnUnreadableFileSaysWhyItCannotBeOpened) {
+  const test::fs::path path = Tree.Root() / "locked.wav";
+  test::WriteSample(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, {1, 2, 3});
+  test::fs::permissions(path, test::fs::perms::none);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::seteuid(65534), 0);
+  }
+  const TSampleProbe probe = ProbeCollectSource(path.string());
+  if (root) {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
+  EXPECT_EQ(probe.Problem, "unreadable: Permission denied");
+}
+
 }  // namespace
 }  // namespace zb6
