@@ -73,6 +73,8 @@ cp "$out"/sound/* "$out/conversion/"
 # Analysis: the same sounds, plus one long enough for whole 400 ms loudness blocks.
 cp "$out"/sound/* "$out/analysis/"
 sox -n -r 8000 -c 2 -b 16 "$out/analysis/long.wav" synth 0.5 sine 1000
+# A well-formed file at a rate the loudness measure once wrote past its buffer for.
+cp "$(dirname "${BASH_SOURCE[0]}")/../tests/analysis/data/rate-17hz.wav" "$out/analysis/"
 # SFZ: inheritance through every header, #define, #include (after a NUL, the included file),
 # note names, round robins, choke groups, comments, and paths with "\\" and "..".
 cat > "$out/sfz/drums.sfz" <<'SFZ'

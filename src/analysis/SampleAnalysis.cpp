@@ -177,6 +177,7 @@ TSampleAnalysis AnalyseSample(const std::string& path, int thumbnailColumns) {
 TSampleAnalysis AnalyseSound(SoundSource& source, int thumbnailColumns) {
   TSampleAnalysis result;
   result.Facts = FactsOf(source);
+  if (!result.Facts.Ok()) return result;
   const int channels = source.Channels();
   const std::int64_t frames = source.Frames();
 

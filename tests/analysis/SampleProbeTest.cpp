@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFormatCase{"WavFloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 2, 2205, 32, true},
         TFormatCase{"WavDouble", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 48000, 1, 4800, 64, true},
         TFormatCase{"WavUnsigned8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, 1103, 8, false},
+        TFormatCase{"WavAtTheLowestRate", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000, 1, 100, 16,
+                    false},
         TFormatCase{"WavMuLaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 800, 8, false},
         // Whole ADPCM blocks of 4089 frames.
         TFormatCase{"WavImaAdpcmHasNoDepth", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 44100, 1, 8178, 0,
@@ -157,6 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
                        test::WriteBytes(path, bytes);
                      },
                      "not an audio file"},
+        // 64 well-formed bytes at 17 Hz: libebur128 1.2.6 wrote past its buffer measuring it.
+        TRefusalCase{"SeventeenHertz",
+                     [](auto&, auto& path) {
+                       std::filesystem::copy_file(ZB6_RATE_17HZ_WAV, path);
+                     },
+                     "sampled at 17 Hz; the editor takes samples of 1000 to 1536000 Hz"},
+        TRefusalCase{"JustBelowTheLowestRate",
+                     [](auto&, auto& path) {
+                       ASSERT_EQ(test::WriteFrames(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 999, 1,
+                                                   std::vector<float>(100, 0.5f)),
+                                 "");
+                     },
+                     "sampled at 999 Hz; the editor takes samples of 1000 to 1536000 Hz"},
         TRefusalCase{"Text",
                      [](auto&, auto& path) {
                        const std::string text = "kick1,35,0,1,kick.wav\r\n";
