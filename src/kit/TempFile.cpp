@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <random>
+#include <string>
 #include <system_error>
 
 namespace zb6 {
@@ -37,6 +38,32 @@ TTempFile::TTempFile(const std::string& target) {
     error = errno;
   }
   throw std::system_error(error, std::generic_category());
+}
+
+std::unique_ptr<TTempFile> TTempFile::Unnamed(const std::string& folder,
+                                              const std::string& fallbackPath) {
+  std::unique_ptr<TTempFile> file(new TTempFile);
+  file->FFd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (file->FFd >= 0) return file;
+  // EISDIR or EOPNOTSUPP: a kernel or file system without unnamed files.
+  if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
+    throw std::system_error(errno, std::generic_category());
+  file->FFd = ::open(fallbackPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (file->FFd < 0) throw std::system_error(errno, std::generic_category());
+  file->FPath = fallbackPath;
+  return file;
+}
+
+int TTempFile::LinkAs(const std::string& path) {
+  if (!FPath.empty()) return FPath == path ? 0 : EEXIST;
+  const std::string self = "/proc/self/fd/" + std::to_string(FFd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+      // Without /proc, a privileged process may still name the descriptor itself.
+      (errno != ENOENT ||
+       ::linkat(FFd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0))
+    return errno;
+  FPath = path;
+  return 0;
 }
 
 TTempFile::~TTempFile() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,15 @@ class TTempFile {
  public:
   // Throws std::system_error with the errno of the failed create.
   explicit TTempFile(const std::string& target);
+
+  // A file in `folder` that has no name until LinkAs gives it one (O_TMPFILE), so that a process
+  // killed while writing it leaves nothing behind; where the file system has no such files, one
+  // created at `fallbackPath` (exclusive create). Throws std::system_error as above.
+  static std::unique_ptr<TTempFile> Unnamed(const std::string& folder,
+                                            const std::string& fallbackPath);
+  // Gives the file the name `path`, which must not exist yet (a file made at that name by
+  // Unnamed has it already). Returns 0 or the errno of the failure.
+  int LinkAs(const std::string& path);
 
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
@@ -35,6 +45,8 @@ class TTempFile {
   void Keep() { FPath.clear(); }
 
  private:
+  TTempFile() = default;
+
   int FFd = -1;
   std::string FPath;
 };

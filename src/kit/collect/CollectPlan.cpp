@@ -16,6 +16,7 @@
 #include "kit/KitFileName.h"
 #include "kit/KitFileText.h"
 #include "kit/KitSaveError.h"
+#include "kit/collect/CollectJournal.h"
 #include "kit/collect/CollectSupport.h"
 #include "kit/collect/FileDescriptor.h"
 #include "kit/collect/SampleConversion.h"
@@ -119,6 +120,7 @@ class TPlanner {
       FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(errno));
     if (!S_ISDIR(status.st_mode))
       FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(ENOTDIR));
+    FRecovered = RecoverInterruptedCollect(folder);
     FListing = FolderListing(folder);
     FKitKey = FoldedSampleName(BaseOf(FPlan.KitPath));
     FPlan.KitFileExists = ::lstat(FPlan.KitPath.c_str(), &status) == 0;
@@ -140,6 +142,10 @@ class TPlanner {
     for (TSource& source : FSources)
       if (source.File.TargetName.empty()) Name(source);
     Finish(leftOut);
+    std::vector<std::string> notes;
+    for (const std::string& recovered : FRecovered)
+      notes.push_back("An interrupted save into this folder was put right: " + recovered + ".");
+    FPlan.Notes.insert(FPlan.Notes.begin(), notes.begin(), notes.end());
     return std::move(FPlan);
   }
 
@@ -292,6 +298,7 @@ class TPlanner {
   const TConflictAnswers& FAnswers;
   TCollectPlan FPlan;
   std::map<std::string, std::vector<std::string>> FListing;
+  std::vector<std::string> FRecovered;
   std::optional<std::string> FKitKey;
   std::vector<TSource> FSources;
   // Names taken in the folder, by folded name: the index in FSources of the source holding it.

@@ -16,6 +16,7 @@
 #include "kit/KitFileText.h"
 #include "kit/KitSaveError.h"
 #include "kit/TempFile.h"
+#include "kit/collect/CollectJournal.h"
 #include "kit/collect/CollectSupport.h"
 #include "kit/collect/FileDescriptor.h"
 #include "kit/collect/SampleConversion.h"
@@ -68,9 +69,12 @@ class TFolderJournal {
   }
 
   // The run succeeded: what was put aside goes.
-  void Commit() {
-    for (const TStep& step : FSteps)
-      if (!step.Aside.empty()) ::unlink(step.Aside.c_str());
+  void Commit(const TCollectStepHook& beforeStep) {
+    for (const TStep& step : FSteps) {
+      if (step.Aside.empty()) continue;
+      if (beforeStep) beforeStep("remove the previous " + step.Path);
+      ::unlink(step.Aside.c_str());
+    }
     FSteps.clear();
   }
 
@@ -92,7 +96,8 @@ class TCollectRun {
     for (const TCollectFile& file : FPlan.Files) {
       if (file.Step != TCollectStep::Copy && file.Step != TCollectStep::Replace) continue;
       const std::string target = Joined(FPlan.Folder, file.TargetName);
-      std::unique_ptr<TTempFile> temp = TempBeside(target);
+      const std::string waiting = Joined(FPlan.Folder, CollectNewName(file.TargetName));
+      std::unique_ptr<TTempFile> temp = UnnamedIn(waiting);
       const std::string what = (file.Convert ? "converting " : "copying ") + Quoted(file.Source) +
                                " to " + Quoted(target) + " failed: ";
       if (file.Convert)
@@ -101,6 +106,8 @@ class TCollectRun {
         Copy(file, *temp, what);
       if (FDisk.Sync(temp->Fd()) != 0)
         FailCollect(what + "flushing to disk: " + std::strerror(errno));
+      if (const int error = temp->LinkAs(waiting); error != 0)
+        FailCollect(what + "naming the copy " + Quoted(waiting) + ": " + std::strerror(error));
       if (const int error = temp->Close(); error != 0)
         FailCollect(what + "closing: " + std::strerror(error));
       FDone += file.Bytes;
@@ -109,21 +116,40 @@ class TCollectRun {
     Report(FTotal);
   }
 
-  // Renames the copies into place, putting replaced files aside.
-  void PlaceCopies(TFolderJournal& journal) {
+  // Writes the journal that lets the next plan undo or finish a run stopped from here on.
+  void WriteJournal(const TCollectStepHook& beforeStep) {
+    TCollectJournal journal;
+    journal.KitName = FPlan.KitPath.substr(FPlan.KitPath.rfind('/') + 1);
+    struct stat status {};
+    if (::stat(FPlan.KitPath.c_str(), &status) == 0) journal.KitInode = status.st_ino;
     for (const TStaged& staged : FStaged) {
-      const std::string target = Joined(FPlan.Folder, staged.File->TargetName);
+      TCollectJournal::TEntry entry{.Name = staged.File->TargetName};
+      if (staged.File->Step == TCollectStep::Replace &&
+          ::lstat(Joined(FPlan.Folder, entry.Name).c_str(), &status) == 0)
+        entry.OldInode = status.st_ino;
+      if (::lstat(staged.Temp->Path().c_str(), &status) == 0) entry.NewInode = status.st_ino;
+      journal.Entries.push_back(std::move(entry));
+    }
+    Before(beforeStep, "write the journal");
+    if (const int error = WriteCollectJournal(FPlan.Folder, journal, FDisk); error != 0)
+      FailCollect("cannot write in the folder " + Quoted(FPlan.Folder) + ": " +
+                  std::strerror(error));
+  }
+
+  // Gives each copy its name. A file it replaces keeps its name throughout: the two are swapped,
+  // and the previous file stays under the hidden name until the kit file is saved.
+  void PlaceCopies(TFolderJournal& journal, const TCollectStepHook& beforeStep) {
+    for (const TStaged& staged : FStaged) {
+      const std::string& name = staged.File->TargetName;
+      const std::string target = Joined(FPlan.Folder, name);
+      const std::string waiting = staged.Temp->Path();
+      Before(beforeStep, "place " + name);
       if (staged.File->Step == TCollectStep::Replace) {
-        // An empty temporary file reserves the hidden name the old file moves to.
-        const std::unique_ptr<TTempFile> aside = TempBeside(target);
-        aside->Close();
-        if (::rename(target.c_str(), aside->Path().c_str()) != 0)
-          FailCollect("putting the previous " + Quoted(target) +
-                      " aside failed: " + std::strerror(errno));
-        journal.PutAside(target, aside->Path());
-        aside->Keep();
+        journal.PutAside(target, ReplaceKeepingAside(name, waiting, target, beforeStep));
+        staged.Temp->Keep();
+        continue;
       }
-      if (const int error = RenameWithoutReplacing(staged.Temp->Path(), target); error != 0)
+      if (const int error = RenameWithoutReplacing(waiting, target); error != 0)
         FailCollect("renaming the copy to " + Quoted(target) + " failed: " + std::strerror(error));
       staged.Temp->Keep();
       journal.Placed(target);
@@ -137,9 +163,39 @@ class TCollectRun {
     std::unique_ptr<TTempFile> Temp;
   };
 
-  std::unique_ptr<TTempFile> TempBeside(const std::string& target) const {
+  static void Before(const TCollectStepHook& beforeStep, const std::string& step) {
+    if (beforeStep) beforeStep(step);
+  }
+
+  // Puts the copy at `waiting` in place of `target` and returns where the previous file now is.
+  std::string ReplaceKeepingAside(const std::string& name, const std::string& waiting,
+                                  const std::string& target,
+                                  const TCollectStepHook& beforeStep) const {
+    if (::renameat2(AT_FDCWD, waiting.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+      return waiting;
+    if (errno != EINVAL && errno != ENOSYS)
+      FailCollect("putting the copy in place of " + Quoted(target) +
+                  " failed: " + std::strerror(errno));
+    // No swap on this file system: a second name keeps the previous file, then the copy is
+    // renamed over the first; without hard links the previous file is moved aside first.
+    const std::string aside = Joined(FPlan.Folder, CollectOldName(name));
+    if (::link(target.c_str(), aside.c_str()) != 0) {
+      if (::rename(target.c_str(), aside.c_str()) != 0)
+        FailCollect("putting the previous " + Quoted(target) +
+                    " aside failed: " + std::strerror(errno));
+      Before(beforeStep, "rename the copy to " + target);
+    }
+    if (::rename(waiting.c_str(), target.c_str()) != 0) {
+      const int error = errno;
+      ::rename(aside.c_str(), target.c_str());
+      FailCollect("renaming the copy to " + Quoted(target) + " failed: " + std::strerror(error));
+    }
+    return aside;
+  }
+
+  std::unique_ptr<TTempFile> UnnamedIn(const std::string& fallbackPath) const {
     try {
-      return std::make_unique<TTempFile>(target);
+      return TTempFile::Unnamed(FPlan.Folder, fallbackPath);
     } catch (const std::system_error& error) {
       FailCollect("cannot create a file in the folder " + Quoted(FPlan.Folder) + ": " +
                   std::strerror(error.code().value()));
@@ -227,7 +283,7 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sample
 
 TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sampleDirectory,
                                std::string_view copyright, const TCollectProgress& progress,
-                               TDiskWriter& disk) {
+                               TDiskWriter& disk, const TCollectStepHook& beforeStep) {
   CheckReady(plan);
   // A text the kit file cannot hold fails now, before a single byte is copied.
   try {
@@ -237,25 +293,37 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sample
   }
 
   TFolderJournal journal;
+  bool journalWritten = false;
+  // Undoes this run's changes; the journal goes only once the folder is as it was.
+  const auto undo = [&] {
+    std::string left = journal.Undo();
+    if (journalWritten && left.empty()) RemoveCollectJournal(plan.Folder);
+    return left;
+  };
   try {
     TCollectRun run(plan, progress, disk);
     run.WriteCopies();
-    run.PlaceCopies(journal);
+    run.WriteJournal(beforeStep);
+    journalWritten = true;
+    run.PlaceCopies(journal, beforeStep);
+    if (beforeStep) beforeStep("save the kit file");
     SaveKitFile(plan.Kit, plan.KitPath, sampleDirectory, copyright, disk);
   } catch (const TCancelled&) {
-    if (const std::string left = journal.Undo(); !left.empty())
+    if (const std::string left = undo(); !left.empty())
       FailCollect("cancelled, but the folder could not be restored fully:" + left);
     return TCollectOutcome::Cancelled;
   } catch (const EKitSaveError& error) {
-    const std::string left = journal.Undo();
+    const std::string left = undo();
     if (left.empty()) throw;
     throw EKitSaveError(error.what() + (" The folder could not be restored fully:" + left));
   } catch (...) {
-    journal.Undo();
+    undo();
     throw;
   }
-  journal.Commit();
   SyncFolderOf(Joined(plan.Folder, "."));
+  journal.Commit(beforeStep);
+  if (beforeStep) beforeStep("remove the journal");
+  RemoveCollectJournal(plan.Folder);
   return TCollectOutcome::Saved;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "kit/DiskWriter.h"
@@ -15,18 +16,24 @@ using TCollectProgress = std::function<bool(std::int64_t done, std::int64_t tota
 
 enum class TCollectOutcome { Saved, Cancelled };
 
+// Called before each change a run makes to the names in its folder, with what it is about to
+// do; a test stops the run there as a kill would.
+using TCollectStepHook = std::function<void(const std::string& step)>;
+
 // Carries out a ready plan:
-//   1. every file to copy or convert is written to a hidden temporary file in the folder
-//      (exclusive create, synced, closed);
-//   2. then each is renamed to its name; a file it replaces is first renamed aside, to a hidden
-//      name, and so kept;
-//   3. then the kit file is written through SaveKitFile, with the plan's kit;
-//   4. only then are the files put aside removed.
-// A failure or a cancel at any step leaves the folder as it was: temporary files are removed,
-// files this run renamed into place are removed, files put aside are renamed back, and the kit
-// file is only ever replaced whole. Should the machine stop during the run (no failure reported),
-// what can remain is hidden files named ".<sample name>.<8 letters>", each either a complete copy
-// or a replaced file put aside.
+//   1. every file to copy or convert is written to a file without a name in the folder (or,
+//      where the file system has none, a hidden one), synced, and given the hidden name
+//      ".zb6edit-new.<sample name>";
+//   2. a journal (".zb6edit-collect") records what is about to change, by inode;
+//   3. each copy takes its name; a file it replaces is swapped with it (renameat2 with
+//      RENAME_EXCHANGE; elsewhere a second hard link keeps it), so that the name always holds
+//      one of the two, and the previous file waits under a hidden name;
+//   4. then the kit file is written through SaveKitFile, with the plan's kit;
+//   5. only then are the previous files and the journal removed.
+// A failure or a cancel at any step leaves the folder as it was. A run that is killed or stopped
+// by a power cut leaves the journal, and the next MakeCollectPlan for the folder puts things
+// right: the previous files back when the kit file was not saved yet, else the copies kept, and
+// the hidden files gone.
 //
 // Throws EKitSaveError when the plan is not ready (missing samples, open conflicts), when a text
 // of the kit cannot be written (checked before anything is copied), and on any failure; the
@@ -34,9 +41,10 @@ enum class TCollectOutcome { Saved, Cancelled };
 TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sampleDirectory,
                                std::string_view copyright, const TCollectProgress& progress);
 
-// The same with the disk calls given, so that a test can make them fail.
+// The same with the disk calls given, so that a test can make them fail, and a hook before
+// each step.
 TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sampleDirectory,
                                std::string_view copyright, const TCollectProgress& progress,
-                               TDiskWriter& disk);
+                               TDiskWriter& disk, const TCollectStepHook& beforeStep = {});
 
 }  // namespace zb6

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -67,9 +72,15 @@ class CollectRunTest : public testing::Test {
     test::WriteWav(Target / "hat.wav", 9);
     test::WriteBytes(Target / "rock.txt", "vst samples,\r\nprevious,\r\n");
     test::WriteBytes(Target / "notes.txt", "gig on friday\n");
+    Plan = PlanAgain();
+  }
+
+  TCollectPlan PlanAgain() {
     TConflictAnswers answers;
     answers.BySource[(Tree.Root() / "f/hat.wav").string()] = TConflictAnswer::Replace;
-    Plan = MakeCollectPlan(Kit, Target.string(), "rock", answers);
+    // Only asked once the folder holds a finished run's converted copy.
+    answers.BySource[(Tree.Root() / "c/snare.flac").string()] = TConflictAnswer::Replace;
+    return MakeCollectPlan(Kit, Target.string(), "rock", answers);
   }
 
   void Put(int pad, int zone, const path& source) {
@@ -180,8 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TFullDiskCase{"FirstCopy", 1, "copying"},
                     TFullDiskCase{"ThirdFileTheConversion", 3, "converting"},
                     TFullDiskCase{"FifthFileTheReplacement", 5, "hat.wav"},
+                    TFullDiskCase{"TheJournal", 6, "cannot write in the folder"},
                     // Every copy is in place and hat.wav put aside when the kit file fails.
-                    TFullDiskCase{"TheKitFile", 6, "Cannot save the kit file"}),
+                    TFullDiskCase{"TheKitFile", 7, "Cannot save the kit file"}),
     test::TLabelName{});
 
 TEST_F(CollectRunTest, CancelAtAnyPointLeavesEverythingAsItWas) {
@@ -199,6 +211,93 @@ TEST_F(CollectRunTest, CancelAtAnyPointLeavesEverythingAsItWas) {
   // One report per small file and one once all are written, before anything is renamed.
   EXPECT_EQ(cancelled, 6);
   EXPECT_EQ(test::ReadBytes(Target / "rock.txt"), ExpectedKitFile);
+}
+
+// Disk calls that count, with the run's own steps, towards a kill of the whole process.
+class TKillingDisk : public TDiskWriter {
+ public:
+  explicit TKillingDisk(int killAt) : FKillAt(killAt) {}
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    Step();
+    return FDisk.Write(fd, data, std::min<std::size_t>(size, 4096));
+  }
+  int Sync(int fd) override {
+    Step();
+    return FDisk.Sync(fd);
+  }
+  void Step() {
+    if (++FSteps == FKillAt) ::raise(SIGKILL);
+  }
+
+ private:
+  TPosixDiskWriter FDisk;
+  int FKillAt;
+  int FSteps = 0;
+};
+
+// Puts the folder back as `snapshot` of it says, byte for byte, with fresh files.
+void Restore(const path& folder, const std::map<std::string, std::string>& before,
+             const std::map<std::string, std::string>& bytes) {
+  for (const auto& entry : test::fs::directory_iterator(folder)) test::fs::remove_all(entry.path());
+  for (const auto& [name, fingerprint] : before) test::WriteBytes(folder / name, bytes.at(name));
+}
+
+// A kill at any point of a run (each block written, each sync, each rename): the user's files
+// keep their names with the old or the new bytes, and the next plan leaves the folder either as
+// it was or as a finished run leaves it, with nothing hidden left over.
+TEST_F(CollectRunTest, AKillAtAnyStepLosesNothingAndTheNextPlanPutsTheFolderRight) {
+  const auto before = test::Snapshot(Target);
+  std::map<std::string, std::string> bytes;
+  for (const auto& [name, fingerprint] : before) bytes[name] = test::ReadBytes(Target / name);
+  ASSERT_EQ(Run({}, Disk), TCollectOutcome::Saved);
+  const auto after = test::Snapshot(Target);
+  ASSERT_NE(after, before);
+
+  int kills = 0;
+  std::set<std::string> outcomes;
+  for (int killAt = 1;; ++killAt) {
+    SCOPED_TRACE("killed at step " + std::to_string(killAt));
+    Restore(Target, before, bytes);
+    Plan = PlanAgain();
+    ASSERT_TRUE(Plan.Ready());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      TKillingDisk disk(killAt);
+      try {
+        RunCollectPlan(Plan, "C:\\samples\\rock", "jorin vasko", {}, disk,
+                       [&](const std::string&) { disk.Step(); });
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(test::Snapshot(Target), after);
+      break;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ++kills;
+    const auto killed = test::Snapshot(Target);
+    for (const auto& [name, fingerprint] : before) {
+      ASSERT_TRUE(killed.contains(name)) << name << " lost its name";
+      EXPECT_TRUE(killed.at(name) == fingerprint || killed.at(name) == after.at(name)) << name;
+    }
+    // The next plan puts it right, and a run of that plan ends as one never stopped.
+    Plan = PlanAgain();
+    const auto mended = test::Snapshot(Target);
+    EXPECT_TRUE(mended == before || mended == after);
+    if (mended == before) outcomes.insert("undone");
+    if (mended == after) outcomes.insert("finished");
+    ASSERT_TRUE(Plan.Ready());
+    EXPECT_EQ(Run({}, Disk), TCollectOutcome::Saved);
+    EXPECT_EQ(test::Snapshot(Target), after);
+  }
+  // Past every write of five samples, the journal and the kit file.
+  EXPECT_GT(kills, 20);
+  EXPECT_EQ(outcomes, (std::set<std::string>{"undone", "finished"}));
 }
 
 TEST_F(CollectRunTest, AFileThatAppearedSinceThePlanIsNotOverwritten) {
