@@ -108,7 +108,10 @@ std::vector<std::string> HiddenNames(const std::string& folder) {
 
 // What the kit file's own save leaves when stopped: "." + its name + "." + 8 letters or digits.
 bool IsKitFileTemp(const std::string& name, const std::string& kitName) {
-  const std::string prefix = "." + kitName.substr(0, 100) + ".";
+  // Built by appending, as Quoted is: GCC 12 at -O3 misreads "." + text + "." as an overlap.
+  std::string prefix = ".";
+  prefix.append(kitName, 0, 100);
+  prefix += '.';
   if (name.size() != prefix.size() + 8 || !name.starts_with(prefix)) return false;
   for (std::size_t i = prefix.size(); i < name.size(); ++i)
     if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
