@@ -1,6 +1,7 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <QSettings>
+#include <map>
 #include <mutex>
 
 namespace zb6 {
@@ -11,6 +12,7 @@ struct TSettingsTrouble {
   std::mutex Mutex;
   std::string Problem;  // set by the first failure
   bool Told = false;
+  std::map<QString, QVariant> Unwritten;  // kept for this run only
 };
 
 TSettingsTrouble& Trouble() {
@@ -24,13 +26,27 @@ bool WriteSetting(const QString& key, const QVariant& value) {
   QSettings settings;
   settings.setValue(key, value);
   settings.sync();
-  if (settings.status() == QSettings::NoError) return true;
   TSettingsTrouble& trouble = Trouble();
   std::lock_guard lock(trouble.Mutex);
+  if (settings.status() == QSettings::NoError) {
+    trouble.Unwritten.erase(key);
+    return true;
+  }
+  trouble.Unwritten[key] = value;
   if (trouble.Problem.empty())
     trouble.Problem = "The settings cannot be written to \"" + settings.fileName().toStdString() +
                       "\": recent kits and window places are kept only until the editor closes.";
   return false;
+}
+
+QVariant ReadSetting(const QString& key, const QVariant& fallback) {
+  {
+    TSettingsTrouble& trouble = Trouble();
+    std::lock_guard lock(trouble.Mutex);
+    if (const auto kept = trouble.Unwritten.find(key); kept != trouble.Unwritten.end())
+      return kept->second;
+  }
+  return QSettings().value(key, fallback);
 }
 
 std::string UntoldSettingsProblem() {

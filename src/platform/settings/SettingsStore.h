@@ -10,9 +10,12 @@
 namespace zb6 {
 
 // Sets `key` to `value` in the application's settings and writes them to disk now. False when
-// they could not be written (a read-only or missing home folder, a full disk); the value is
-// still kept for this run.
+// they could not be written (a read-only or missing home folder, a full disk); ReadSetting then
+// still gives the value for the rest of this run.
 bool WriteSetting(const QString& key, const QVariant& value);
+
+// The value of `key`: what WriteSetting last could not write, else what the settings hold.
+QVariant ReadSetting(const QString& key, const QVariant& fallback = {});
 
 // The words for the user the first time since the start that WriteSetting failed; empty before
 // that and every time after, so the user is told once. Thread-safe.

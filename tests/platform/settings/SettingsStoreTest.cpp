@@ -22,6 +22,7 @@ TEST(SettingsStore, SettingsThatCannotBeWrittenAreToldOnce) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("config"));
   EXPECT_TRUE(WriteSetting("recentKits", QStringList{"/kits/rock.txt"}));
   EXPECT_EQ(QSettings().value("recentKits").toStringList(), QStringList{"/kits/rock.txt"});
+  EXPECT_EQ(ReadSetting("recentKits").toStringList(), QStringList{"/kits/rock.txt"});
   EXPECT_TRUE(QFile::exists(QSettings().fileName()));
   EXPECT_EQ(UntoldSettingsProblem(), "");
 
@@ -38,7 +39,8 @@ TEST(SettingsStore, SettingsThatCannotBeWrittenAreToldOnce) {
   EXPECT_FALSE(WriteSetting("recentKits", QStringList{"/kits/funk.txt"}));
   EXPECT_EQ(UntoldSettingsProblem(), "");
   // Kept for this run all the same.
-  EXPECT_EQ(QSettings().value("recentKits").toStringList(), QStringList{"/kits/funk.txt"});
+  EXPECT_EQ(ReadSetting("recentKits").toStringList(), QStringList{"/kits/funk.txt"});
+  EXPECT_EQ(ReadSetting("never", 7).toInt(), 7);
 }
 
 }  // namespace
