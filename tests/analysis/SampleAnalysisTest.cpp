@@ -100,12 +100,14 @@ TEST_F(SampleAnalysisTest, SilenceIsMinusInfinity) {
 
 // Rates libebur128 cannot filter, and data rates whose loudness state would take hundreds of
 // megabytes: the file is measured but for its loudness.
+// Rates below the loudness measure's range are refused before it (see the probe's refusals);
+// within the range, a file whose measure would hold hundreds of megabytes is left unmeasured.
 TEST(UnmeasurableLoudness, IsNotANumber) {
   struct TCase {
     int Rate;
     int Channels;
   };
-  for (const TCase c : {TCase{10, 1}, TCase{768000, 16}}) {
+  for (const TCase c : {TCase{768000, 16}}) {
     SCOPED_TRACE(std::to_string(c.Rate) + " Hz, " + std::to_string(c.Channels) + " channels");
     test::TempFolder folder;
     const auto path = folder / "odd.wav";
