@@ -3,7 +3,7 @@
 # (one sub-folder per target, named after it without the zb6_fuzz_ prefix).
 set -euo pipefail
 out=${1:?usage: make-seeds.sh <folder>}
-mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis,sfz,hydrogen}
+mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis,sfz,hydrogen,midifile}
 
 # BMP: each depth the reader takes, bottom-up and top-down.
 for depth in 16 24 32; do
