@@ -107,14 +107,20 @@ TMidiSong Groove(int bars) {
   return song;
 }
 
-void BM_NoteToFirstSample(benchmark::State& state) {
-  SoundEngine& engine = SoundEngine::Instance();
+// Opens the output and gives the player the bench kit; false (the run skipped) without output.
+bool ReadyWithTheKit(benchmark::State& state, SoundEngine& engine) {
   std::string why;
   if (!engine.EnsureOpen(&why)) {
     state.SkipWithError(why.c_str());
-    return;
+    return false;
   }
   engine.Player().SetKit(MakePlayerKit(BenchKit(), Cache()));
+  return true;
+}
+
+void BM_NoteToFirstSample(benchmark::State& state) {
+  SoundEngine& engine = SoundEngine::Instance();
+  if (!ReadyWithTheKit(state, engine)) return;
   for (auto _ : state) {
     SinkRecorder recorder(5);
     const std::string problem = recorder.Start();
@@ -151,12 +157,7 @@ double LongestGapMs(const std::vector<float>& samples) {
 
 void BM_Groove180Bpm(benchmark::State& state) {
   SoundEngine& engine = SoundEngine::Instance();
-  std::string why;
-  if (!engine.EnsureOpen(&why)) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  engine.Player().SetKit(MakePlayerKit(BenchKit(), Cache()));
+  if (!ReadyWithTheKit(state, engine)) return;
   const auto song = std::make_shared<const TMidiSong>(Groove(16));
   for (auto _ : state) {
     SinkRecorder recorder;
