@@ -9,6 +9,7 @@ namespace zb6 {
 
 Mixer::Mixer(Settings settings) : settings_(settings) {
   settings_.MaxVoices = std::max(1, settings_.MaxVoices);
+  kitGain_ = static_cast<float>(std::pow(10.0, settings_.KitGainDb / 20.0));
   // Room for every voice the limit allows, the ones fading out after a steal or a choke, and
   // the preview being cut with the one that cuts it.
   voices_.reserve(static_cast<std::size_t>(settings_.MaxVoices) * 2 + 4);
@@ -101,7 +102,7 @@ void Mixer::StartPad(int pad, int velocity) {
   }
   Voice voice;
   voice.sample = chosen.Sample;
-  voice.gain = chosen.Gain;
+  voice.gain = chosen.Gain * kitGain_;
   voice.pad = pad;
   voice.group = entry.Group;
   voice.order = nextOrder_++;

@@ -38,6 +38,9 @@ class Mixer {
     double ChokeFadeMs = 5.0;
     double StealFadeMs = 5.0;
     double PreviewCutMs = 3.0;
+    // The kit's level in the mix (previews play at their own level): real one-shots are often
+    // normalised to full scale, and a kick, a snare and a crash at once then pass it by far.
+    double KitGainDb = -6.0;
   };
 
   // Called on the rendering thread when a preview has ended (played out, cut or stopped), with
@@ -111,6 +114,7 @@ class Mixer {
   std::size_t FramesOf(double ms) const;
 
   Settings settings_;
+  float kitGain_ = 1.0f;
   PreviewEnded previewEnded_;
   std::mutex mutex_;               // guards queued_ and nextPreviewId_
   std::vector<Command> queued_;

@@ -69,6 +69,7 @@ struct MixCase {
   std::vector<Hit> hits;
   int maxVoices = 32;
   double zoneLevelDb = 0;  // on pad 3's zone 1
+  double kitGainDb = 0;
 };
 
 void PrintTo(const MixCase& c, std::ostream* out) {
@@ -103,7 +104,8 @@ class MixerRenderTest : public testing::TestWithParam<MixCase> {
     for (const Hit& hit : c.hits) {
       const std::vector<float> sample = ReadMono(folder_ / ("p" + std::to_string(hit.pad) + "z" +
                                                             std::to_string(hit.zone) + ".wav"));
-      const float gain = hit.pad == 3 && hit.zone == 1 ? static_cast<float>(std::pow(10.0, c.zoneLevelDb / 20)) : 1.0f;
+      const double db = c.kitGainDb + (hit.pad == 3 && hit.zone == 1 ? c.zoneLevelDb : 0.0);
+      const auto gain = static_cast<float>(std::pow(10.0, db / 20));
       const auto start = static_cast<std::size_t>(std::llround(hit.seconds * kRate));
       std::size_t length = sample.size();
       std::optional<std::size_t> cut;
@@ -142,6 +144,7 @@ TEST_P(MixerRenderTest, RenderMatchesTheReferenceMix) {
   options.Format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
   options.Mix.MaxVoices = c.maxVoices;
   options.Mix.ChokeFadeMs = options.Mix.StealFadeMs = kFadeMs;
+  options.Mix.KitGainDb = c.kitGainDb;
   const auto out = folder_ / "render.wav";
   const TRenderResult result = RenderSongToFile(song, player, out.string(), options);
   ASSERT_TRUE(result.Written) << result.Error;
@@ -178,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         MixCase{"PedalChokesEveryOpenHitButThePadDoesNotChokeItself",
                 {{0.00, 46, 100, 9, 1, 0.20}, {0.10, 46, 100, 9, 1, 0.20}, {0.20, 44, 100, 8, 1, {}}}},
         MixCase{"ZoneLevelInDecibels", {{0.00, 38, 127, 3, 1, {}}, {0.10, 38, 50, 3, 2, {}}}, 32, -6.0},
+        MixCase{"KitLevelWithAZoneLevel", {{0.00, 38, 127, 3, 1, {}}, {0.10, 35, 127, 1, 1, {}}}, 32, 4.5, -6.0},
         // Two voices at most: the third hit fades out the oldest, the fourth the next oldest.
         MixCase{"VoiceLimitStealsTheOldest",
                 {{0.00, 38, 127, 3, 1, 0.10}, {0.05, 35, 127, 1, 1, 0.15}, {0.10, 38, 50, 3, 2, {}},
