@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <thread>
 #include <vector>
@@ -72,7 +73,9 @@ const TKit& BenchKit() {
     for (int pad = 1; pad <= PadCount; ++pad) {
       k.Pads[pad].Zones = 4;
       for (int zone = 1; zone <= 4; ++zone) {
-        const std::string path = (folder / ("p" + std::to_string(pad) + "z" + std::to_string(zone) + ".wav")).string();
+        char name[32];
+        std::snprintf(name, sizeof name, "p%dz%d.wav", pad, zone);
+        const std::string path = (folder / name).string();
         WriteOneShot(path, pad, zone);
         k.Sounds[k.SoundSlot(pad, zone)].Path = path;
         k.Sounds[k.SoundSlot(pad, zone)].FileName = "x.wav";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,11 @@ Bytes Header(int format, int tracks, int division) {
 }
 
 Bytes Track(const Bytes& events) {
-  Bytes out{'M', 'T', 'r', 'k', 0, 0, static_cast<std::uint8_t>(events.size() >> 8),
-            static_cast<std::uint8_t>(events.size())};
-  out.insert(out.end(), events.begin(), events.end());
+  Bytes out(8 + events.size());
+  const std::uint8_t header[8] = {'M', 'T', 'r', 'k', 0, 0, static_cast<std::uint8_t>(events.size() >> 8),
+                                  static_cast<std::uint8_t>(events.size())};
+  std::copy(std::begin(header), std::end(header), out.begin());
+  std::copy(events.begin(), events.end(), out.begin() + 8);
   return out;
 }
 

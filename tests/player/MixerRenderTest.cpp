@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -42,6 +43,13 @@ std::string WriteHit(const std::filesystem::path& path, double frequency, double
   sf_writef_float(file, frames.data(), static_cast<sf_count_t>(frames.size()));
   sf_close(file);
   return {};
+}
+
+// The sample file of a pad's zone in the test's folder.
+std::string ZoneFile(int pad, int zone) {
+  char name[32];
+  std::snprintf(name, sizeof name, "p%dz%d.wav", pad, zone);
+  return name;
 }
 
 std::vector<float> ReadMono(const std::filesystem::path& path) {
@@ -86,7 +94,7 @@ class MixerRenderTest : public testing::TestWithParam<MixCase> {
     for (const auto& [pad, zones] : pads) {
       kit_.Pads[pad].Zones = zones;
       for (int zone = 1; zone <= zones; ++zone) {
-        const auto path = folder_ / ("p" + std::to_string(pad) + "z" + std::to_string(zone) + ".wav");
+        const auto path = folder_ / ZoneFile(pad, zone);
         const double seconds = pad == 9 ? 0.8 : 0.25;  // the open hi-hat rings
         ASSERT_EQ(WriteHit(path, 200.0 + pad * 97 + zone * 31, seconds, 0.6 - 0.1 * zone), "");
         TSound& sound = kit_.Sounds[kit_.SoundSlot(pad, zone)];
@@ -102,8 +110,7 @@ class MixerRenderTest : public testing::TestWithParam<MixCase> {
   std::vector<float> Reference(const MixCase& c) {
     std::vector<float> mix;
     for (const Hit& hit : c.hits) {
-      const std::vector<float> sample = ReadMono(folder_ / ("p" + std::to_string(hit.pad) + "z" +
-                                                            std::to_string(hit.zone) + ".wav"));
+      const std::vector<float> sample = ReadMono(folder_ / ZoneFile(hit.pad, hit.zone));
       const double db = c.kitGainDb + (hit.pad == 3 && hit.zone == 1 ? c.zoneLevelDb : 0.0);
       const auto gain = static_cast<float>(std::pow(10.0, db / 20));
       const auto start = static_cast<std::size_t>(std::llround(hit.seconds * kRate));
