@@ -235,13 +235,23 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sample
   } catch (const std::out_of_range& error) {
     FailCollect(error.what());
   }
+  return RunCollectPlan(
+      plan,
+      [&](const TCollectPlan& run, TDiskWriter& writer) {
+        SaveKitFile(run.Kit, run.KitPath, sampleDirectory, copyright, writer);
+      },
+      progress, disk);
+}
 
+TCollectOutcome RunCollectPlan(const TCollectPlan& plan, const TCollectIndexWriter& writeIndex,
+                               const TCollectProgress& progress, TDiskWriter& disk) {
+  CheckReady(plan);
   TFolderJournal journal;
   try {
     TCollectRun run(plan, progress, disk);
     run.WriteCopies();
     run.PlaceCopies(journal);
-    SaveKitFile(plan.Kit, plan.KitPath, sampleDirectory, copyright, disk);
+    writeIndex(plan, disk);
   } catch (const TCancelled&) {
     if (const std::string left = journal.Undo(); !left.empty())
       FailCollect("cancelled, but the folder could not be restored fully:" + left);

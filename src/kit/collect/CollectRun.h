@@ -34,6 +34,14 @@ enum class TCollectOutcome { Saved, Cancelled };
 TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sampleDirectory,
                                std::string_view copyright, const TCollectProgress& progress);
 
+// The file that refers to the copies, written through `disk` once every copy is in place, as
+// step 3 writes the kit file; what it throws undoes the run as any failure does.
+using TCollectIndexWriter = std::function<void(const TCollectPlan& plan, TDiskWriter& disk)>;
+
+// The run with another sampler's file in place of the kit file (an export with its samples).
+TCollectOutcome RunCollectPlan(const TCollectPlan& plan, const TCollectIndexWriter& writeIndex,
+                               const TCollectProgress& progress, TDiskWriter& disk);
+
 // The same with the disk calls given, so that a test can make them fail.
 TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sampleDirectory,
                                std::string_view copyright, const TCollectProgress& progress,

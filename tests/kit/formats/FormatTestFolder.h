@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,6 +44,33 @@ class TFormatTestFolder {
     std::vector<std::string> rooted;
     for (const std::string& line : lines) rooted.push_back(Rooted(line));
     return rooted;
+  }
+
+  // Writes a tenth of a second of a sine at `hertz`, 16-bit mono PCM at 44100 Hz, as a WAV file.
+  void WriteWav(const std::string& relative, double hertz) const {
+    constexpr std::uint32_t Rate = 44100;
+    constexpr std::uint32_t Frames = Rate / 10;
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+      for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes += "RIFF";
+    put(36 + 2 * Frames, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(Rate, 4);
+    put(2 * Rate, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(2 * Frames, 4);
+    for (std::uint32_t i = 0; i < Frames; ++i)
+      put(static_cast<std::uint16_t>(static_cast<std::int16_t>(
+              16000 * std::sin(2 * 3.14159265358979 * hertz * i / Rate))),
+          2);
+    Write(relative, bytes);
   }
 
   // Writes `text` to the relative path, making its folders; "@ROOT@" stands for Root().
