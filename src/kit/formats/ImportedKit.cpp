@@ -84,7 +84,11 @@ std::string Fixed(double value, int decimals) {
   char buffer[64];
   const auto [end, error] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return error == std::errc() ? std::string(buffer, end) : std::string("?");
+  if (error != std::errc()) return "?";
+  std::string text(buffer, end);
+  // What rounds to zero is zero, whatever its sign.
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
 }
 
 std::string Signed(double value, int decimals) {

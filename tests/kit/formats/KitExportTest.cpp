@@ -21,12 +21,8 @@
 namespace zb6 {
 namespace {
 
+using test::ReadFile;
 using test::TFormatTestFolder;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Puts a sample into a zone as the window does: file name and full path. Each sample is a tone
 // of its own pitch, so that no two have the same bytes.
