@@ -48,7 +48,9 @@ std::vector<TPadWant> PadsOnKeys(int first, int last) {
 
 std::vector<std::string> SamplesOnKeys(int first, int last) {
   std::vector<std::string> samples;
-  for (int key = first; key <= last; ++key) samples.push_back("k" + std::to_string(key) + ".wav");
+  // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+  for (int key = first; key <= last; ++key)
+    samples.push_back(std::to_string(key).insert(0, 1, 'k') + ".wav");
   return samples;
 }
 
