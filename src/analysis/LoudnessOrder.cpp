@@ -26,17 +26,28 @@ TLoudnessOrder OrderByLoudness(const std::vector<TZoneLoudness>& zones) {
     if (!result.Problem.empty()) return result;
   }
 
-  result.Order.resize(zones.size());
-  std::iota(result.Order.begin(), result.Order.end(), 1);
-  std::stable_sort(result.Order.begin(), result.Order.end(), [&zones](int a, int b) {
-    return zones[static_cast<std::size_t>(a - 1)].Lufs >
-           zones[static_cast<std::size_t>(b - 1)].Lufs;
-  });
+  const auto lufs = [&zones](int zone) { return zones[static_cast<std::size_t>(zone - 1)].Lufs; };
+  // Measurably louder zones first; of the zones free to go next, the one highest now.
+  std::vector<int> remaining(zones.size());
+  std::iota(remaining.begin(), remaining.end(), 1);
+  while (!remaining.empty()) {
+    const auto next = std::find_if(remaining.begin(), remaining.end(), [&](int zone) {
+      return std::none_of(remaining.begin(), remaining.end(), [&](int other) {
+        return lufs(other) > lufs(zone) && !TooClose(lufs(other), lufs(zone));
+      });
+    });
+    result.Order.push_back(*next);
+    remaining.erase(next);
+  }
   result.AlreadyInOrder = std::is_sorted(result.Order.begin(), result.Order.end());
   for (std::size_t k = 0; k + 1 < result.Order.size(); ++k)
-    result.TooCloseToNext.push_back(
-        TooClose(zones[static_cast<std::size_t>(result.Order[k] - 1)].Lufs,
-                 zones[static_cast<std::size_t>(result.Order[k + 1] - 1)].Lufs));
+    result.TooCloseToNext.push_back(TooClose(lufs(result.Order[k]), lufs(result.Order[k + 1])));
+  for (std::size_t upper = 0; upper < result.Order.size(); ++upper)
+    for (std::size_t lower = upper + 1; lower < result.Order.size(); ++lower) {
+      const int a = result.Order[upper];
+      const int b = result.Order[lower];
+      if (a < b && lufs(b) > lufs(a)) result.LeftInPlace.emplace_back(a, b);
+    }
   return result;
 }
 

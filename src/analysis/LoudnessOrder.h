@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zb6 {
@@ -25,6 +26,9 @@ struct TLoudnessOrder {
   std::vector<int> Order{};
   // TooCloseToNext[k]: proposed zones k + 1 and k + 2 lie within TooCloseToTellLu.
   std::vector<bool> TooCloseToNext{};
+  // Pairs of zones (as the pad has them now, the upper first) that keep their order although
+  // the lower measured louder, since the two are too close to tell.
+  std::vector<std::pair<int, int>> LeftInPlace{};
   bool AlreadyInOrder = false;
   // Why the pad cannot be ordered ("zone 2: truncated"); then Order and the rest are empty.
   std::string Problem{};
@@ -33,9 +37,11 @@ struct TLoudnessOrder {
   friend bool operator==(const TLoudnessOrder&, const TLoudnessOrder&) = default;
 };
 
-// `zones[0]` is zone 1. Loudest first; equal values keep their present order, silence (-inf)
-// goes last. A zone with a Problem, or NaN, makes the pad unorderable. No zones: already in
-// order.
+// `zones[0]` is zone 1. Loudest first, but only where the difference can be heard: a zone moves
+// above another only when it is more than TooCloseToTellLu louder, and zones within that of each
+// other keep their present order wherever the louder ones allow (a chain of close zones may have
+// to give up one pair). Silence (-inf) goes last. A zone with a Problem, or NaN, makes the pad
+// unorderable. No zones: already in order.
 TLoudnessOrder OrderByLoudness(const std::vector<TZoneLoudness>& zones);
 
 }  // namespace zb6

@@ -1,6 +1,7 @@
 #include "kit/KitCheck.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 #include <utility>
 
@@ -86,6 +87,8 @@ std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirect
       findings.push_back({0, 0, true, std::move(problem)});
 
   std::vector<TPlayingZone> playing;
+  // The first used pad of each root key.
+  std::map<int, int> padOfKey;
   for (int pad = 1; pad <= PadCount; ++pad) {
     const TPad& record = kit.Pads[pad];
     const std::string padWord = "pad " + std::to_string(pad);
@@ -103,6 +106,11 @@ std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirect
     for (int zone = 1; zone <= record.Zones; ++zone)
       if (kit.Sounds[kit.SoundSlot(pad, zone)].FileName.empty()) empty.push_back(zone);
     if (static_cast<int>(empty.size()) == record.Zones) continue;  // unused
+    if (const auto [first, added] = padOfKey.try_emplace(record.RootKey, pad); !added)
+      findings.push_back({pad, 0, false,
+                          padWord + ": shares root key " + std::to_string(record.RootKey) +
+                              " with pad " + std::to_string(first->second) +
+                              ": MIDI cannot tell them apart"});
     const bool written = empty.empty();
     if (!written)
       findings.push_back({pad, 0, false,

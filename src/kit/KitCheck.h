@@ -33,6 +33,8 @@ using TSampleFactsLookup = std::function<TSampleFacts(const std::string& path)>;
 // kit as a whole first), within a pad the pad itself before its zones:
 //   - a pad left out of the kit file: some but not all counted zones hold a sample, or a zone
 //     count outside 1..4 (warns);
+//   - a used pad whose root key an earlier used pad has too, since MIDI cannot play them apart
+//     (warns);
 //   - a counted zone whose sample was not found (empty Path) or that the lookup says does not
 //     play (warns);
 //   - a sample whose rate, channel count or bit depth (with float or integer) differs from the

@@ -39,6 +39,7 @@ TEST_P(OrderByLoudnessTable, ProposesLoudestFirst) {
   EXPECT_EQ(order.Problem, expected.Problem);
   EXPECT_EQ(order.Order, expected.Order);
   EXPECT_EQ(order.TooCloseToNext, expected.TooCloseToNext);
+  EXPECT_EQ(order.LeftInPlace, expected.LeftInPlace);
   EXPECT_EQ(order.AlreadyInOrder, expected.AlreadyInOrder);
 }
 
@@ -56,9 +57,28 @@ INSTANTIATE_TEST_SUITE_P(
         TOrderCase{"EqualValuesKeepTheirOrder",
                    {L(-25), L(-20), L(-25), L(-30)},
                    {.Order = {2, 1, 3, 4}, .TooCloseToNext = {false, true, false}}},
-        TOrderCase{"ExactlyOneLuIsTooClose",
+        TOrderCase{"ExactlyOneLuIsTooCloseAndStays",
                    {L(-21), L(-20)},
-                   {.Order = {2, 1}, .TooCloseToNext = {true}}},
+                   {.Order = {1, 2},
+                    .TooCloseToNext = {true},
+                    .LeftInPlace = {{1, 2}},
+                    .AlreadyInOrder = true}},
+        // A hardest take measured 0.8 LU below the hard one: not swapped.
+        TOrderCase{"CloseSideStickTakesStay",
+                   {L(-24.6), L(-23.8), L(-31), L(-38)},
+                   {.Order = {1, 2, 3, 4},
+                    .TooCloseToNext = {true, false, false},
+                    .LeftInPlace = {{1, 2}},
+                    .AlreadyInOrder = true}},
+        TOrderCase{"MeasurablyLouderMovesPastCloseOnes",
+                   {L(-22), L(-21.5), L(-18), L(-30)},
+                   {.Order = {3, 1, 2, 4},
+                    .TooCloseToNext = {false, true, false},
+                    .LeftInPlace = {{1, 2}}}},
+        // 1 and 3 lie 1.6 LU apart, so 3 goes above 1; of the close pairs only 2-3 can stay.
+        TOrderCase{"ChainOfCloseZonesGivesUpOnePair",
+                   {L(-21), L(-20.2), L(-19.4)},
+                   {.Order = {2, 3, 1}, .TooCloseToNext = {true, false}, .LeftInPlace = {{2, 3}}}},
         TOrderCase{"MoreThanOneLuIsNot",
                    {L(-21.25), L(-20)},
                    {.Order = {2, 1}, .TooCloseToNext = {false}}},
@@ -143,6 +163,7 @@ TEST_P(PadLoudnessOrder, ProposesFromTheMeasuredFiles) {
   EXPECT_EQ(proposal.Order.Problem, c.Expected.Problem);
   EXPECT_EQ(proposal.Order.Order, c.Expected.Order);
   EXPECT_EQ(proposal.Order.TooCloseToNext, c.Expected.TooCloseToNext);
+  EXPECT_EQ(proposal.Order.LeftInPlace, c.Expected.LeftInPlace);
   EXPECT_EQ(proposal.Order.AlreadyInOrder, c.Expected.AlreadyInOrder);
 }
 
@@ -158,9 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
         TPadCase{"EqualLevelsKeepTheirOrder",
                  {Tone(-12), Tone(-6), Tone(-12)},
                  {.Order = {2, 1, 3}, .TooCloseToNext = {false, true}}},
-        TPadCase{"HalfAnLuApartIsTooCloseToTell",
+        TPadCase{"HalfAnLuApartStays",
                  {Tone(-12.5), Tone(-12)},
-                 {.Order = {2, 1}, .TooCloseToNext = {true}}},
+                 {.Order = {1, 2},
+                  .TooCloseToNext = {true},
+                  .LeftInPlace = {{1, 2}},
+                  .AlreadyInOrder = true}},
         TPadCase{"SilentFileIsSoftest",
                  {Tone(test::Silent), Tone(-40)},
                  {.Order = {2, 1}, .TooCloseToNext = {false}}},

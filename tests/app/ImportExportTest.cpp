@@ -107,8 +107,8 @@ TEST_F(ImportExportTest, AnImportReplacesTheKitWithAReportAndUndoBringsItBack) {
                 "    pad 3 \"hat\": key 42, 1 zone (hat.wav) from key 42",
                 "    pad 4 \"gone\": key 44, 1 zone (gone.wav) from key 44",
                 "Not imported:", "    Opcodes without a counterpart, ignored: cutoff",
-                "    pad 2 \"Snare\": 1 round robin or stacked layers with the velocity range of "
-                "another layer: line 8",
+                "    pad 2 \"Snare\": 1 round robin or stacked layer with the velocity range of "
+                "another, left out: snare_soft2.wav (velocities 0-99, line 8)",
                 "    pad 4 \"gone\", zone 1: missing sample " + Path("sfz/samples/gone.wav") +
                     " (line 11)"}));
   EXPECT_EQ(Status(), "Imported " + Path("sfz/kit.sfz") +
@@ -271,14 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
             "out",
             {"gig.sfz", "gig.txt", "bd_01.wav", "bd_01 (2).wav", "sn.wav"},
             {"out/bd_01.wav", "out/bd_01 (2).wav", "out/sn.wav", "out/sn.wav", "out/bd_01.wav"}},
-        RoundTripCase{"HydrogenReferringToTheSamples",
-                      "exportHydrogen",
-                      "out/gig",
-                      false,
-                      "out/gig/drumkit.xml",
-                      "out/gig",
-                      {"gig/drumkit.xml"},
-                      {"a/bd_01.wav", "b/bd_01.wav", "c/sn.wav", "c/sn.wav", "a/bd_01.wav"}},
+        // Hydrogen plays only samples in the kit's own folder: the export copies them even
+        // when the answer is No, only without the kit file.
+        RoundTripCase{
+            "HydrogenAnsweredNoStillCopies",
+            "exportHydrogen",
+            "out/gig",
+            false,
+            "out/gig/drumkit.xml",
+            "out/gig",
+            {"gig/drumkit.xml", "gig/bd_01.wav", "gig/bd_01 (2).wav", "gig/sn.wav"},
+            {"out/gig/bd_01.wav", "out/gig/bd_01 (2).wav", "out/gig/sn.wav", "out/gig/sn.wav",
+             "out/gig/bd_01.wav"}},
         RoundTripCase{
             "HydrogenWithCopies",
             "exportHydrogen",

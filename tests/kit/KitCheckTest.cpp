@@ -131,7 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {{1, 1, false, "pad 1, zone 1: the sample bd01.wav is not an audio file"},
                     {2, 1, false, "pad 2, zone 1: the sample bd02.wav is missing"},
-                    {3, 1, false, "pad 3, zone 1: the sample sn.wav is empty (no frames)"}}}),
+                    {3, 1, false, "pad 3, zone 1: the sample sn.wav is empty (no frames)"}}},
+        // An imported kit whose source gave every instrument key 60; an unused pad on the key
+        // does not count.
+        TCheckCase{"PadsSharingAKey",
+                   [](TCheckedKit& k) {
+                     for (const int pad : {2, 5, 9, 12}) {
+                       k.Kit.Pads[pad].RootKey = 60;
+                       if (pad != 9) k.Put(pad, 1, "p" + std::to_string(pad) + ".wav");
+                     }
+                   },
+                   {{5, 0, false, "pad 5: shares root key 60 with pad 2: MIDI cannot tell them apart"},
+                    {12, 0, false,
+                     "pad 12: shares root key 60 with pad 2: MIDI cannot tell them apart"}}}),
     [](const testing::TestParamInfo<TCheckCase>& row) { return std::string(row.param.Label); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -61,11 +61,10 @@ const Lines kAllPadsList = {
     "    zone 1: sn_hard.wav, -11.0 LUFS, peak -8.0 dBFS (was zone 2)",
     "    zone 2: sn_mid.wav, -17.0 LUFS, peak -14.0 dBFS (was zone 3)",
     "    zone 3: sn_soft.wav, -23.0 LUFS, peak -20.0 dBFS (was zone 1)",
-    "pad 3 snare1: new order",
-    "    zone 1: tom_b.wav, -15.0 LUFS, peak -12.0 dBFS (was zone 2); too close to tell from zone "
-    "2",
-    "    zone 2: tom_a.wav, -15.5 LUFS, peak -12.5 dBFS (was zone 1); too close to tell from zone "
-    "1",
+    // Half an LU apart: too close to tell, so the louder take does not move up.
+    "pad 3 snare1: already in order, left alone",
+    "    zone 1: tom_a.wav, -15.5 LUFS, peak -12.5 dBFS; too close to tell from zone 2",
+    "    zone 2: tom_b.wav, -15.0 LUFS, peak -12.0 dBFS; too close to tell from zone 1",
     "pad 4 snare2: already in order, left alone",
     "    zone 1: hh_1.wav, -15.0 LUFS, peak -12.0 dBFS; too close to tell from zone 2",
     "    zone 2: hh_2.wav, -15.0 LUFS, peak -12.0 dBFS; too close to tell from zone 1",
@@ -88,10 +87,10 @@ TEST_F(LoudnessOrderWindowTest, AllPadsListsTheProposalAndAppliesItAsOneStep) {
   EXPECT_EQ(UndoCount(), steps + 1);
   const std::vector<Lines> ordered = {
       {"kick_hard.wav", "kick_soft.wav"}, {"sn_hard.wav", "sn_mid.wav", "sn_soft.wav"},
-      {"tom_b.wav", "tom_a.wav"},         {"hh_1.wav", "hh_2.wav"},
+      {"tom_a.wav", "tom_b.wav"},         {"hh_1.wav", "hh_2.wav"},
       {"ride.wav", "ride_off.wav"},       {"clap.wav", "clap_lost.wav"}};
   EXPECT_EQ(KitFiles(), ordered);
-  EXPECT_EQ(overview_->StatusText(), "Ordered 3 pads by loudness; 2 were already in order.");
+  EXPECT_EQ(overview_->StatusText(), "Ordered 2 pads by loudness; 3 were already in order.");
   // Both windows show it: the overview's cells, the designed window's pad tooltips.
   EXPECT_EQ(CellLines(2, 1).front(), "sn_hard.wav");
   EXPECT_NE(form_->PadButton(2)->Hint().find("zone 1: sn_hard.wav\nzone 2: sn_mid.wav\nzone 3: "

@@ -110,10 +110,12 @@ class TPlanner {
   TPlanner(const TKit& kit, const std::string& folder, std::string_view kitFileName,
            const TConflictAnswers& answers)
       : FKit(kit), FAnswers(answers) {
-    if (kitFileName.find('/') != std::string_view::npos || KitName(kitFileName).empty())
+    const bool kitFile = !kitFileName.empty();
+    if (kitFile &&
+        (kitFileName.find('/') != std::string_view::npos || KitName(kitFileName).empty()))
       FailCollect("the kit file name " + Quoted(kitFileName) + " is no bare file name");
     FPlan.Folder = folder;
-    FPlan.KitPath = Joined(folder, KitOutputPath(kitFileName));
+    if (kitFile) FPlan.KitPath = Joined(folder, KitOutputPath(kitFileName));
     FPlan.Kit = kit;
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0)
@@ -122,6 +124,7 @@ class TPlanner {
       FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(ENOTDIR));
     FRecovered = RecoverInterruptedCollect(folder);
     FListing = FolderListing(folder);
+    if (!kitFile) return;
     FKitKey = FoldedSampleName(BaseOf(FPlan.KitPath));
     FPlan.KitFileExists = ::lstat(FPlan.KitPath.c_str(), &status) == 0;
   }

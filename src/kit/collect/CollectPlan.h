@@ -72,7 +72,8 @@ struct TMissingSample {
 
 struct TCollectPlan {
   std::string Folder;
-  // Where the kit file goes; a file there is replaced when the plan is run.
+  // Where the kit file goes; a file there is replaced when the plan is run. Empty for a plan of
+  // the samples alone, which another sampler's file refers to.
   std::string KitPath;
   bool KitFileExists = false;
   // One per distinct source file, in the order of the kit file's records.
@@ -92,9 +93,10 @@ struct TCollectPlan {
 };
 
 // Plans saving `kit` into `folder` as the kit file `kitFileName` (a bare name; ".txt" is added
-// unless it ends so). Reads the folder's listing, the sources' headers, and the bytes of files
-// that might be the same; writes nothing, except to put right what an interrupted run left in
-// the folder (see RunCollectPlan), which the notes then tell first. Distinct files that want one name (compared without
+// unless it ends so; empty: the samples alone, for an export that writes its own file). Reads the
+// folder's listing, the sources' headers, and the bytes of files that might be the same; writes
+// nothing, except to put right what an interrupted run left in the folder (see RunCollectPlan),
+// which the notes then tell first. Distinct files that want one name (compared without
 // regard to case) are numbered in the order of the kit file's records; a file used by several
 // zones is one file; two sources of one name and the same bytes are one file too. Throws
 // EKitSaveError when the folder cannot be read or the kit file name is no bare file name.

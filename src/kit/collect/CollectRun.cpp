@@ -117,11 +117,11 @@ class TCollectRun {
   }
 
   // Writes the journal that lets the next plan undo or finish a run stopped from here on.
-  void WriteJournal(const TCollectStepHook& beforeStep) {
+  void WriteJournal(const std::string& indexPath, const TCollectStepHook& beforeStep) {
     TCollectJournal journal;
-    journal.KitName = FPlan.KitPath.substr(FPlan.KitPath.rfind('/') + 1);
+    journal.KitName = indexPath.substr(indexPath.rfind('/') + 1);
     struct stat status {};
-    if (::stat(FPlan.KitPath.c_str(), &status) == 0) journal.KitInode = status.st_ino;
+    if (::stat(indexPath.c_str(), &status) == 0) journal.KitInode = status.st_ino;
     for (const TStaged& staged : FStaged) {
       TCollectJournal::TEntry entry{.Name = staged.File->TargetName};
       if (staged.File->Step == TCollectStep::Replace &&
@@ -291,7 +291,19 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sample
   } catch (const std::out_of_range& error) {
     FailCollect(error.what());
   }
+  return RunCollectPlan(
+      plan, plan.KitPath,
+      [&](const TCollectPlan& run, TDiskWriter& writer) {
+        SaveKitFile(run.Kit, run.KitPath, sampleDirectory, copyright, writer);
+      },
+      progress, disk, beforeStep);
+}
 
+TCollectOutcome RunCollectPlan(const TCollectPlan& plan, const std::string& indexPath,
+                               const TCollectIndexWriter& writeIndex,
+                               const TCollectProgress& progress, TDiskWriter& disk,
+                               const TCollectStepHook& beforeStep) {
+  CheckReady(plan);
   TFolderJournal journal;
   bool journalWritten = false;
   // Undoes this run's changes; the journal goes only once the folder is as it was.
@@ -303,11 +315,11 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sample
   try {
     TCollectRun run(plan, progress, disk);
     run.WriteCopies();
-    run.WriteJournal(beforeStep);
+    run.WriteJournal(indexPath, beforeStep);
     journalWritten = true;
     run.PlaceCopies(journal, beforeStep);
     if (beforeStep) beforeStep("save the kit file");
-    SaveKitFile(plan.Kit, plan.KitPath, sampleDirectory, copyright, disk);
+    writeIndex(plan, disk);
   } catch (const TCancelled&) {
     if (const std::string left = undo(); !left.empty())
       FailCollect("cancelled, but the folder could not be restored fully:" + left);

@@ -41,6 +41,17 @@ using TCollectStepHook = std::function<void(const std::string& step)>;
 TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sampleDirectory,
                                std::string_view copyright, const TCollectProgress& progress);
 
+// The file that refers to the copies, written through `disk` once every copy is in place, as
+// step 3 writes the kit file; what it throws undoes the run as any failure does.
+using TCollectIndexWriter = std::function<void(const TCollectPlan& plan, TDiskWriter& disk)>;
+
+// The run with another sampler's file at `indexPath` in place of the kit file (an export with
+// its samples); the journal watches that file as it watches the kit file.
+TCollectOutcome RunCollectPlan(const TCollectPlan& plan, const std::string& indexPath,
+                               const TCollectIndexWriter& writeIndex,
+                               const TCollectProgress& progress, TDiskWriter& disk,
+                               const TCollectStepHook& beforeStep = {});
+
 // The same with the disk calls given, so that a test can make them fail, and a hook before
 // each step.
 TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sampleDirectory,

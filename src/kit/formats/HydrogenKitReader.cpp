@@ -1,8 +1,10 @@
 #include "kit/formats/HydrogenKitReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <pugixml.hpp>
 
@@ -164,7 +166,55 @@ class THydrogenParser {
     }
   }
 
-  void Layer(const pugi::xml_node& node, TImportedInstrument& instrument) {
+  // A number the sound depends on; a malformed one is refused, since the report would otherwise
+  // keep quiet about it.
+  double Number(const pugi::xml_node& parent, std::string_view name, double absent, double low,
+                double high) const {
+    const pugi::xml_node node = Child(parent, name);
+    if (!node) return absent;
+    const std::optional<double> value = ParseReal(TrimmedText(node));
+    if (!value || *value < low || *value > high)
+      Refuse(node, Holds(node) + "\", not a number in " + Plain(low) + ".." + Plain(high));
+    return *value;
+  }
+
+  static std::string Plain(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+  }
+
+  // Hydrogen's pan from -1 (left) to 1 (right); older kits give each side a factor from 0 to 1,
+  // the quieter side's factor relative to the louder one's setting how far it is panned.
+  double Pan(const pugi::xml_node& node) const {
+    if (Child(node, "pan")) return Number(node, "pan", 0, -1, 1);
+    const double left = Number(node, "pan_L", 1, 0, 1);
+    const double right = Number(node, "pan_R", 1, 0, 1);
+    if (left == 0 && right == 0) return 0;
+    return left >= right ? right / left - 1 : 1 - left / right;
+  }
+
+  // MIDI velocity v plays a layer when v / 127 lies within its min..max.
+  static int LowestVelocity(double min) {
+    return std::clamp(static_cast<int>(std::ceil(min * 127 - 1e-3)), 0, 127);
+  }
+  static int HighestVelocity(double max) {
+    return std::clamp(static_cast<int>(std::floor(max * 127 + 1e-3)), 0, 127);
+  }
+
+  static double Decibels(double factor) {
+    return factor <= 0 ? -std::numeric_limits<double>::infinity() : 20 * std::log10(factor);
+  }
+
+  // What the instrument and its component add to each of their layers.
+  struct TShared {
+    double Gain = 1;
+    double Pitch = 0;
+    double Pan = 0;
+  };
+
+  void Layer(const pugi::xml_node& node, TImportedInstrument& instrument, const TShared& shared) {
     if (++FLayerCount > MaxLayers)
       Refuse(node, "more than " + std::to_string(MaxLayers) + " layers, far beyond any kit");
     const pugi::xml_node file = Child(node, "filename");
@@ -175,8 +225,11 @@ class THydrogenParser {
     layer.Low = Velocity(Child(node, "min"), 0);
     layer.High = Velocity(Child(node, "max"), 1);
     layer.Origin = Line(node);
-    NoteSetting(node, "gain", 1, "layer gain");
-    NoteSetting(node, "pitch", 0, "layer pitch");
+    layer.VelocityLow = LowestVelocity(layer.Low);
+    layer.VelocityHigh = HighestVelocity(layer.High);
+    layer.GainDb = Decibels(shared.Gain * Number(node, "gain", 1, 0, 1000));
+    layer.Pitch = shared.Pitch + Number(node, "pitch", 0, -128, 128);
+    layer.Pan = shared.Pan;
     if (layer.Low > layer.High)
       FNeverPlay.push_back(layer.Origin);
     else
@@ -196,12 +249,13 @@ class THydrogenParser {
         instrument.PreferredGroup = group;
       }
     }
-    for (const auto& [name, neutral] : {std::pair<const char*, double>{"volume", 1},
-                                        {"gain", 1},
-                                        {"pitchOffset", 0},
-                                        {"randomPitchFactor", 0},
-                                        {"filterActive", 0}})
+    for (const auto& [name, neutral] :
+         {std::pair<const char*, double>{"randomPitchFactor", 0}, {"filterActive", 0}})
       NoteSetting(node, name, neutral, name);
+    TShared shared;
+    shared.Gain = Number(node, "volume", 1, 0, 1000) * Number(node, "gain", 1, 0, 1000);
+    shared.Pitch = Number(node, "pitchOffset", 0, -128, 128);
+    shared.Pan = Pan(node);
 
     bool taken = false;
     for (const pugi::xml_node& component : Children(node, "instrumentComponent")) {
@@ -212,12 +266,18 @@ class THydrogenParser {
         continue;
       }
       taken = true;
-      for (const pugi::xml_node& layer : layers) Layer(layer, instrument);
+      TShared inComponent = shared;
+      inComponent.Gain *= Number(component, "gain", 1, 0, 1000);
+      for (const pugi::xml_node& layer : layers) Layer(layer, instrument, inComponent);
     }
     if (!taken)
-      for (const pugi::xml_node& layer : Children(node, "layer")) Layer(layer, instrument);
-    if (!taken && instrument.Layers.empty() && !TrimmedText(Child(node, "filename")).empty())
-      Layer(node, instrument);
+      for (const pugi::xml_node& layer : Children(node, "layer")) Layer(layer, instrument, shared);
+    if (!taken && instrument.Layers.empty() && !TrimmedText(Child(node, "filename")).empty()) {
+      // The instrument is its own layer: its gain must count once.
+      TShared alone = shared;
+      alone.Gain = Number(node, "volume", 1, 0, 1000);
+      Layer(node, instrument, alone);
+    }
     return instrument;
   }
 

@@ -21,7 +21,9 @@ namespace zb6 {
 // kit, keyed by midiOutNote (else 36 + their place, Hydrogen's own default). Layers become zones
 // as the shared rules say; of several components with samples the first is taken. Instruments
 // of one muteGroup (0 and above) cut each other off and get one group index, the muteGroup
-// itself when it is 1..127 and free.
+// itself when it is 1..127 and free. Each layer's level (its gain with its component's and the
+// instrument's volume and gain), pitch (layer pitch and pitchOffset) and pan (pan, or the older
+// pan_L/pan_R) go to the report and the zone levels.
 //
 // Refused with EKitImportError naming file and line: XML that is not well formed or not UTF-8,
 // any DOCTYPE (and so any entity declaration), another root element, numbers out of range or

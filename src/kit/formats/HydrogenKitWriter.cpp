@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -44,32 +45,22 @@ std::string MaxOf(int high) {
   return high == 127 ? Decimal(1) : Decimal((high + 0.5) / 127.0);
 }
 
-}  // namespace
-
-TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
-                                const TSampleLocator& locate) {
-  TExportResult result;
-  fs::path file = fs::absolute(path).lexically_normal();
-  if (file.extension() != ".xml") {
-    std::error_code error;
-    fs::create_directories(file, error);
-    if (error)
-      throw EKitSaveError("Cannot export the kit to \"" + file.string() + "\": " + error.message());
-    file /= "drumkit.xml";
-  }
-  result.Path = file.string();
-  const fs::path folder = file.parent_path();
-  const std::vector<TExportedPad> pads = PadsForExport(kit, folder.string(), locate, result.Report);
-
+// drumkit.xml for pads whose zones all refer to files of `folder`.
+std::string DrumkitXml(const std::vector<TExportedPad>& pads, const std::string& name,
+                       const std::string& copyright) {
   pugi::xml_document document;
   pugi::xml_node declaration = document.append_child(pugi::node_declaration);
   declaration.append_attribute("version") = "1.0";
   declaration.append_attribute("encoding") = "UTF-8";
   pugi::xml_node root = document.append_child("drumkit_info");
   root.append_attribute("xmlns") = Namespace;
-  Add(root, "name", folder.filename().string());
-  for (const char* empty : {"author", "info", "license", "image", "imageLicense"})
-    Add(root, empty, "");
+  Add(root, "name", name);
+  const auto [author, licence] = HydrogenAuthorAndLicence(copyright);
+  Add(root, "author", author);
+  Add(root, "info", "");
+  Add(root, "license", licence);
+  Add(root, "image", "");
+  Add(root, "imageLicense", "");
   pugi::xml_node component = root.append_child("componentList").append_child("drumkitComponent");
   Add(component, "id", "0");
   Add(component, "name", "Main");
@@ -108,7 +99,7 @@ TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
         {"lower_cc", "0"},
         {"higher_cc", "127"},
     };
-    for (const auto& [name, value] : fields) Add(instrument, name, value);
+    for (const auto& [field, value] : fields) Add(instrument, field, value);
     pugi::xml_node layers = instrument.append_child("instrumentComponent");
     Add(layers, "component_id", "0");
     Add(layers, "gain", "1");
@@ -123,8 +114,74 @@ TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
   }
   std::ostringstream text;
   document.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
+
+// The kit without the pads whose samples cannot be copied, each reported.
+TKit WithoutMissing(const TKit& kit, const std::vector<TMissingSample>& missing,
+                    std::vector<std::string>& report) {
+  TKit kept = kit;
+  std::map<int, std::string> why;
+  for (const TMissingSample& sample : missing)
+    why[sample.Pad] += (why[sample.Pad].empty() ? "" : "; ") + ("zone " +
+                       std::to_string(sample.Zone) + ": " + sample.FileName + " is " +
+                       sample.Problem);
+  for (const auto& [pad, text] : why) {
+    report.push_back("pad " + std::to_string(pad) + " \"" + kept.Pads[pad].Name +
+                     "\" left out, its samples cannot be copied: " + text);
+    for (int zone = 1; zone <= ZonesPerPad; ++zone) {
+      TSound& sound = kept.Sounds[kept.SoundSlot(pad, zone)];
+      sound.FileName.clear();
+      sound.Path.clear();
+    }
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> HydrogenAuthorAndLicence(const std::string& copyright) {
+  if (copyright.empty()) return {};
+  std::string start = copyright.substr(0, 9);
+  for (char& c : start) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const bool notice = start.rfind("\xC2\xA9", 0) == 0 || start.rfind("(c)", 0) == 0 ||
+                      start.rfind("copyright", 0) == 0;
+  return {copyright, notice ? copyright : "Copyright " + copyright};
+}
+
+TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
+                                const THydrogenExportOptions& options) {
+  TExportResult result;
+  fs::path file = fs::absolute(path).lexically_normal();
+  if (file.extension() != ".xml") file /= "drumkit.xml";
+  const fs::path folder = file.parent_path();
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error)
+    throw EKitSaveError("Cannot export the kit to \"" + folder.string() + "\": " + error.message());
+  result.Path = file.string();
+
+  // Pads with a missing sample would play silence in Hydrogen: they are left out.
+  TCollectPlan plan = MakeCollectPlan(kit, folder.string(), "", options.Conflicts);
+  if (!plan.Missing.empty())
+    plan = MakeCollectPlan(WithoutMissing(kit, plan.Missing, result.Report), folder.string(), "",
+                           options.Conflicts);
+  for (const TCollectFile& sample : plan.Files)
+    if (sample.Step == TCollectStep::Conflict)
+      throw EKitSaveError("Cannot export the kit: the folder " + folder.string() +
+                          " holds a different file " + sample.TargetName +
+                          "; replace it or keep both");
+  result.Report.insert(result.Report.end(), plan.Notes.begin(), plan.Notes.end());
+  const std::vector<TExportedPad> pads =
+      PadsForExport(plan.Kit, folder.string(), RecordedSamplePath, result.Report);
+  // Built before anything is copied: a name that is not UTF-8 fails here.
+  const std::string xml = DrumkitXml(pads, folder.filename().string(), options.Copyright);
   TPosixDiskWriter disk;
-  ReplaceFile(result.Path, text.str(), disk);
+  const TCollectOutcome outcome = RunCollectPlan(
+      plan, result.Path,
+      [&](const TCollectPlan&, TDiskWriter& writer) { ReplaceFile(result.Path, xml, writer); },
+      options.Progress, disk);
+  result.Cancelled = outcome == TCollectOutcome::Cancelled;
   return result;
 }
 

@@ -7,6 +7,10 @@
 #include <map>
 #include <set>
 
+#include "kit/KitFileFields.h"
+#include "kit/VelocityZones.h"
+#include "kit/collect/SampleFileName.h"
+
 namespace zb6 {
 
 namespace {
@@ -35,13 +39,13 @@ void SortLoudestFirst(std::vector<TImportedLayer>& layers) {
                    });
 }
 
-// Keeps the first layer of each velocity range; returns the origins of the others.
-std::vector<std::string> DropRepeatedRanges(std::vector<TImportedLayer>& layers) {
-  std::vector<std::string> dropped;
+// Keeps the first layer of each velocity range; returns the others.
+std::vector<TImportedLayer> DropRepeatedRanges(std::vector<TImportedLayer>& layers) {
+  std::vector<TImportedLayer> dropped;
   std::vector<TImportedLayer> kept;
   for (TImportedLayer& layer : layers) {
     if (!kept.empty() && kept.back().High == layer.High && kept.back().Low == layer.Low) {
-      dropped.push_back(layer.Origin);
+      dropped.push_back(std::move(layer));
       continue;
     }
     kept.push_back(std::move(layer));
@@ -52,22 +56,118 @@ std::vector<std::string> DropRepeatedRanges(std::vector<TImportedLayer>& layers)
 
 // Of more than ZonesPerPad layers (sorted loudest first) keeps those at the rounded positions
 // 0, (n-1)/3, 2(n-1)/3 and n-1: the loudest, the softest and two evenly between.
-std::vector<std::string> KeepSpanningLayers(std::vector<TImportedLayer>& layers) {
+std::vector<TImportedLayer> KeepSpanningLayers(std::vector<TImportedLayer>& layers) {
   const std::size_t count = layers.size();
   if (count <= static_cast<std::size_t>(ZonesPerPad)) return {};
   std::set<std::size_t> chosen;
   for (std::size_t k = 0; k < static_cast<std::size_t>(ZonesPerPad); ++k)
     chosen.insert((k * (count - 1) + 1) / (ZonesPerPad - 1));
-  std::vector<std::string> dropped;
+  std::vector<TImportedLayer> dropped;
   std::vector<TImportedLayer> kept;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (chosen.count(i) != 0)
-      kept.push_back(std::move(layers[i]));
-    else
-      dropped.push_back(layers[i].Origin);
-  }
+  for (std::size_t i = 0; i < count; ++i)
+    (chosen.count(i) != 0 ? kept : dropped).push_back(std::move(layers[i]));
   layers = std::move(kept);
   return dropped;
+}
+
+std::string Velocities(int low, int high) {
+  return low > high ? "none" : std::to_string(low) + "-" + std::to_string(high);
+}
+
+// "PearlKick-Hard.wav (velocities 93-109, line 59)"
+std::string LayerText(const TImportedLayer& layer) {
+  return FileNameOf(layer.Sample) + " (velocities " +
+         Velocities(layer.VelocityLow, layer.VelocityHigh) + ", " + layer.Origin + ")";
+}
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return "?";
+  std::string text(buffer, end);
+  // What rounds to zero is zero, whatever its sign.
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+std::string Signed(double value, int decimals) {
+  const std::string text = Fixed(value, decimals);
+  return value > 0 && text.find_first_not_of("0.") != std::string::npos ? "+" + text : text;
+}
+
+std::string DbText(double db) {
+  return std::isinf(db) && db < 0 ? "silent" : Signed(db, 1) + " dB";
+}
+
+std::string PitchText(double semitones) {
+  return Signed(semitones, 2) + " semitones";
+}
+
+std::string PanText(double pan) {
+  const std::string percent = Fixed(std::fabs(pan) * 100, 0) + "%";
+  return percent == "0%" ? "centre" : percent + (pan < 0 ? " left" : " right");
+}
+
+// One value for the whole pad when its zones share it, else zone by zone; empty when every zone
+// has the neutral value as `show` writes it.
+std::string PerZone(const std::vector<double>& values, std::string (*show)(double),
+                    const std::string& neutral) {
+  bool alike = true;
+  bool neutralOnly = true;
+  for (const double value : values) {
+    alike = alike && show(value) == show(values.front());
+    neutralOnly = neutralOnly && show(value) == neutral;
+  }
+  if (neutralOnly) return {};
+  if (alike) return show(values.front());
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    text += (i > 0 ? ", zone " : "zone ") + std::to_string(i + 1) + " " + show(values[i]);
+  return text;
+}
+
+std::string Count(std::size_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string LayerList(const std::vector<TImportedLayer>& layers) {
+  std::vector<std::string> texts;
+  for (const TImportedLayer& layer : layers) texts.push_back(LayerText(layer));
+  return ListForReport(texts);
+}
+
+// What of the pad's sound the kit plays otherwise than the source, one line each.
+void ReportSound(const std::string& label, const std::vector<TImportedLayer>& layers,
+                 std::vector<std::string>& report) {
+  const TVelocityZones zones = VelocityZonesFor(static_cast<int>(layers.size()));
+  std::string split;
+  bool changed = false;
+  std::vector<double> gains;
+  std::vector<double> pitches;
+  std::vector<double> pans;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const TImportedLayer& layer = layers[i];
+    const int zone = static_cast<int>(i) + 1;
+    changed = changed || layer.VelocityLow != zones.ZoneLow[zone] ||
+              layer.VelocityHigh != zones.ZoneHigh[zone];
+    split += (i > 0 ? ", zone " : "zone ") + std::to_string(zone) + " " +
+             FileNameOf(layer.Sample) + " " + Velocities(zones.ZoneLow[zone], zones.ZoneHigh[zone]) +
+             " (source " + Velocities(layer.VelocityLow, layer.VelocityHigh) + ")";
+    gains.push_back(layer.GainDb);
+    pitches.push_back(layer.Pitch);
+    pans.push_back(layer.Pan);
+  }
+  if (changed)
+    report.push_back(label + ": the source's velocity split is replaced by the zones': " + split);
+  if (const std::string text = PerZone(gains, DbText, DbText(0)); !text.empty())
+    report.push_back(label + ": the source plays it at " + text +
+                     "; the kit plays the samples as recorded");
+  if (const std::string text = PerZone(pans, PanText, PanText(0)); !text.empty())
+    report.push_back(label + ": panned " + text + " in the source; the kit does not pan");
+  if (const std::string text = PerZone(pitches, PitchText, PitchText(0)); !text.empty())
+    report.push_back(label + ": tuned " + text + " in the source; the kit plays the samples as "
+                     "recorded");
 }
 
 }  // namespace
@@ -147,8 +247,9 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
                                    : fs::path(instrument.Layers.front().Sample).stem().string();
       beyond.push_back(Quoted(name) + " (" + instrument.Origin + ")");
     }
-    result.NotMapped.push_back(std::to_string(beyond.size()) + " instruments beyond the " +
-                               std::to_string(PadCount) + " pads: " + ListForReport(beyond, 20));
+    result.NotMapped.push_back(Count(beyond.size(), "instrument", "instruments") +
+                               " beyond the " + std::to_string(PadCount) +
+                               " pads, left out: " + ListForReport(beyond, 40));
     playable.resize(PadCount);
   }
 
@@ -175,26 +276,35 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
   }
 
   std::map<std::int32_t, std::vector<std::string>> padsOfGroup;
+  std::map<int, std::vector<std::string>> padsOfKey;
   for (std::size_t i = 0; i < playable.size(); ++i) {
     TImportedInstrument& instrument = playable[i];
     const int pad = static_cast<int>(i) + 1;
     TPad& record = kit.Pads[pad];
     SortLoudestFirst(instrument.Layers);
-    const std::vector<std::string> repeated = DropRepeatedRanges(instrument.Layers);
-    const std::vector<std::string> surplus = KeepSpanningLayers(instrument.Layers);
+    const std::vector<TImportedLayer> repeated = DropRepeatedRanges(instrument.Layers);
+    const std::vector<TImportedLayer> surplus = KeepSpanningLayers(instrument.Layers);
     record.Zones = static_cast<std::int32_t>(instrument.Layers.size());
     for (int zone = 1; zone <= record.Zones; ++zone) {
       const TImportedLayer& layer = instrument.Layers[static_cast<std::size_t>(zone - 1)];
-      TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
+      const int slot = kit.SoundSlot(pad, zone);
+      TSound& sound = kit.Sounds[slot];
       sound.Pad = pad;
       sound.Zone = zone;
       sound.Path = files.FindSample(layer.Sample);
       sound.FileName = FileNameOf(sound.Path.empty() ? layer.Sample : sound.Path);
+      result.ZoneLevelDb[slot] = layer.GainDb;
     }
-    record.Name = !instrument.Name.empty()
-                      ? instrument.Name
-                      : fs::path(kit.Sounds[kit.SoundSlot(pad, 1)].FileName).stem().string();
+    const std::string sourceName =
+        !instrument.Name.empty()
+            ? instrument.Name
+            : fs::path(kit.Sounds[kit.SoundSlot(pad, 1)].FileName).stem().string();
+    record.Name = SafeSampleName(sourceName);
     const std::string label = PadLabel(pad, record.Name);
+    if (record.Name != sourceName)
+      result.NotMapped.push_back("pad " + std::to_string(pad) +
+                                 ": the kit file cannot hold the name " + Quoted(sourceName) +
+                                 "; it became " + Quoted(record.Name));
 
     record.RootKey = instrument.Key;
     if (record.RootKey < 1) {
@@ -202,17 +312,20 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
                                  " became 1, the lowest root key a pad holds");
       record.RootKey = 1;
     }
+    padsOfKey[record.RootKey].push_back(std::to_string(pad));
     record.Group = instrument.ChokeSet ? groupOfSet.at(*instrument.ChokeSet) : 0;
     if (record.Group > 0) padsOfGroup[record.Group].push_back(std::to_string(pad));
 
+    ReportSound(label, instrument.Layers, result.NotMapped);
     if (!repeated.empty())
-      result.NotMapped.push_back(label + ": " + std::to_string(repeated.size()) +
-                                 " round robin or stacked layers with the velocity range of "
-                                 "another layer: " +
-                                 ListForReport(repeated));
+      result.NotMapped.push_back(
+          label + ": " +
+          Count(repeated.size(), "round robin or stacked layer", "round robin or stacked layers") +
+          " with the velocity range of another, left out: " + LayerList(repeated));
     if (!surplus.empty())
-      result.NotMapped.push_back(label + ": " + std::to_string(surplus.size()) + " layers beyond " +
-                                 std::to_string(ZonesPerPad) + ": " + ListForReport(surplus));
+      result.NotMapped.push_back(label + ": " + Count(surplus.size(), "layer", "layers") +
+                                 " beyond " + std::to_string(ZonesPerPad) +
+                                 ", left out: " + LayerList(surplus));
     std::vector<std::string> zoneFiles;
     for (int zone = 1; zone <= record.Zones; ++zone) {
       const TImportedLayer& layer = instrument.Layers[static_cast<std::size_t>(zone - 1)];
@@ -221,11 +334,23 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
       if (sound.Path.empty())
         result.NotMapped.push_back(label + ", zone " + std::to_string(zone) + ": missing sample " +
                                    layer.Sample + " (" + layer.Origin + ")");
+      else if (!SampleFileNameProblem(pad, zone, sound.FileName).empty())
+        result.NotMapped.push_back(label + ", zone " + std::to_string(zone) +
+                                   ": the kit file cannot hold the sample name " +
+                                   Quoted(sound.FileName) + "; Save kit with samples names its copy " +
+                                   Quoted(SafeSampleName(sound.FileName)));
     }
     result.Mapped.push_back(label + ": key " + std::to_string(record.RootKey) + ", " +
                             std::to_string(record.Zones) +
                             (record.Zones == 1 ? " zone (" : " zones (") +
                             ListForReport(zoneFiles) + ") from " + instrument.Origin);
+  }
+  for (const auto& [key, pads] : padsOfKey) {
+    if (pads.size() < 2) continue;
+    result.NotMapped.push_back(
+        "Key " + std::to_string(key) + " is shared by pads " + ListForReport(pads, PadCount) +
+        (pads.size() == playable.size() ? " (the source gives every instrument this key)" : "") +
+        ": MIDI cannot tell them apart; give each pad its own key");
   }
   for (const auto& [group, pads] : padsOfGroup)
     result.Mapped.push_back(

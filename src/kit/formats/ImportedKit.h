@@ -25,6 +25,15 @@ struct TImportedLayer {
   double Rank = 0;
   // Where the layer is written, for the report: "line 14", "layer 3".
   std::string Origin;
+  // The MIDI velocities (0..127) the source plays it at, for the report.
+  int VelocityLow = 0;
+  int VelocityHigh = 127;
+  // How the source plays it, with the settings of its instrument folded in: the level relative
+  // to the sample as recorded (dB, -inf for silence), the pitch shift in semitones and the pan
+  // from -1 (left) to 1 (right).
+  double GainDb = 0;
+  double Pitch = 0;
+  double Pan = 0;
 };
 
 struct TImportedInstrument {
@@ -44,9 +53,12 @@ struct TImportedInstrument {
 // Builds the kit: the default fill first, then pads 1..n from the first 18 instruments that have
 // layers. Each pad keeps at most 4 layers, loudest first: of layers with identical ranges only the
 // first (round robins and stacked samples), and of more than 4 the highest, the lowest and two
-// evenly between. Choke sets get one group index above 0 each. Samples are looked up through
-// `files`; a missing one keeps its file name with an empty Path. `notMapped` holds what the
-// reader already found it could not carry over and goes to the front of the report.
+// evenly between. Names become what the kit file holds (the safe form of sample names). Choke
+// sets get one group index above 0 each. Samples are looked up through `files`; a missing one
+// keeps its file name with an empty Path. Each zone's level goes to ZoneLevelDb. `notMapped`
+// holds what the reader already found it could not carry over and goes to the front of the
+// report; after it, pad by pad, what changes the sound (velocity split, levels, pan, tuning,
+// layers left out, names changed), then keys shared by several pads.
 TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TImportFiles& files,
                                std::vector<std::string> notMapped);
 

@@ -20,6 +20,8 @@ struct TExportResult {
   // What the other sampler will not get as the kit has it: pads left out, samples not found,
   // names changed.
   std::vector<std::string> Report;
+  // The user cancelled the copy of the samples: nothing was written.
+  bool Cancelled = false;
 };
 
 // One pad as both writers write it.

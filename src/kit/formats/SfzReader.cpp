@@ -1,6 +1,7 @@
 #include "kit/formats/SfzReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -61,6 +62,9 @@ struct TRegion {
   int SeqPosition = 1;
   double LoRand = 0;
   std::string Trigger = "attack";
+  // What changes the sound: dB, percent, -100..100, cents, semitones.
+  double Volume = 0, Amplitude = 100, Pan = 0, Tune = 0, PitchKeytrack = 100;
+  int Transpose = 0;
   std::string RegionLabel, GroupLabel, MasterLabel, GlobalLabel;
 };
 
@@ -369,6 +373,14 @@ class TSfzParser {
     return static_cast<int>(*value);
   }
 
+  static double Real(const TOpcode& op, int low, int high) {
+    const std::optional<double> value = ParseReal(op.Value);
+    if (!value || *value < low || *value > high)
+      Refuse(op.At, op.Name + "=" + op.Value + " is not a number in " + std::to_string(low) +
+                        ".." + std::to_string(high));
+    return *value;
+  }
+
   static std::int64_t GroupNumber(const TOpcode& op) {
     const std::optional<std::int64_t> value = ParseInteger(op.Value);
     if (!value || *value < -MaxGroupNumber || *value > MaxGroupNumber)
@@ -419,6 +431,21 @@ class TSfzParser {
                                                      "release_key"};
       if (Triggers.count(op.Value) == 0) Refuse(op.At, "trigger=" + op.Value + " is not a trigger");
       region.Trigger = op.Value;
+    } else if (name == "volume") {
+      region.Volume = Real(op, -144, 48);
+    } else if (name == "amplitude") {
+      region.Amplitude = Real(op, 0, 100);
+    } else if (name == "pan") {
+      region.Pan = Real(op, -100, 100);
+    } else if (name == "tune") {
+      region.Tune = Real(op, -9600, 9600);
+    } else if (name == "pitch_keytrack") {
+      region.PitchKeytrack = Real(op, -1200, 1200);
+    } else if (name == "transpose") {
+      region.Transpose = Integer(op, -127, 127);
+    } else if (name == "loop_mode") {
+      // A drum pad plays its sample once to the end; other modes have no counterpart.
+      return op.Value == "one_shot";
     } else if (name == "region_label") {
       region.RegionLabel = op.Value;
     } else if (name == "group_label") {
@@ -491,10 +518,13 @@ class TSfzParser {
       if (region.LoKey != region.HiKey)
         spanning.push_back("line " + std::to_string(region.At.Line) + " (keys " +
                            std::to_string(region.LoKey) + "-" + std::to_string(region.HiKey) +
-                           " to " + std::to_string(key) + ")");
+                           " on " + std::to_string(key) + ")");
     }
-    AddList(notMapped, "Regions spanning several keys, mapped to their pitch centre or lowest key",
-            spanning);
+    if (!spanning.empty())
+      notMapped.push_back(
+          "Regions spanning several keys, each played on one key only, its pitch centre or else "
+          "its lowest (" +
+          std::to_string(spanning.size()) + "): " + ListForReport(spanning));
 
     const auto chokes = ChokeSets(byKey, notMapped);
     std::vector<TImportedInstrument> instruments;
@@ -521,6 +551,14 @@ class TSfzParser {
         layer.Rank = region->SeqPosition - 1 + region->LoRand;
         layer.Origin = (*region->At.File == FRootPath ? "" : *region->At.File + ", ") + "line " +
                        std::to_string(region->At.Line);
+        layer.VelocityLow = region->LoVel;
+        layer.VelocityHigh = region->HiVel;
+        layer.GainDb = region->Volume + 20 * std::log10(region->Amplitude / 100);
+        // A region played on a key other than its pitch centre sounds shifted by the distance.
+        const double shift =
+            region->KeyCenter >= 0 ? (key - region->KeyCenter) * region->PitchKeytrack / 100 : 0;
+        layer.Pitch = region->Transpose + region->Tune / 100 + shift;
+        layer.Pan = region->Pan / 100;
       }
     }
 

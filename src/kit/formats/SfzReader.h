@@ -26,7 +26,10 @@ namespace zb6 {
 // extension. Round robins are regions with the range of another (seq_position and lorand pick
 // the one kept). group/off_by: pads joined by off_by, and those sharing a group number with
 // them, form one set that cuts each other off, with one group index above 0 (the SFZ group
-// number when it is 1..127 and free); a one-way off_by becomes mutual and is reported.
+// number when it is 1..127 and free); a one-way off_by becomes mutual and is reported. volume
+// and amplitude give a region's level, pan its pan, transpose, tune and the distance from
+// pitch_keycenter (by pitch_keytrack) its pitch, for the report and the zone levels;
+// loop_mode=one_shot is how pads play anyway.
 //
 // Refused with EKitImportError naming file and line: malformed headers or opcodes, numbers out
 // of their range, text that is not UTF-8 outside comments, includes nested deeper than 16 or

@@ -85,7 +85,9 @@ TExportResult ExportSfz(const TKit& kit, const std::string& path, const TSampleL
 
     text += "\n<group>";
     if (!name.empty()) text += " group_label=" + name;
-    text += " key=" + std::to_string(pad.Key) + " pitch_keycenter=" + std::to_string(pad.Key);
+    // Drum hits are one-shots: without it a player may loop the sample or cut it at note-off.
+    text += " key=" + std::to_string(pad.Key) + " pitch_keycenter=" + std::to_string(pad.Key) +
+            " loop_mode=one_shot";
     if (pad.Group > 0)
       text += " group=" + std::to_string(pad.Group) + " off_by=" + std::to_string(pad.Group);
     text += '\n';

@@ -12,7 +12,8 @@ namespace zb6 {
 //
 //   // <kit name>: a drum kit exported by ZB6edit ...
 //
-//   <group> group_label=<pad name> key=<root key> pitch_keycenter=<root key> [group=g off_by=g]
+//   <group> group_label=<pad name> key=<root key> pitch_keycenter=<root key> loop_mode=one_shot
+//           [group=g off_by=g]
 //   <region> lovel=<low> hivel=<high> sample=<path relative to the file>     one per zone
 //
 // A group index g above 0 becomes group=g off_by=g, so that the pads of one group cut each other

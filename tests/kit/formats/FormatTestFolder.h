@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,33 @@ class TFormatTestFolder {
     return rooted;
   }
 
+  // Writes a sine at `hertz`, 16-bit mono PCM at 44100 Hz, as a WAV file.
+  void WriteWav(const std::string& relative, double hertz, double seconds = 0.1) const {
+    constexpr std::uint32_t Rate = 44100;
+    const auto frames = static_cast<std::uint32_t>(Rate * seconds);
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+      for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes += "RIFF";
+    put(36 + 2 * frames, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(Rate, 4);
+    put(2 * Rate, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(2 * frames, 4);
+    for (std::uint32_t i = 0; i < frames; ++i)
+      put(static_cast<std::uint16_t>(static_cast<std::int16_t>(
+              16000 * std::sin(2 * 3.14159265358979 * hertz * i / Rate))),
+          2);
+    Write(relative, bytes);
+  }
+
   // Writes `text` to the relative path, making its folders; "@ROOT@" stands for Root().
   void Write(const std::string& relative, const std::string& text) const {
     const std::filesystem::path path = Path(relative);
@@ -54,6 +84,12 @@ class TFormatTestFolder {
  private:
   std::string FRoot;
 };
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A pad as a test expects it. Files are zone 1 first: the sample's path relative to the test
 // folder when it is there, or "missing:" and its file name when it is not.

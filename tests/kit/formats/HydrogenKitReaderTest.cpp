@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <ostream>
 
@@ -127,14 +128,18 @@ const THydrogenCase Kits[] = {
          Layer("v4.wav", "0.2", "0.4") + "</instrument>\n"),
      {"kit/v1.wav", "kit/v1b.wav", "kit/v2.wav", "kit/v3.wav", "kit/v4.wav", "kit/v5.wav"},
      {{"Snare", 38, 0, {"kit/v1.wav", "kit/v2.wav", "kit/v4.wav", "kit/v5.wav"}}},
-     {"pad 1 \"Snare\": 1 round robin or stacked layers with the velocity range of another "
-      "layer: line 9",
-      "pad 1 \"Snare\": 1 layers beyond 4: line 6"}},
+     {"pad 1 \"Snare\": 1 round robin or stacked layer with the velocity range of another, left "
+      "out: v1b.wav (velocities 102-127, line 9)",
+      "pad 1 \"Snare\": 1 layer beyond 4, left out: v3.wav (velocities 51-76, line 6)",
+      "pad 1 \"Snare\": the source's velocity split is replaced by the zones': zone 1 v1.wav "
+      "121-127 (source 102-127), zone 2 v2.wav 96-120 (source 77-101), zone 3 v4.wav 66-95 "
+      "(source 26-50), zone 4 v5.wav 0-65 (source 0-25)"}},
     {"MoreThanEighteenInstruments",
      ManyInstruments(20),
      ManySamples(20),
      ManyPads(18),
-     {"2 instruments beyond the 18 pads: \"i19\" (instrument 19), \"i20\" (instrument 20)"}},
+     {"2 instruments beyond the 18 pads, left out: \"i19\" (instrument 19), \"i20\" "
+      "(instrument 20)"}},
     {"PathsAndNamespacePrefix",
      "<?xml version=\"1.0\"?>\n"
      "<h2:drumkit_info xmlns:h2=\"http://www.hydrogen-music.org/drumkit\">\n"
@@ -163,9 +168,37 @@ const THydrogenCase Kits[] = {
          Layer("dead.wav", "0.9", "0.1") + "</instrument>\n"),
      {"kit/kick.wav", "kit/dead.wav"},
      {{"Kick", 36, 0, {"kit/kick.wav"}}},
-     {"Settings without a counterpart, ignored: filterActive, layer pitch, pitchOffset, volume",
+     {"Settings without a counterpart, ignored: filterActive",
+      "pad 1 \"Kick\": the source plays it at -6.0 dB; the kit plays the samples as recorded",
+      "pad 1 \"Kick\": tuned +3.50 semitones in the source",
       "Layers that never play (min above max), ignored: line 7",
       "Without samples, not imported: \"Dead\" (instrument 2)"}},
+    // What changes the sound: a name the kit file cannot hold, pans in both notations, layer
+    // and instrument gains, one key for every instrument.
+    {"WhatChangesTheSound",
+     Kit("<instrument><name>Ride (Custom, Zagrebin 22\")</name><midiOutNote>60</midiOutNote>"
+         "<pan_L>0.2</pan_L><pan_R>1</pan_R><volume>0.5</volume>\n"
+         "<instrumentComponent><component_id>0</component_id><gain>2</gain>\n"
+         "<layer><filename>ride_soft.wav</filename><min>0</min><max>0.5</max>"
+         "<gain>2.5</gain></layer>\n" +
+         Layer("ride_hard.wav", "0.5", "1") +
+         "</instrumentComponent></instrument>\n"
+         "<instrument><name>Kick</name><midiOutNote>60</midiOutNote><pan>-0.3</pan>" +
+         Layer("kick.wav", "0", "1") + "</instrument>\n"),
+     {"kit/ride_soft.wav", "kit/ride_hard.wav", "kit/kick.wav"},
+     {{"Ride (Custom_ Zagrebin 22_)", 60, 0, {"kit/ride_hard.wav", "kit/ride_soft.wav"}},
+      {"Kick", 60, 0, {"kit/kick.wav"}}},
+     {"pad 1: the kit file cannot hold the name \"Ride (Custom, Zagrebin 22\")\"; it became "
+      "\"Ride (Custom_ Zagrebin 22_)\"",
+      "pad 1 \"Ride (Custom_ Zagrebin 22_)\": the source's velocity split is replaced by the "
+      "zones': zone 1 ride_hard.wav 100-127 (source 64-127), zone 2 ride_soft.wav 0-99 (source "
+      "0-63)",
+      "pad 1 \"Ride (Custom_ Zagrebin 22_)\": the source plays it at zone 1 0.0 dB, zone 2 +8.0 "
+      "dB; the kit plays the samples as recorded",
+      "pad 1 \"Ride (Custom_ Zagrebin 22_)\": panned 80% right in the source; the kit does not pan",
+      "pad 2 \"Kick\": panned 30% left in the source",
+      "Key 60 is shared by pads 1, 2 (the source gives every instrument this key): MIDI cannot "
+      "tell them apart"}},
 };
 
 class HydrogenImport : public testing::TestWithParam<THydrogenCase> {};
@@ -185,6 +218,31 @@ INSTANTIATE_TEST_SUITE_P(Kits, HydrogenImport, testing::ValuesIn(Kits),
                          [](const testing::TestParamInfo<THydrogenCase>& row) {
                            return row.param.Name;
                          });
+
+// The level of each zone, for the document to keep: layer gain, component gain and the
+// instrument's volume and gain together.
+TEST(HydrogenImportLevels, EachZoneCarriesItsLayersGain) {
+  TFormatTestFolder folder;
+  folder.Write("kit/drumkit.xml",
+               Kit("<instrument><name>Tom</name><volume>0.5</volume><gain>2</gain>\n"
+                   "<instrumentComponent><component_id>0</component_id><gain>1</gain>\n"
+                   "<layer><filename>soft.wav</filename><min>0</min><max>0.5</max>"
+                   "<gain>2.98</gain></layer>\n"
+                   "<layer><filename>hard.wav</filename><min>0.5</min><max>1</max>"
+                   "<gain>1</gain></layer>\n"
+                   "<layer><filename>mute.wav</filename><min>0.5</min><max>0.5</max>"
+                   "<gain>0</gain></layer>\n"
+                   "</instrumentComponent></instrument>\n"));
+  const TImportResult result = ImportHydrogenKit(folder.Path("kit"));
+  const TKit& kit = result.Kit;
+  ASSERT_EQ(kit.Pads[1].Zones, 3);
+  EXPECT_EQ(kit.Sounds[kit.SoundSlot(1, 1)].FileName, "hard.wav");
+  EXPECT_NEAR(result.ZoneLevelDb[kit.SoundSlot(1, 1)], 0.0, 1e-9);
+  EXPECT_EQ(kit.Sounds[kit.SoundSlot(1, 2)].FileName, "mute.wav");
+  EXPECT_EQ(result.ZoneLevelDb[kit.SoundSlot(1, 2)], -std::numeric_limits<double>::infinity());
+  EXPECT_NEAR(result.ZoneLevelDb[kit.SoundSlot(1, 3)], 9.484, 0.001);
+  EXPECT_EQ(result.ZoneLevelDb[kit.SoundSlot(2, 1)], 0.0);
+}
 
 TEST(HydrogenImportReport, NamesEachPadAndGroup) {
   TFormatTestFolder folder;

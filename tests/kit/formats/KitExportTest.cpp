@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <tuple>
 
 #include "FormatTestFolder.h"
 #include "kit/KitSaveError.h"
@@ -20,20 +21,17 @@
 namespace zb6 {
 namespace {
 
+using test::ReadFile;
 using test::TFormatTestFolder;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Puts a sample into a zone as the window does: file name and full path.
+// Puts a sample into a zone as the window does: file name and full path. Each sample is a tone
+// of its own pitch, so that no two have the same bytes.
 void PutSample(TKit& kit, int pad, int zone, const TFormatTestFolder& folder,
                const std::string& relative) {
   TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
   sound.Path = folder.Path(relative);
   sound.FileName = std::filesystem::path(relative).filename().string();
-  folder.Write(relative, "");
+  folder.WriteWav(relative, 100.0 * (4 * pad + zone));
 }
 
 // The kit of the worked example: pad 1 one zone, pad 3 two zones, pad 7 in group 1 with its
@@ -58,14 +56,14 @@ TEST(SfzExport, WritesOneGroupPerPadAndOneRegionPerZone) {
             "// rock: a drum kit exported by ZB6edit. One <group> per pad (name, key, choke\n"
             "// group), one <region> per velocity zone, loudest first.\n"
             "\n"
-            "<group> group_label=kick1 key=35 pitch_keycenter=35\n"
+            "<group> group_label=kick1 key=35 pitch_keycenter=35 loop_mode=one_shot\n"
             "<region> lovel=0 hivel=127 sample=samples/bd01.wav\n"
             "\n"
-            "<group> group_label=snare1 key=38 pitch_keycenter=38\n"
+            "<group> group_label=snare1 key=38 pitch_keycenter=38 loop_mode=one_shot\n"
             "<region> lovel=100 hivel=127 sample=samples/sn_hard.wav\n"
             "<region> lovel=0 hivel=99 sample=samples/sn_soft.wav\n"
             "\n"
-            "<group> group_label=closeHH key=42 pitch_keycenter=42 group=1 off_by=1\n"
+            "<group> group_label=closeHH key=42 pitch_keycenter=42 loop_mode=one_shot group=1 off_by=1\n"
             "<region> lovel=0 hivel=127 sample=../shared/hh closed.wav\n");
 }
 
@@ -80,13 +78,13 @@ TEST(HydrogenExport, LayersCarryTheZoneVelocitiesBetweenMidiSteps) {
   const std::string xml = ReadFile(result.Path);
   // Zones 121-127, 96-120, 66-95, 0-65: each boundary half a step below the zone's low end.
   for (const char* layer :
-       {"<filename>../samples/sn_hard.wav</filename>\n          <min>0.948819</min>\n"
+       {"<filename>sn_hard.wav</filename>\n          <min>0.948819</min>\n"
         "          <max>1.000000</max>",
-        "<filename>../samples/sn_soft.wav</filename>\n          <min>0.751969</min>\n"
+        "<filename>sn_soft.wav</filename>\n          <min>0.751969</min>\n"
         "          <max>0.948819</max>",
-        "<filename>../samples/sn_3.wav</filename>\n          <min>0.515748</min>\n"
+        "<filename>sn_3.wav</filename>\n          <min>0.515748</min>\n"
         "          <max>0.751969</max>",
-        "<filename>../samples/sn_4.wav</filename>\n          <min>0.000000</min>\n"
+        "<filename>sn_4.wav</filename>\n          <min>0.000000</min>\n"
         "          <max>0.515748</max>",
         "<name>Rock Kit</name>", "<name>closeHH</name>", "<muteGroup>1</muteGroup>",
         "<midiOutNote>42</midiOutNote>", "<muteGroup>-1</muteGroup>"})
@@ -155,7 +153,15 @@ TEST_P(KitRoundTrip, GivesTheSameKitBack) {
       const TSound& got = imported.Kit.Sounds[kit.SoundSlot(pad, zone)];
       const TSound& want = kit.Sounds[kit.SoundSlot(pad, zone)];
       EXPECT_EQ(got.FileName, want.FileName) << "zone " << zone;
-      EXPECT_EQ(got.Path, want.Path) << "zone " << zone;
+      if (c.Sfz) {
+        EXPECT_EQ(got.Path, want.Path) << "zone " << zone;
+      } else if (!want.FileName.empty()) {
+        // The Hydrogen kit plays copies in its own folder.
+        EXPECT_EQ(got.Path, (std::filesystem::path(exported.Path).parent_path() / want.FileName)
+                                .string())
+            << "zone " << zone;
+        EXPECT_EQ(ReadFile(got.Path), ReadFile(want.Path)) << "zone " << zone;
+      }
     }
   }
 }
@@ -189,13 +195,21 @@ const TExportCase ExportCases[] = {
      {"pad 3 \"snare1\" left out: not every one of its 3 zones holds a sample"},
      {"group_label=kick1"},
      {"snare1"}},
-    {"UnknownSampleByItsBareName",
-     false,
+    {"SfzUnknownSampleByItsBareName",
+     true,
      [](TKit& kit, const TFormatTestFolder&) { kit.Sounds[1].Path.clear(); },
      {"pad 1 \"kick1\", zone 1: bd01.wav was not found on this machine; written by its bare "
       "name"},
-     {"<filename>bd01.wav</filename>"},
+     {"sample=bd01.wav"},
      {}},
+    // Hydrogen would play the pad silent: it is left out.
+    {"HydrogenLeavesOutAPadWhoseSampleIsMissing",
+     false,
+     [](TKit& kit, const TFormatTestFolder&) { kit.Sounds[1].Path.clear(); },
+     {"pad 1 \"kick1\" left out, its samples cannot be copied: zone 1: bd01.wav is missing: the "
+      "editor does not know where the file is"},
+     {"<filename>sn_hard.wav</filename>"},
+     {"bd01.wav", "kick1"}},
     {"SfzNameWithMarkupIsCleaned",
      true,
      [](TKit& kit, const TFormatTestFolder&) { kit.Pads[1].Name = "kick=1 <a> //x"; },
@@ -250,6 +264,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, KitExportReport, testing::ValuesIn(ExportCases),
                          [](const testing::TestParamInfo<TExportCase>& row) {
                            return row.param.Name;
                          });
+
+// A Hydrogen kit is a folder of its own: whatever the samples' folders, drumkit.xml names files
+// beside it, and the folder holds a copy of each.
+TEST(HydrogenExport, WritesASelfContainedFolder) {
+  TFormatTestFolder folder;
+  TKit kit = WorkedExample(folder);
+  // Two samples of one name from different folders, and one already in the kit's folder.
+  kit.Pads[4].Zones = 2;
+  PutSample(kit, 4, 1, folder, "elsewhere/sn_hard.wav");
+  PutSample(kit, 4, 2, folder, "kits/Rock/in place.wav");
+  const TExportResult result = ExportHydrogenKit(kit, folder.Path("kits/Rock"));
+  EXPECT_FALSE(result.Cancelled);
+  EXPECT_EQ(result.Report, (std::vector<std::string>{"pad 4, zone 1: another file is named "
+                                                     "\"sn_hard.wav\"; this one is saved as "
+                                                     "\"sn_hard (2).wav\""}));
+  const std::string xml = ReadFile(folder.Path("kits/Rock/drumkit.xml"));
+  const std::vector<std::pair<std::string, std::string>> copies = {
+      {"bd01.wav", "out/samples/bd01.wav"},
+      {"sn_hard.wav", "out/samples/sn_hard.wav"},
+      {"sn_soft.wav", "out/samples/sn_soft.wav"},
+      {"hh closed.wav", "shared/hh closed.wav"},
+      {"sn_hard (2).wav", "elsewhere/sn_hard.wav"},
+      {"in place.wav", "kits/Rock/in place.wav"}};
+  for (const auto& [name, source] : copies) {
+    EXPECT_NE(xml.find("<filename>" + name + "</filename>"), std::string::npos) << name;
+    EXPECT_EQ(ReadFile(folder.Path("kits/Rock/" + name)), ReadFile(folder.Path(source))) << name;
+  }
+  EXPECT_EQ(xml.find("<filename>.."), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("<filename>/"), std::string::npos) << xml;
+  // Nothing but the kit: six samples and drumkit.xml.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("kits/Rock")),
+                          std::filesystem::directory_iterator()),
+            7);
+}
+
+TEST(HydrogenExport, AuthorAndLicenceFromTheCopyrightText) {
+  TFormatTestFolder folder;
+  const TKit kit = WorkedExample(folder);
+  for (const auto& [copyright, author, licence] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"jorin vasko", "jorin vasko", "Copyright jorin vasko"},
+           {"\xC2\xA9 2026 Jorin Vasko", "\xC2\xA9 2026 Jorin Vasko", "\xC2\xA9 2026 Jorin Vasko"},
+           {"(C) Jorin Vasko & Co", "(C) Jorin Vasko &amp; Co", "(C) Jorin Vasko &amp; Co"},
+           {"", "", ""}}) {
+    SCOPED_TRACE(copyright);
+    THydrogenExportOptions options;
+    options.Copyright = copyright;
+    const TExportResult result = ExportHydrogenKit(kit, folder.Path("kit"), options);
+    const std::string xml = ReadFile(result.Path);
+    const auto element = [](const std::string& name, const std::string& text) {
+      return "<" + name + ">" + text + "</" + name + ">";
+    };
+    EXPECT_NE(xml.find(element("author", author)), std::string::npos) << xml;
+    EXPECT_NE(xml.find(element("license", licence)), std::string::npos) << xml;
+  }
+}
 
 TEST(KitExportRefused, TargetThatIsAFolder) {
   TFormatTestFolder folder;

@@ -48,7 +48,9 @@ std::vector<TPadWant> PadsOnKeys(int first, int last) {
 
 std::vector<std::string> SamplesOnKeys(int first, int last) {
   std::vector<std::string> samples;
-  for (int key = first; key <= last; ++key) samples.push_back("k" + std::to_string(key) + ".wav");
+  // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+  for (int key = first; key <= last; ++key)
+    samples.push_back(std::to_string(key).insert(0, 1, 'k') + ".wav");
   return samples;
 }
 
@@ -115,12 +117,13 @@ const TSfzCase Kits[] = {
        "<region> lovel=61 hivel=80 sample=v3.wav\n"}},
      {"v1.wav", "v2.wav", "v3.wav", "v4.wav", "v5.wav", "v6.wav"},
      {{"v1", 40, 0, {"v1.wav", "v3.wav", "v4.wav", "v6.wav"}}},
-     {"pad 1 \"v1\": 2 layers beyond 4: line 5, line 6"}},
+     {"pad 1 \"v1\": 2 layers beyond 4, left out: v2.wav (velocities 81-100, line 5), v5.wav "
+      "(velocities 21-40, line 6)"}},
     {"MoreThanEighteenKeys",
      {{"kit.sfz", RegionsOnKeys(40, 59)}},
      SamplesOnKeys(40, 59),
      PadsOnKeys(40, 57),
-     {"2 instruments beyond the 18 pads: \"k58\" (key 58), \"k59\" (key 59)"}},
+     {"2 instruments beyond the 18 pads, left out: \"k58\" (key 58), \"k59\" (key 59)"}},
     {"MissingSamplesAreKeptAndReported",
      {{"kit.sfz",
        "<region> key=36 lovel=64 sample=here.wav\n"
@@ -141,8 +144,8 @@ const TSfzCase Kits[] = {
        "<region> sample=tom_b.wav\n"}},
      {"rr1.wav", "rr2.wav", "sn_a.wav", "sn_b.wav", "tom_a.wav", "tom_b.wav"},
      {{"rr1", 36, 0, {"rr1.wav"}}, {"sn_a", 38, 0, {"sn_a.wav"}}, {"tom_a", 40, 0, {"tom_a.wav"}}},
-     {"pad 1 \"rr1\": 1 round robin or stacked layers with the velocity range of another layer: "
-      "line 2",
+     {"pad 1 \"rr1\": 1 round robin or stacked layer with the velocity range of another, left "
+      "out: rr2.wav (velocities 0-127, line 2)",
       "pad 2 \"sn_a\": 1 round robin", "pad 3 \"tom_a\": 1 round robin"}},
     {"ChokeGroups",
      {{"kit.sfz",
@@ -182,8 +185,28 @@ const TSfzCase Kits[] = {
        "<region> lokey=61 hikey=64 sample=outside.wav\n"}},
      {"inside.wav", "outside.wav"},
      {{"inside", 53, 0, {"inside.wav"}}, {"outside", 61, 0, {"outside.wav"}}},
-     {"Regions spanning several keys, mapped to their pitch centre or lowest key, ignored (2): "
-      "line 1 (keys 50-55 to 53), line 2 (keys 61-64 to 61)"}},
+     {"Regions spanning several keys, each played on one key only, its pitch centre or else its "
+      "lowest (2): line 1 (keys 50-55 on 53), line 2 (keys 61-64 on 61)",
+      // An SFZ player plays key 61 a semitone above the default pitch centre, 60.
+      "pad 2 \"outside\": tuned +1.00 semitones in the source"}},
+    {"WhatChangesTheSound",
+     {{"kit.sfz",
+       "<region> key=36 volume=-6 pan=-50 tune=50 transpose=1 loop_mode=one_shot sample=kick.wav\n"
+       "<group> key=38\n"
+       "<region> hivel=63 amplitude=50 sample=sn_soft.wav\n"
+       "<region> lovel=64 loop_mode=loop_continuous sample=sn_hard.wav\n"
+       "<region> lokey=40 hikey=40 pitch_keytrack=0 sample=tom.wav\n"}},
+     {"kick.wav", "sn_soft.wav", "sn_hard.wav", "tom.wav"},
+     {{"kick", 36, 0, {"kick.wav"}},
+      {"sn_hard", 38, 0, {"sn_hard.wav", "sn_soft.wav"}},
+      {"tom", 40, 0, {"tom.wav"}}},
+     {"pad 1 \"kick\": the source plays it at -6.0 dB; the kit plays the samples as recorded",
+      "pad 1 \"kick\": panned 50% left in the source; the kit does not pan",
+      "pad 1 \"kick\": tuned +1.50 semitones in the source",
+      "pad 2 \"sn_hard\": the source's velocity split is replaced by the zones': zone 1 "
+      "sn_hard.wav 100-127 (source 64-127), zone 2 sn_soft.wav 0-99 (source 0-63)",
+      "pad 2 \"sn_hard\": the source plays it at zone 1 0.0 dB, zone 2 -6.0 dB",
+      "Opcodes without a counterpart, ignored: loop_mode"}},
     {"Names",
      {{"kit.sfz",
        "<control> label_key38=Snare\n"
