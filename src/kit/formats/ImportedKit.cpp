@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "kit/Names.h"
+
 namespace zb6 {
 
 namespace {
@@ -15,10 +17,6 @@ namespace fs = std::filesystem;
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
-}
-
-std::string FileNameOf(const std::string& path) {
-  return fs::path(path).filename().string();
 }
 
 std::string PadLabel(int pad, const std::string& name) {
