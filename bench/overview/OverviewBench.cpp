@@ -59,7 +59,7 @@ class TAnalysedKitWindow {
     });
     ok_ = true;
     for (const std::string& path : kit_.Paths())
-      ok_ = form_->SampleCache().Analysis(path)->Ok() && ok_;
+      ok_ = form_->Editing().SampleCache().Analysis(path)->Ok() && ok_;
   }
 
   bool Ok() const { return ok_; }
@@ -75,7 +75,8 @@ void OpenOverviewOnAnalysedKit(benchmark::State& state) {
   static TAnalysedKitWindow window;
   if (!window.Ok()) return state.SkipWithError("could not write or measure the samples");
   for (auto _ : state) {
-    auto overview = std::make_unique<TOverviewWindow>(window.Form());
+    auto overview =
+        std::make_unique<TOverviewWindow>(window.Form().Editing(), window.Form().Widget());
     TPaintWatch watch;
     overview->Table().viewport()->installEventFilter(&watch);
     overview->show();

@@ -9,18 +9,17 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/ExportKit.h"
 #include "app/ImportKit.h"
-#include "app/MissingSamples.h"
 #include "app/SaveWithSamples.h"
 #include "app_info/AppInfo.h"
-#include "editor_window/zb6Edit.h"
-#include "kit/KitFileRead.h"
-#include "kit/KitReadError.h"
-#include "kit/SampleSearch.h"
+#include "editing/KitEditing.h"
+#include "kit/Names.h"
 #include "overview/OverviewWindow.h"
+#include "platform/toolkit/Form.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -32,24 +31,21 @@ namespace {
 const char* const kOpenQuestion =
     "The kit has changes that are not saved. Open another kit anyway?";
 
-std::string FileNameOf(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
-}
-
 }  // namespace
 
-TEditorShell::TEditorShell(TZb6EditorForm& form) : form_(form) {
+TEditorShell::TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands commands)
+    : window_(window), editing_(editing), commands_(std::move(commands)) {
   BuildMenus();
 }
 
 TEditorShell::~TEditorShell() {
-  // The overview listens to the form, which outlives the shell.
+  // The overview listens to the editing layer, which outlives the shell.
   delete overview_;
-  form_.OnKitFileDropped = nullptr;
+  if (commands_.KitFileDropped != nullptr) *commands_.KitFileDropped = nullptr;
 }
 
 TOverviewWindow* TEditorShell::ShowOverview() {
-  if (overview_ == nullptr) overview_ = new TOverviewWindow(form_);
+  if (overview_ == nullptr) overview_ = new TOverviewWindow(editing_, window_.Widget());
   overview_->show();
   overview_->raise();
   overview_->activateWindow();
@@ -63,11 +59,11 @@ QAction* TEditorShell::AddAction(QMenu* menu, const char* name, const QString& t
 }
 
 QAction* TEditorShell::Action(const char* name) const {
-  return form_.MenuBar()->findChild<QAction*>(name);
+  return window_.MenuBar()->findChild<QAction*>(name);
 }
 
 void TEditorShell::BuildMenus() {
-  QMenuBar* bar = form_.MenuBar();
+  QMenuBar* bar = window_.MenuBar();
 
   QMenu* file = bar->addMenu("&File");
   QAction* newKit = AddAction(file, "newKit", "&New kit");
@@ -84,28 +80,30 @@ void TEditorShell::BuildMenus() {
   QAction* save = AddAction(file, "saveKit", "&Save kit");
   save->setShortcut(QKeySequence::Save);
   connect(save, &QAction::triggered, this, [this] {
-    if (form_.SaveKit()) recent_.Add(form_.Document().FileName());
+    if (commands_.SaveKit()) recent_.Add(KitDocument().FileName());
   });
   QAction* saveAs = AddAction(file, "saveKitAs", "Save kit &as\u2026");
   saveAs->setShortcut(QKeySequence::SaveAs);
   connect(saveAs, &QAction::triggered, this, [this] {
-    if (form_.SaveKitAs()) recent_.Add(form_.Document().FileName());
+    if (commands_.SaveKitAs()) recent_.Add(KitDocument().FileName());
   });
   QAction* withSamples = AddAction(file, "saveWithSamples", "Save kit &with samples\u2026");
   connect(withSamples, &QAction::triggered, this, [this] {
-    if (const std::optional<std::string> written = SaveKitWithSamples(form_)) recent_.Add(*written);
+    if (const std::optional<std::string> written =
+            SaveKitWithSamples(editing_, commands_.CheckBeforeSave))
+      recent_.Add(*written);
   });
   file->addSeparator();
   QAction* import = AddAction(file, "importKit", "&Import kit\u2026");
-  connect(import, &QAction::triggered, this, [this] { ImportKitWithDialog(form_); });
+  connect(import, &QAction::triggered, this, [this] { ImportKitWithDialog(editing_); });
   QMenu* exportMenu = file->addMenu("&Export");
   exportMenu->setObjectName("exportMenu");
   QAction* exportSfz = AddAction(exportMenu, "exportSfz", "&SFZ\u2026");
   connect(exportSfz, &QAction::triggered, this,
-          [this] { ExportKitWithDialog(form_, TExportFormat::Sfz); });
+          [this] { ExportKitWithDialog(editing_, TExportFormat::Sfz); });
   QAction* exportHydrogen = AddAction(exportMenu, "exportHydrogen", "&Hydrogen drum kit\u2026");
   connect(exportHydrogen, &QAction::triggered, this,
-          [this] { ExportKitWithDialog(form_, TExportFormat::Hydrogen); });
+          [this] { ExportKitWithDialog(editing_, TExportFormat::Hydrogen); });
   file->addSeparator();
   QAction* locate = AddAction(file, "locateSamples", "&Locate samples\u2026");
   connect(locate, &QAction::triggered, this, [this] { LocateSamples(); });
@@ -113,10 +111,10 @@ void TEditorShell::BuildMenus() {
   QAction* quit = AddAction(file, "quit", "&Quit");
   quit->setShortcut(QKeySequence::Quit);
   // Closing asks the unsaved-changes question, as the window's close button does.
-  connect(quit, &QAction::triggered, this, [this] { form_.Close(); });
+  connect(quit, &QAction::triggered, this, [this] { window_.Close(); });
 
   QMenu* edit = bar->addMenu("&Edit");
-  QUndoStack& stack = form_.Document().UndoStack();
+  QUndoStack& stack = KitDocument().UndoStack();
   QAction* undo = stack.createUndoAction(edit, "Undo");
   undo->setObjectName("undo");
   undo->setShortcut(QKeySequence::Undo);
@@ -128,7 +126,7 @@ void TEditorShell::BuildMenus() {
   edit->addSeparator();
   QAction* stop = AddAction(edit, "stopSound", "S&top sound");
   stop->setShortcut(Qt::Key_Escape);
-  connect(stop, &QAction::triggered, this, [this] { form_.StopSound(); });
+  connect(stop, &QAction::triggered, this, [this] { editing_.StopSound(); });
 
   QMenu* kit = bar->addMenu("&Kit");
   QAction* check = AddAction(kit, "checkKit", "&Check kit\u2026");
@@ -142,7 +140,8 @@ void TEditorShell::BuildMenus() {
   about->setMenuRole(QAction::AboutRole);
   connect(about, &QAction::triggered, this, [this] { About(); });
 
-  form_.OnKitFileDropped = [this](const std::string& path) { OpenKit(path); };
+  if (commands_.KitFileDropped != nullptr)
+    *commands_.KitFileDropped = [this](const std::string& path) { OpenKit(path); };
 }
 
 void TEditorShell::RebuildRecentMenu() {
@@ -158,12 +157,12 @@ void TEditorShell::RebuildRecentMenu() {
 }
 
 bool TEditorShell::AskToDiscard(const char* question) {
-  return !form_.WorkChanged() || ConfirmYesNo(question);
+  return !editing_.WorkChanged() || ConfirmYesNo(question);
 }
 
 void TEditorShell::NewKit() {
   // The reset, with its question.
-  form_.initialisierButtonClick(nullptr);
+  commands_.NewKit();
 }
 
 void TEditorShell::OpenWithDialog() {
@@ -172,7 +171,7 @@ void TEditorShell::OpenWithDialog() {
   dialog.SetTitle("Open kit");
   dialog.SetFilter("kit files|*.txt|all files|*");
   dialog.SetOptions(ofFileMustExist);
-  dialog.SetFileName(form_.Document().FileName());
+  dialog.SetFileName(KitDocument().FileName());
   if (!dialog.Execute()) return;
   OpenKitUnasked(dialog.FileName());
 }
@@ -183,30 +182,19 @@ bool TEditorShell::OpenKit(const std::string& path) {
 }
 
 bool TEditorShell::OpenKitUnasked(const std::string& path) {
-  TKitFileContents contents;
-  try {
-    contents = ReadKitFile(path);
-  } catch (const EKitReadError& error) {
+  const TOpenResult result = editing_.Open(path);
+  if (!result.Done) {
     // Nothing of the file is taken: the kit stays as it was.
-    ShowErrorMessage(error.what());
+    ShowErrorMessage(result.Text);
     return false;
   }
-  const std::string file = std::filesystem::absolute(path).lexically_normal().string();
-  const int missing = FindSamples(contents.Kit, SampleFolders(file, contents.SampleDirectory));
-  KitDocument().ReplaceDocument("open " + FileNameOf(file), contents.Kit,
-                                {contents.SampleDirectory, contents.Copyright}, file);
-  form_.SelectPad(1, false);
-  recent_.Add(file);
-  if (!contents.Warnings.empty()) {
-    std::vector<std::string> lines;
-    for (const TKitReadWarning& warning : contents.Warnings) lines.push_back(warning.Text);
+  recent_.Add(result.File);
+  if (!result.Lines.empty())
     ShowListDialog({"Open kit",
-                    FileNameOf(file) +
+                    FileNameOf(result.File) +
                         " was opened, but the kit holds some of it differently from the file. A "
                         "save will write it as the kit holds it:",
-                    lines, "OK", ""});
-  }
-  form_.ShowStatus("Opened " + file + "." + MissingSamplesText(missing));
+                    result.Lines, "OK", ""});
   return true;
 }
 
@@ -215,21 +203,11 @@ void TEditorShell::LocateSamples() {
   const std::optional<std::string> folder = SelectFolder(
       "Locate samples",
       kitFile.empty() ? std::string() : std::filesystem::path(kitFile).parent_path().string());
-  if (!folder) return;
-  TKit kit = KitDocument().Kit();
-  const int before = MissingSampleCount(kit);
-  const int missing = FindSamples(kit, {*folder});
-  if (missing == before) {
-    form_.ShowStatus("No missing sample is in " + *folder + "." + MissingSamplesText(missing));
-    return;
-  }
-  KitDocument().ReplaceKit("locate samples", kit, KitDocument().Texts());
-  form_.ShowStatus("Found " + std::to_string(before - missing) + " of " + std::to_string(before) +
-                   " missing samples in " + *folder + "." + MissingSamplesText(missing));
+  if (folder) editing_.Locate(*folder);
 }
 
 void TEditorShell::CheckKit() {
-  const std::vector<std::string> lines = form_.CheckKitLines();
+  const std::vector<std::string> lines = editing_.CheckLines();
   if (lines.empty()) {
     ShowMessage("The kit check found nothing to report.");
     return;
@@ -248,7 +226,7 @@ void TEditorShell::About() {
 }
 
 TKitDocument& TEditorShell::KitDocument() {
-  return form_.Document();
+  return editing_.Document();
 }
 
 }  // namespace zb6

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <string>
 
 #include "app/RecentFiles.h"
@@ -15,14 +16,26 @@ class QMenu;
 
 namespace zb6 {
 
+class TForm;
 class TKitDocument;
+class TKitEditing;
 class TOverviewWindow;
-class TZb6EditorForm;
-struct TKit;
+
+// What only the designed window does, for the menus: its own save dialog and reset, and the
+// question before a save. The shell sets KitFileDropped (the window's hook for a kit file let go
+// over it) to open the file, and clears it again.
+struct TWindowCommands {
+  std::function<bool()> SaveKit;
+  std::function<bool()> SaveKitAs;
+  std::function<void()> NewKit;
+  std::function<bool()> CheckBeforeSave;
+  std::function<void(const std::string& path)>* KitFileDropped = nullptr;
+};
 
 class TEditorShell : public QObject {
  public:
-  explicit TEditorShell(TZb6EditorForm& form);
+  // The menus over `window`, whose kit `editing` edits.
+  TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands commands);
   ~TEditorShell() override;
 
   // Opens a kit file in place of the kit, asking first when the kit has unsaved changes. A file
@@ -49,7 +62,9 @@ class TEditorShell : public QObject {
   bool AskToDiscard(const char* question);
   TKitDocument& KitDocument();
 
-  TZb6EditorForm& form_;
+  TForm& window_;
+  TKitEditing& editing_;
+  TWindowCommands commands_;
   TRecentFiles recent_;
   QMenu* recentMenu_ = nullptr;
   // A window of the form's: closing it only hides it, and it goes with the shell.

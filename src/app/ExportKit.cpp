@@ -1,15 +1,11 @@
 #include "app/ExportKit.h"
 
-#include <exception>
 #include <filesystem>
 #include <vector>
 
 #include "app/CollectSamples.h"
-#include "editor_window/zb6Edit.h"
-#include "kit/KitFileText.h"
-#include "kit/KitSaveError.h"
-#include "kit/formats/HydrogenKitWriter.h"
-#include "kit/formats/SfzWriter.h"
+#include "editing/KitEditing.h"
+#include "kit/Names.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -21,10 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool EndsWithSfz(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string end = path.substr(path.size() - 4);
-  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return end == ".sfz";
+  return HasExtension(path, ".sfz");
 }
 
 // The file the Hydrogen writer writes for a chosen name: the name itself when it ends in ".xml",
@@ -68,19 +61,13 @@ class TMadeFolder {
   bool made_;
 };
 
-bool AnyPadExported(const TKit& kit) {
-  for (int pad = 1; pad <= PadCount; ++pad)
-    if (IsCompletePad(kit, pad)) return true;
-  return false;
-}
-
 }  // namespace
 
-std::optional<std::string> ExportKitWithDialog(TZb6EditorForm& form, TExportFormat format) {
+std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportFormat format) {
   const TFormatText text = TextOf(format);
-  TKitDocument& document = form.Document();
-  if (!AnyPadExported(document.Kit())) {
-    ShowMessage("No pad has a sample in every one of its zones: there is nothing to export.");
+  const TKitDocument& document = editing.Document();
+  if (const std::string refusal = editing.ExportRefusal(); !refusal.empty()) {
+    ShowMessage(refusal);
     return std::nullopt;
   }
 
@@ -119,7 +106,7 @@ std::optional<std::string> ExportKitWithDialog(TZb6EditorForm& form, TExportForm
         CollectSamples({kit, document.Texts(), folder.string(), kitName, text.Title, true});
     if (!collected.Saved) {
       if (collected.Cancelled)
-        form.ShowStatus(std::string(text.Title) + " was cancelled; nothing was written.");
+        editing.Status(std::string(text.Title) + " was cancelled; nothing was written.");
       return std::nullopt;
     }
     kit = collected.Plan.Kit;
@@ -127,13 +114,9 @@ std::optional<std::string> ExportKitWithDialog(TZb6EditorForm& form, TExportForm
   }
 
   TExportResult result;
-  try {
-    result = sfz ? ExportSfz(kit, target.string()) : ExportHydrogenKit(kit, target.string());
-  } catch (const EKitSaveError& failure) {
-    ShowErrorMessage(failure.what());
-    return std::nullopt;
-  } catch (const std::exception& failure) {
-    ShowErrorMessage("Cannot export the kit to " + target.string() + ": " + failure.what());
+  if (const TEditResult exported = editing.Export(format, kit, target.string(), result);
+      !exported.Done) {
+    ShowErrorMessage(exported.Text);
     return std::nullopt;
   }
   made.Keep();
@@ -142,7 +125,7 @@ std::optional<std::string> ExportKitWithDialog(TZb6EditorForm& form, TExportForm
         {text.Title,
          "Exported to " + result.Path + ". What the other sampler will not get as the kit has it:",
          result.Report, "OK", ""});
-  form.ShowStatus("Exported " + result.Path +
+  editing.Status("Exported " + result.Path +
                   (copied ? ", with its samples beside it."
                           : ", referring to the samples "
                             "where they are."));

@@ -8,16 +8,15 @@
 
 namespace zb6 {
 
-class TZb6EditorForm;
+class TKitEditing;
 
 inline constexpr const char* kImportQuestion =
     "The kit has changes that are not saved. Import another kit anyway?";
 
 // Asks first when the kit has unsaved changes, then for the file. True when a kit was imported.
-bool ImportKitWithDialog(TZb6EditorForm& form);
-
+bool ImportKitWithDialog(TKitEditing& editing);
 // Imports `path` without the unsaved-changes question: an .sfz file, or a Hydrogen drumkit.xml or
 // the folder holding one. A file that cannot be imported says why and leaves the kit as it was.
-bool ImportKitUnasked(TZb6EditorForm& form, const std::string& path);
+bool ImportKitUnasked(TKitEditing& editing, const std::string& path);
 
 }  // namespace zb6

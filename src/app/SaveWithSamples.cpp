@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "app/CollectSamples.h"
-#include "app/MissingSamples.h"
-#include "editor_window/zb6Edit.h"
+#include "editing/KitEditing.h"
 #include "kit/KitFileName.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
@@ -14,10 +13,11 @@ namespace zb6 {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> SaveKitWithSamples(TZb6EditorForm& form) {
-  TKitDocument& document = form.Document();
+std::optional<std::string> SaveKitWithSamples(TKitEditing& editing,
+                                              const std::function<bool()>& checkBeforeSave) {
+  const TKitDocument& document = editing.Document();
   // Before any dialog: a sample the editor cannot find cannot be copied, whatever the folder.
-  const std::vector<std::string> missing = MissingSavedSamples(document.Kit());
+  const std::vector<std::string> missing = editing.SamplesNotFound();
   if (!missing.empty()) {
     ShowListDialog({kSaveWithSamplesTitle,
                     "The kit cannot be saved with its samples: these samples are missing. File > "
@@ -25,7 +25,7 @@ std::optional<std::string> SaveKitWithSamples(TZb6EditorForm& form) {
                     missing, "Close", ""});
     return std::nullopt;
   }
-  if (!form.CheckBeforeSave()) return std::nullopt;
+  if (!checkBeforeSave()) return std::nullopt;
 
   // The folder is where the name is typed: the dialog can make a new one.
   TSaveDialog dialog(nullptr);
@@ -41,21 +41,11 @@ std::optional<std::string> SaveKitWithSamples(TZb6EditorForm& form) {
       CollectSamples({document.Kit(), document.Texts(), chosen.parent_path().string(),
                       chosen.filename().string(), kSaveWithSamplesTitle, false});
   if (collected.Cancelled)
-    form.ShowStatus("Saving with samples was cancelled; " + collected.Plan.Folder +
-                    " is as it was.");
+    editing.Status("Saving with samples was cancelled; " + collected.Plan.Folder +
+                   " is as it was.");
   if (!collected.Saved) return std::nullopt;
-
-  const TCollectPlan& plan = collected.Plan;
-  document.ReplaceDocument("save with samples", plan.Kit, document.Texts(), plan.KitPath);
-  int written = 0;
-  for (const TCollectFile& file : plan.Files)
-    if (file.Step == TCollectStep::Copy || file.Step == TCollectStep::Replace) ++written;
-  const std::size_t samples = plan.Files.size();
-  form.ShowStatus("Saved " + plan.KitPath + " with its " + std::to_string(samples) +
-                  (samples == 1 ? " sample" : " samples") + " (" + std::to_string(written) +
-                  " written, " + std::to_string(static_cast<int>(samples) - written) +
-                  " already there).");
-  return plan.KitPath;
+  editing.AdoptCollectedKit(collected.Plan);
+  return collected.Plan.KitPath;
 }
 
 }  // namespace zb6

@@ -4,16 +4,20 @@
 // sample directory text stays as typed. Afterwards the document is the kit as written, its zones
 // pointing at the copies, saved to that file: one undo step brings back the kit before.
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace zb6 {
 
-class TZb6EditorForm;
+class TKitEditing;
 
 inline constexpr const char* kSaveWithSamplesTitle = "Save kit with samples";
 
-// Returns the kit file written, or nothing when nothing was (the user was told why, or cancelled).
-std::optional<std::string> SaveKitWithSamples(TZb6EditorForm& form);
+// `checkBeforeSave` runs the kit check as every save does, asking the user about its warnings;
+// false ends the command. Returns the kit file written, or nothing when nothing was (the user was
+// told why, or cancelled).
+std::optional<std::string> SaveKitWithSamples(TKitEditing& editing,
+                                              const std::function<bool()>& checkBeforeSave);
 
 }  // namespace zb6

@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
   parser.process(QCoreApplication::arguments());
 
   auto* form = application.CreateForm<zb6::TZb6EditorForm>();
-  zb6::TEditorShell shell(*form);
+  zb6::TEditorShell shell(*form, form->Editing(),
+                         {[form] { return form->SaveKit(); }, [form] { return form->SaveKitAs(); },
+                          [form] { form->initialisierButtonClick(nullptr); },
+                          [form] { return form->CheckBeforeSave(); }, &form->OnKitFileDropped});
   if (!parser.positionalArguments().isEmpty()) {
     // Once the window is up, so that a file that cannot be opened says why over it.
     const std::string kit = parser.positionalArguments().first().toStdString();

@@ -30,15 +30,29 @@ class TKitDocument::TEditCommand : public QUndoCommand {
         wholeDocument_(wholeDocument),
         epoch_(document.mergeEpoch_) {}
 
+  // The two texts only.
+  TEditCommand(TKitDocument& document, const std::string& text, const TKitTexts& before,
+               const TKitTexts& after, TMergeKind merge)
+      : QUndoCommand(QString::fromStdString(text)),
+        document_(document),
+        textsBefore_(before),
+        textsAfter_(after),
+        merge_(merge),
+        epoch_(document.mergeEpoch_) {}
+
   void redo() override {
-    if (documentAfter_)
+    if (textsAfter_)
+      document_.ApplyTexts(*textsAfter_);
+    else if (documentAfter_)
       document_.ApplyDocument(*documentAfter_, wholeDocument_);
     else
       document_.ApplyPads(padsAfter_);
   }
 
   void undo() override {
-    if (documentBefore_)
+    if (textsBefore_)
+      document_.ApplyTexts(*textsBefore_);
+    else if (documentBefore_)
       document_.ApplyDocument(*documentBefore_, wholeDocument_);
     else
       document_.ApplyPads(padsBefore_);
@@ -49,6 +63,11 @@ class TKitDocument::TEditCommand : public QUndoCommand {
   bool mergeWith(const QUndoCommand* other) override {
     const auto* next = dynamic_cast<const TEditCommand*>(other);
     if (next == nullptr || next->epoch_ != epoch_ || next->merge_ != merge_) return false;
+    if (textsAfter_ && next->textsAfter_) {
+      textsAfter_ = next->textsAfter_;
+      setObsolete(textsAfter_ == textsBefore_);
+      return true;
+    }
     // Only steps on the same single pad merge.
     if (padsAfter_.size() != 1 || next->padsAfter_.size() != 1 ||
         padsAfter_.begin()->first != next->padsAfter_.begin()->first)
@@ -65,6 +84,8 @@ class TKitDocument::TEditCommand : public QUndoCommand {
   std::map<int, TPadState> padsAfter_;
   std::optional<TDocumentState> documentBefore_;
   std::optional<TDocumentState> documentAfter_;
+  std::optional<TKitTexts> textsBefore_;
+  std::optional<TKitTexts> textsAfter_;
   bool wholeDocument_ = false;
   TMergeKind merge_ = TMergeKind::None;
   int epoch_;
@@ -123,12 +144,11 @@ void TKitDocument::EditPads(const std::string& text, const std::function<void(TK
 void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TKitTexts& texts) {
   TDocumentState before = State();
   TDocumentState after = before;
-  after.Kit = kit;
-  // The selection stays where the windows have it.
-  after.Kit.CurrentPad = kit_.CurrentPad;
-  after.Kit.CurrentSound = kit_.CurrentSound;
+  after.Pads = kit.Pads;
+  after.Sounds = kit.Sounds;
   after.Texts = texts;
-  if (after.Kit == before.Kit && after.Texts == before.Texts) return;
+  if (after.Pads == before.Pads && after.Sounds == before.Sounds && after.Texts == before.Texts)
+    return;
   EndMerging();
   undoStack_.push(new TEditCommand(*this, text, std::move(before), std::move(after), false));
 }
@@ -136,21 +156,21 @@ void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TK
 void TKitDocument::ReplaceDocument(const std::string& text, const TKit& kit, const TKitTexts& texts,
                                    const std::string& fileName, bool onDisk) {
   TDocumentState before = State();
-  TDocumentState after;
-  after.Kit = kit;
-  after.Kit.CurrentPad = kit_.CurrentPad;
-  after.Kit.CurrentSound = kit_.CurrentSound;
-  after.Texts = texts;
-  after.FileName = fileName;
+  TDocumentState after{kit.Pads, kit.Sounds, texts, fileName, {}};
   // What was opened is what is on disk; an empty content matches no kit, so a kit never saved
   // has changes to lose.
-  after.Saved = onDisk ? ContentOf(after.Kit, texts) : TSavedContent{};
+  if (onDisk) after.Saved = ContentOf(kit, texts);
   EndMerging();
   undoStack_.push(new TEditCommand(*this, text, std::move(before), std::move(after), true));
 }
 
 void TKitDocument::EndMerging() {
   ++mergeEpoch_;
+}
+
+void TKitDocument::EditTexts(const std::string& text, const TKitTexts& texts, TMergeKind merge) {
+  if (texts == texts_) return;
+  undoStack_.push(new TEditCommand(*this, text, texts_, texts, merge));
 }
 
 void TKitDocument::SetTexts(const TKitTexts& texts) {
@@ -184,7 +204,7 @@ TKitDocument::TSavedContent TKitDocument::CurrentContent() const {
 }
 
 TKitDocument::TDocumentState TKitDocument::State() const {
-  return {kit_, texts_, fileName_, saved_};
+  return {kit_.Pads, kit_.Sounds, texts_, fileName_, saved_};
 }
 
 void TKitDocument::ApplyPads(const std::map<int, TPadState>& pads) {
@@ -193,17 +213,19 @@ void TKitDocument::ApplyPads(const std::map<int, TPadState>& pads) {
 }
 
 void TKitDocument::ApplyDocument(const TDocumentState& state, bool wholeDocument) {
-  const int currentPad = kit_.CurrentPad;
-  const int currentSound = kit_.CurrentSound;
-  kit_ = state.Kit;
-  kit_.CurrentPad = currentPad;
-  kit_.CurrentSound = currentSound;
+  kit_.Pads = state.Pads;
+  kit_.Sounds = state.Sounds;
   texts_ = state.Texts;
   if (wholeDocument) {
     fileName_ = state.FileName;
     saved_ = state.Saved;
   }
   Notify({});
+}
+
+void TKitDocument::ApplyTexts(const TKitTexts& texts) {
+  texts_ = texts;
+  Notify({0, true});
 }
 
 }  // namespace zb6

@@ -7,8 +7,8 @@
 // the step applies the change at once. Listeners hear what changed, whether from an edit, an undo
 // or a redo, so every window that shows the kit follows it without keeping a copy.
 //
-// The selection (CurrentPad, CurrentSound) is the windows' business, not the document's: undo
-// never moves it.
+// The selection (CurrentPad, CurrentSound) is the editing layer's, not the document's: the undo
+// steps hold the pads and zones only, so undo never moves it.
 
 #include <QUndoStack>
 #include <functional>
@@ -29,15 +29,18 @@ struct TKitTexts {
   friend bool operator==(const TKitTexts&, const TKitTexts&) = default;
 };
 
-// What a change touched: one pad, or (Pad 0) the whole kit, its texts and its file.
+// What a change touched: one pad, or (Pad 0) the whole kit, its texts and its file; or only the
+// two texts.
 struct TKitChange {
   int Pad = 0;
-  bool WholeKit() const { return Pad == 0; }
+  bool TextsOnly = false;
+  bool WholeKit() const { return Pad == 0 && !TextsOnly; }
 };
 
 // Kinds of edit whose consecutive steps on one pad merge into one undo step, as the keystrokes of
-// one name edit do; EndMerging closes the step.
-enum class TMergeKind { None, PadName, ZoneCount, RootKey, Group };
+// one name edit do; EndMerging closes the step. The two texts merge the same way, for the kit.
+enum class TMergeKind { None, PadName, ZoneCount, RootKey, Group, SampleDirectoryText,
+                        CopyrightText };
 
 class TKitDocument {
  public:
@@ -75,7 +78,10 @@ class TKitDocument {
   // Ends the merging of consecutive edits: the next edit starts a new undo step.
   void EndMerging();
 
-  // The texts as the user typed them: not an undo step, but part of the saved state.
+  // One undo step that sets the texts; consecutive ones of the same kind merge, as the letters
+  // of one pad name do. Nothing is pushed when the texts stay as they are.
+  void EditTexts(const std::string& text, const TKitTexts& texts, TMergeKind merge);
+  // The texts a document starts with (the window's design): not an undo step.
   void SetTexts(const TKitTexts& texts);
 
   // The kit, its texts and `fileName` are what is on disk now.
@@ -99,9 +105,10 @@ class TKitDocument {
     TKitTexts Texts;
     bool operator==(const TSavedContent&) const = default;
   };
-  // The document state a whole-document step saves and restores.
+  // The document state a whole-document step saves and restores: no selection.
   struct TDocumentState {
-    TKit Kit;
+    TOneBasedArray<TPad, PadCount> Pads;
+    TOneBasedArray<TSound, SoundCount> Sounds;
     TKitTexts Texts;
     std::string FileName;
     TSavedContent Saved;
@@ -112,6 +119,7 @@ class TKitDocument {
   void Notify(const TKitChange& change);
   void ApplyPads(const std::map<int, TPadState>& pads);
   void ApplyDocument(const TDocumentState& state, bool wholeDocument);
+  void ApplyTexts(const TKitTexts& texts);
   TDocumentState State() const;
 
   TKit& kit_;

@@ -4,9 +4,10 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QVariant>
 #include <QWidget>
+
+#include "platform/toolkit/DraggedFiles.h"
 
 namespace zb6 {
 namespace {
@@ -14,16 +15,6 @@ namespace {
 const char* const kPadProperty = "zb6DropPad";
 
 }  // namespace
-
-std::vector<std::string> DraggedLocalFiles(const QMimeData* data) {
-  std::vector<std::string> paths;
-  if (data == nullptr || !data->hasUrls()) return paths;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) return {};
-    paths.push_back(url.toLocalFile().toStdString());
-  }
-  return paths;
-}
 
 void TDropFilter::Watch(QWidget* widget, int pad) {
   widget->setAcceptDrops(true);

@@ -7,14 +7,9 @@
 #include <string>
 #include <vector>
 
-class QMimeData;
 class QWidget;
 
 namespace zb6 {
-
-// The local files a drag carries (text/uri-list), as full paths; empty when it carries anything
-// else too, or nothing.
-std::vector<std::string> DraggedLocalFiles(const QMimeData* data);
 
 class TDropFilter : public QObject {
  public:

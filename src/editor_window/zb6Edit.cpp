@@ -7,17 +7,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
-#include <filesystem>
 
 #include "editor_window/DropFilter.h"
 #include "hemisphere_button/Hemibtn.h"
-#include "kit/KitCheck.h"
 #include "kit/KitFileFields.h"
-#include "kit/KitFileSave.h"
-#include "kit/KitSaveError.h"
+#include "kit/Names.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
@@ -34,11 +32,6 @@
 #include "wave_player/WavePlay.h"
 
 namespace zb6 {
-
-TKit Kit;
-std::string SampleDirectory;
-std::string SelectedSample;
-std::string PreviewFile;
 
 namespace {
 
@@ -60,21 +53,25 @@ class TReplayKeys : public QObject {
   std::function<void()> replay_;
 };
 
-// The part of a path after its last directory separator.
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
-    : TForm(AOwner),
-      FDocument(std::make_unique<TKitDocument>(Kit)),
-      FSampleCache(std::make_unique<TSampleAnalysisCache>()) {
+    : TForm(AOwner), FEditing(std::make_unique<TKitEditing>(Kit)) {
   CreateDesign();
   BindHandlers();
-  FDocument->AddListener([this](const TKitChange& change) { ShowKitChange(change); });
+  FEditing->Document().AddListener([this](const TKitChange& change) { ShowKitChange(change); });
+  FEditing->AddSelectionListener([this](int pad, int) {
+    // Moved by another window or a command (an opened kit shows pad 1): shown as a click shows
+    // it, without playing.
+    if (!FSelecting) ShowSelection(pad, false);
+  });
+  FEditing->AddStatusListener([this](const std::string& text) { ShowStatus(text); });
+  // Every sound of the kit and the browser plays through the designed player component.
+  FEditing->SetSoundOutput({[this](const std::string& path) {
+                              PlayerWave1->SetWaveName(path);
+                              return PlayerWave1->Play();
+                            },
+                            [this] { PlayerWave1->Stop(); }});
   FKitFileLabel = new QLabel(StatusBar());
   // A message too long for the line is cut where the file name starts: keep a gap before the
   // name, and the whole message as the line's tooltip.
@@ -100,9 +97,6 @@ THemisphereButton* TZb6EditorForm::PadButton(int pad) const {
 
 void TZb6EditorForm::FormCreate(TObject*) {
   ShowDefaultKit();
-  // The default kit is where the document starts: nothing to undo, nothing unsaved.
-  FDocument->SetTexts({EditDirectory->Text(), CopyrightEdit->Text()});
-  FDocument->MarkSaved("");
   // Previews and pad sounds play while the window goes on: a sound never holds the user's input
   // back until it has ended. A new play cuts the one before, as before.
   PlayerWave1->SetAsync(true);
@@ -116,9 +110,9 @@ void TZb6EditorForm::FormCreate(TObject*) {
 void TZb6EditorForm::ShowDefaultKit() {
   FileList1->SetMask(Filter1->Mask());
   Filter1Change(this);
-  Kit.DefaultFillNamesAndKeys();
+  // The default kit is where the document starts: nothing to undo, nothing unsaved.
+  FEditing->StartWithDefaultKit({EditDirectory->Text(), CopyrightEdit->Text()});
   for (int pad = 1; pad <= PadCount; ++pad) PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
-  Kit.DefaultFillGroupsAndZones();
   PadNameEdit->SetText(Kit.Pads[1].Name);
   RootKeyEdit->SetValue(Kit.Pads[1].RootKey);
 }
@@ -128,52 +122,31 @@ void TZb6EditorForm::PadClick(int pad) {
 }
 
 void TZb6EditorForm::SelectPad(int pad, bool play) {
-  FDocument->EndMerging();
-  Kit.CurrentPad = pad;
+  {
+    const QScopedValueRollback selecting(FSelecting, true);
+    FEditing->SelectPad(pad);
+  }
+  ShowSelection(pad, play);
+}
+
+void TZb6EditorForm::ShowSelection(int pad, bool play) {
   PadDisplay->SetValue(pad);
-  VelocityTab->SetTabIndex(0);
-  Kit.CurrentSound = VelocityTab->TabIndex() + Kit.Pads[pad].FirstSound;
+  VelocityTab->SetTabIndex(FEditing->SelectedZone() - 1);
   VelocityEdit->SetValue(Kit.Pads[pad].Zones);
   // The zone's own sample, wherever the browser is now; an empty zone plays nothing but still
   // cuts the sound that plays, as any new play does.
-  if (play) PlayZone(pad, 1);
+  if (play) FEditing->PlayZone(pad, 1);
   PadNameEdit->SetText(Kit.Pads[pad].Name);
   FlagPadName();
   ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
   RootKeyEdit->SetValue(Kit.Pads[pad].RootKey);
   GroupIndexEdit->SetValue(Kit.Pads[pad].Group);
-  // A copy: a listener may remove itself.
-  const auto listeners = FSelectionListeners;
-  for (const auto& [id, listener] : listeners) listener(pad);
-}
-
-int TZb6EditorForm::AddSelectionListener(std::function<void(int pad)> listener) {
-  FSelectionListeners.emplace_back(FNextSelectionListener, std::move(listener));
-  return FNextSelectionListener++;
-}
-
-void TZb6EditorForm::RemoveSelectionListener(int id) {
-  std::erase_if(FSelectionListeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-bool TZb6EditorForm::PlayZone(int pad, int zone) {
-  const TSound& sound = Kit.Sounds[Kit.SoundSlot(pad, zone)];
-  if (sound.Path.empty() && !sound.FileName.empty()) {
-    StopSound();
-    ShowStatus("Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) + ": the sample " +
-               sound.FileName + " is missing; File > Locate samples\u2026 can look for it.");
-    return false;
-  }
-  return PlaySample(sound.Path, sound.FileName);
 }
 
 void TZb6EditorForm::PadNameEditChange(TObject*) {
   if (FShowingChange) return;
   const int pad = Kit.CurrentPad;
-  const std::string name = PadNameEdit->Text();
-  FDocument->EditPad(
-      pad, "rename pad " + std::to_string(pad), [&](TPadState& state) { state.Pad.Name = name; },
-      TMergeKind::PadName);
+  FEditing->SetPadName(pad, PadNameEdit->Text());
   // The button follows every keystroke, also one that changes nothing in the kit.
   PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
   FlagPadName();
@@ -181,65 +154,41 @@ void TZb6EditorForm::PadNameEditChange(TObject*) {
 
 void TZb6EditorForm::VelocityEditChange(TObject*) {
   if (FShowingChange) return;
-  const int pad = Kit.CurrentPad;
-  // Unclamped while the user types: the writer skips a pad whose count lies outside 1..4.
-  const int zones = VelocityEdit->Value();
-  FDocument->EditPad(
-      pad, "zone count of pad " + std::to_string(pad),
-      [&](TPadState& state) { state.Pad.Zones = zones; }, TMergeKind::ZoneCount);
+  FEditing->SetZoneCount(Kit.CurrentPad, VelocityEdit->Value());
 }
 
 void TZb6EditorForm::VelocityTabChange(TObject*) {
-  Kit.CurrentSound = VelocityTab->TabIndex() + Kit.Pads[Kit.CurrentPad].FirstSound;
+  {
+    const QScopedValueRollback selecting(FSelecting, true);
+    FEditing->SelectZone(VelocityTab->TabIndex() + 1);
+  }
   ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
 }
 
-// The key and the group are stored clamped to the controls' ranges: a number typed beyond them
-// must not reach the kit file, and the control clamps its text to the same value when left.
 void TZb6EditorForm::RootKeyEditChange(TObject*) {
-  StoreSpinValue(RootKeyEdit, &TPad::RootKey, "root key", TMergeKind::RootKey);
+  if (FShowingChange) return;
+  FEditing->SetRootKey(Kit.CurrentPad, RootKeyEdit->Value());
 }
 
 void TZb6EditorForm::GroupIndexEditChange(TObject*) {
-  StoreSpinValue(GroupIndexEdit, &TPad::Group, "group", TMergeKind::Group);
-}
-
-void TZb6EditorForm::StoreSpinValue(TSpinEdit* edit, std::int32_t TPad::*field, const char* what,
-                                    TMergeKind merge) {
   if (FShowingChange) return;
-  const int pad = Kit.CurrentPad;
-  const int value = std::clamp(edit->Value(), edit->MinValue(), edit->MaxValue());
-  FDocument->EditPad(
-      pad, std::string(what) + " of pad " + std::to_string(pad),
-      [&](TPadState& state) { state.Pad.*field = value; }, merge);
+  FEditing->SetGroup(Kit.CurrentPad, GroupIndexEdit->Value());
 }
 
 void TZb6EditorForm::DriveCombo1Change(TObject*) {
-  SampleDirectory = DirList1->Directory();
+  FEditing->BrowserShows(DirList1->Directory());
 }
 
 void TZb6EditorForm::Filter1Change(TObject*) {
-  SampleDirectory = DirList1->Directory();
+  FEditing->BrowserShows(DirList1->Directory());
 }
 
 void TZb6EditorForm::FileList1Change(TObject*) {
-  SampleDirectory = DirList1->Directory();
-  SelectedSample = FileNameOf(FileList1->FileName());
+  FEditing->BrowserSelects(DirList1->Directory(), FileList1->FileName());
 }
 
 void TZb6EditorForm::previewButtonClick(TObject*) {
-  PreviewFile = FileList1->FileName();
-  PlaySample(PreviewFile, FileNameOf(PreviewFile));
-}
-
-bool TZb6EditorForm::PlaySample(const std::string& path, const std::string& what) {
-  PlayerWave1->SetWaveName(path);
-  if (PlayerWave1->Play()) return true;
-  if (path.empty()) return false;
-  // Only after a failure: the probe tells why, without decoding anything.
-  const TSampleFacts facts = FSampleCache->Facts(path);
-  ShowStatus("Cannot play " + what + (facts.Ok() ? "." : ": the file is " + facts.Problem + "."));
-  return false;
+  FEditing->PlayPreview(FileList1->FileName());
 }
 
 void TZb6EditorForm::ShowZoneSample(const TSound& sound) {
@@ -270,51 +219,27 @@ void TZb6EditorForm::ShowPadHint(int pad) {
   PadButton(pad)->SetShowHint(true);
 }
 
-void TZb6EditorForm::StopSound() {
-  PlayerWave1->Stop();
-}
-
 void TZb6EditorForm::ShowStatus(const std::string& text) {
   StatusBar()->showMessage(QString::fromStdString(text));
 }
 
 void TZb6EditorForm::ShowKitFileName() {
-  const std::string& file = FDocument->FileName();
+  const std::string& file = Document().FileName();
   const std::string name = file.empty() ? "new kit" : FileNameOf(file);
-  FKitFileLabel->setText(QString::fromStdString(name + (FDocument->Modified() ? " *" : "")));
+  FKitFileLabel->setText(QString::fromStdString(name + (Document().Modified() ? " *" : "")));
   FKitFileLabel->setToolTip(QString::fromStdString(file));
 }
 
 void TZb6EditorForm::AddToKitButtonClick(TObject*) {
-  const int page = VelocityTab->TabIndex();
-  if (VelocityEdit->Value() < page + 1) {
-    ShowMessage(kIncreaseZonesMessage);
+  TEditResult result;
+  {
+    const QScopedValueRollback selecting(FSelecting, true);
+    result = FEditing->Transfer(Kit.CurrentPad, VelocityTab->TabIndex() + 1, FileList1->FileName());
+  }
+  if (!result.Done) {
+    ShowMessage(result.Text);
     return;
   }
-  const int pad = Kit.CurrentPad;
-  const int zone = page + 1;
-  // Nothing selected (right after a folder change): the zone keeps what it holds.
-  const std::string path = FileList1->FileName();
-  if (path.empty()) {
-    ShowMessage(kNoSampleSelectedMessage);
-    return;
-  }
-  // A file that would not play, or whose name the kit file cannot hold, never enters the kit.
-  const std::string refusal = SampleRefusal(pad, zone, path);
-  if (!refusal.empty()) {
-    ShowMessage("Cannot transfer the sample: " + refusal + ".");
-    return;
-  }
-  Kit.CurrentSound = page + Kit.Pads[pad].FirstSound;
-  FDocument->EditPad(pad,
-                     "transfer to pad " + std::to_string(pad) + ", zone " + std::to_string(zone),
-                     [&](TPadState& state) {
-                       TSound& slot = state.Zone(zone);
-                       slot.Pad = pad;
-                       slot.Zone = zone;
-                       slot.FileName = SelectedSample;
-                       slot.Path = path;
-                     });
   ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
 }
 
@@ -324,44 +249,27 @@ void TZb6EditorForm::SaveButtonClick(TObject*) {
   // refuses asks for no name.
   if (!CheckBeforeSave()) return;
   if (!SaveDialog1->Execute()) return;
-  try {
-    SaveAll();
-  } catch (const EKitSaveError& error) {
-    ShowErrorMessage(error.what());
-  }
+  SaveAll();
 }
 
-void TZb6EditorForm::SaveAll() {
-  const std::string path =
-      SaveKitFile(Kit, SaveDialog1->FileName(), EditDirectory->Text(), CopyrightEdit->Text());
-  FDocument->MarkSaved(path);
-  ShowStatus("Saved " + path + ".");
+bool TZb6EditorForm::SaveAll() {
+  const TEditResult result = FEditing->Save(SaveDialog1->FileName());
+  if (!result.Done) ShowErrorMessage(result.Text);
+  return result.Done;
 }
 
 bool TZb6EditorForm::SaveKit() {
-  if (FDocument->FileName().empty()) return SaveKitAs();
+  if (Document().FileName().empty()) return SaveKitAs();
   if (!CheckBeforeSave()) return false;
-  SaveDialog1->SetFileName(FDocument->FileName());
-  try {
-    SaveAll();
-    return true;
-  } catch (const EKitSaveError& error) {
-    ShowErrorMessage(error.what());
-    return false;
-  }
+  SaveDialog1->SetFileName(Document().FileName());
+  return SaveAll();
 }
 
 bool TZb6EditorForm::SaveKitAs() {
   if (!CheckBeforeSave()) return false;
-  if (!FDocument->FileName().empty()) SaveDialog1->SetFileName(FDocument->FileName());
+  if (!Document().FileName().empty()) SaveDialog1->SetFileName(Document().FileName());
   if (!SaveDialog1->Execute()) return false;
-  try {
-    SaveAll();
-    return true;
-  } catch (const EKitSaveError& error) {
-    ShowErrorMessage(error.what());
-    return false;
-  }
+  return SaveAll();
 }
 
 void TZb6EditorForm::LoadButtonClick(TObject*) {
@@ -369,20 +277,15 @@ void TZb6EditorForm::LoadButtonClick(TObject*) {
 }
 
 void TZb6EditorForm::initialisierButtonClick(TObject*) {
-  if (KitChanged() && !ConfirmYesNo(kResetQuestion)) return;
+  if (FEditing->KitChanged() && !ConfirmYesNo(kResetQuestion)) return;
   initialisieren();
 }
 
 void TZb6EditorForm::initialisieren() {
   FileList1->SetMask(Filter1->Mask());
   Filter1Change(this);
-  TKit reset = Kit;
-  reset.DefaultFill();
-  reset.EmptyFileNames();
-  Kit.CurrentPad = 1;
-  // A new, empty kit: undoing it brings back the kit before, with its file and saved state.
-  FDocument->ReplaceDocument("reset kit", reset, FDocument->Texts(), "");
-  PadDisplay->SetValue(1);
+  // Pad 1 is shown through the selection's listener.
+  FEditing->Reset();
 }
 
 void TZb6EditorForm::ShowKitChange(const TKitChange& change) {
@@ -393,13 +296,16 @@ void TZb6EditorForm::ShowKitChange(const TKitChange& change) {
         PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
         ShowPadHint(pad);
       }
-      EditDirectory->SetText(FDocument->Texts().SampleDirectory);
-      CopyrightEdit->SetText(FDocument->Texts().Copyright);
-    } else {
+    } else if (!change.TextsOnly) {
       PadButton(change.Pad)->SetCaption(Kit.Pads[change.Pad].Name);
       ShowPadHint(change.Pad);
     }
-    if (change.WholeKit() || change.Pad == Kit.CurrentPad) ShowSelectedPad();
+    if (change.WholeKit() || change.TextsOnly) {
+      EditDirectory->SetText(Document().Texts().SampleDirectory);
+      CopyrightEdit->SetText(Document().Texts().Copyright);
+    }
+    if (change.WholeKit() || (!change.TextsOnly && change.Pad == Kit.CurrentPad))
+      ShowSelectedPad();
     ShowKitFileName();
   } catch (...) {
     FShowingChange = false;
@@ -422,50 +328,26 @@ void TZb6EditorForm::ShowSelectedPad() {
   show(VelocityEdit, pad.Zones);
   show(RootKeyEdit, pad.RootKey);
   show(GroupIndexEdit, pad.Group);
-  Kit.CurrentSound = VelocityTab->TabIndex() + pad.FirstSound;
   ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
 }
 
-void TZb6EditorForm::TextsEditChange() {
-  if (FShowingChange) return;
-  FDocument->SetTexts({EditDirectory->Text(), CopyrightEdit->Text()});
-  ShowKitFileName();
+void TZb6EditorForm::EditDirectoryChange(TObject*) {
+  if (!FShowingChange) FEditing->SetSampleDirectoryText(EditDirectory->Text());
 }
 
-std::string TZb6EditorForm::SampleRefusal(int pad, int zone, const std::string& path) const {
-  const std::string name = FileNameOf(path);
-  std::string problem = SampleFileNameProblem(pad, zone, name);
-  if (!problem.empty()) return problem;
-  const TSampleFacts facts = FSampleCache->Facts(path);
-  if (!facts.Ok()) return name + " is " + facts.Problem;
-  return {};
-}
-
-TSampleFactsLookup TZb6EditorForm::FactsLookup() const {
-  return [cache = FSampleCache.get()](const std::string& path) { return cache->Facts(path); };
-}
-
-std::vector<std::string> TZb6EditorForm::CheckKitLines() const {
-  return KitCheckLines(CheckKit(Kit, EditDirectory->Text(), CopyrightEdit->Text(), FactsLookup()));
+void TZb6EditorForm::CopyrightEditChange(TObject*) {
+  if (!FShowingChange) FEditing->SetCopyrightText(CopyrightEdit->Text());
 }
 
 bool TZb6EditorForm::CheckBeforeSave() {
-  const std::vector<TKitFinding> findings =
-      CheckKit(Kit, EditDirectory->Text(), CopyrightEdit->Text(), FactsLookup());
-  if (findings.empty()) return true;
-  const std::vector<std::string> lines = KitCheckLines(findings);
-  if (RefusesSave(findings)) {
-    // The first refusing finding is the save's own message for this kit.
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-      if (findings[i].Refuses) {
-        ShowErrorMessage(lines[i]);
-        break;
-      }
-    }
+  const TSaveCheck check = FEditing->CheckBeforeSave();
+  if (!check.Refusal.empty()) {
+    ShowErrorMessage(check.Refusal);
     return false;
   }
-  return ShowListDialog(
-      {"Save kit", "The kit check found this. Save the kit anyway?", lines, kSaveAnyway, kCancel});
+  if (check.Warnings.empty()) return true;
+  return ShowListDialog({"Save kit", "The kit check found this. Save the kit anyway?",
+                         check.Warnings, kSaveAnyway, kCancel});
 }
 
 void TZb6EditorForm::FlagPadName() {
@@ -478,16 +360,8 @@ void TZb6EditorForm::FlagPadName() {
       problem.empty() ? std::string() : "The kit file cannot hold this name: " + problem + "."));
 }
 
-bool TZb6EditorForm::KitChanged() const {
-  return FDocument->KitModified();
-}
-
-bool TZb6EditorForm::WorkChanged() const {
-  return FDocument->Modified();
-}
-
 bool TZb6EditorForm::CloseQuery() {
-  return !WorkChanged() || ConfirmYesNo(kCloseQuestion);
+  return !FEditing->WorkChanged() || ConfirmYesNo(kCloseQuestion);
 }
 
 }  // namespace zb6

@@ -391,8 +391,8 @@ void TZb6EditorForm::BindHandlers() {
   DirList1->OnDirectoryLost = [this](TObject*, const std::string& lost, const std::string& shown) {
     ShowStatus("The folder " + lost + " is gone; showing " + shown + ".");
   };
-  EditDirectory->OnChange = [this](TObject*) { TextsEditChange(); };
-  CopyrightEdit->OnChange = [this](TObject*) { TextsEditChange(); };
+  EditDirectory->OnChange = [this](TObject* sender) { EditDirectoryChange(sender); };
+  CopyrightEdit->OnChange = [this](TObject* sender) { CopyrightEditChange(sender); };
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnCloseQuery = [this](TObject*) { return CloseQuery(); };
 }

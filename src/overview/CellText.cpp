@@ -52,11 +52,6 @@ std::string VelocityRangeText(int low, int high) {
   return std::to_string(low) + "-" + std::to_string(high);
 }
 
-std::string Sentence(std::string text) {
-  if (text.empty() || (text.back() != '.' && text.back() != '!' && text.back() != '?')) text += '.';
-  return text;
-}
-
 std::vector<std::string> AnalysisLines(const TSampleAnalysis& analysis) {
   std::vector<std::string> lines{DurationText(analysis.Seconds) + ", " +
                                  FormatText(analysis.Facts)};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/SampleAnalysis.h"
+#include "kit/Names.h"
 #include "kit/SampleFacts.h"
 
 namespace zb6 {
@@ -19,8 +20,6 @@ std::string FormatText(const TSampleFacts& facts);
 std::string LevelText(double value, const std::string& unit);
 // "100-127".
 std::string VelocityRangeText(int low, int high);
-// The text with a full stop, unless it ends in one already (or in "!" or "?").
-std::string Sentence(std::string text);
 
 // The lines under a cell's file name for a measured sample: its length and format, then peak
 // and loudness, integrated (I) and of the loudest momentary window (M), which the loudness order

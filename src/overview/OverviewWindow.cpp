@@ -18,18 +18,19 @@
 #include <QStatusBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "analysis/KitLoudnessOrder.h"
-#include "editor_window/DropFilter.h"
-#include "editor_window/zb6Edit.h"
+#include "editing/KitEditing.h"
+#include "kit/Names.h"
 #include "kit/VelocityZones.h"
+#include "platform/toolkit/DraggedFiles.h"
 #include "overview/CellText.h"
 #include "overview/LoudnessOrderList.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewTable.h"
 #include "overview/ZoneCellDelegate.h"
 #include "platform/toolkit/ListDialog.h"
+#include "platform/toolkit/MessageBox.h"
 
 namespace zb6 {
 
@@ -37,29 +38,21 @@ namespace {
 
 constexpr int kDefaultVelocity = 100;
 
-std::string NameOf(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
-}
-
-std::string ZoneWords(int pad, int zone) {
-  return "pad " + std::to_string(pad) + ", zone " + std::to_string(zone);
-}
-
 bool ValidZoneCount(int zones) {
   return zones >= 1 && zones <= ZonesPerPad;
 }
 
 }  // namespace
 
-TOverviewWindow::TOverviewWindow(TZb6EditorForm& form, unsigned analysisThreads)
-    : QWidget(form.Widget(), Qt::Window), form_(form), edits_(form) {
+TOverviewWindow::TOverviewWindow(TKitEditing& editing, QWidget* owner, unsigned analysisThreads)
+    : QWidget(owner, Qt::Window), editing_(editing) {
   setObjectName("overview");
-  model_ = new TOverviewModel(form_.Document().Kit(), this);
+  model_ = new TOverviewModel(editing_.Kit(), this);
   BuildWindow();
   ShowTitle();
 
   analyser_ = std::make_unique<TBackgroundAnalyser>(
-      form_.SampleCache(),
+      editing_.SampleCache(),
       [this](const std::string& path, std::shared_ptr<const TSampleAnalysis> analysis) {
         // On a worker thread: the window's own thread takes it from here.
         QMetaObject::invokeMethod(
@@ -67,13 +60,15 @@ TOverviewWindow::TOverviewWindow(TZb6EditorForm& form, unsigned analysisThreads)
       },
       analysisThreads);
 
-  documentListener_ =
-      form_.Document().AddListener([this](const TKitChange& change) { KitChanged(change.Pad); });
-  selectionListener_ = form_.AddSelectionListener([this](int pad) {
+  documentListener_ = editing_.Document().AddListener([this](const TKitChange& change) {
+    // The texts show nowhere here.
+    if (!change.TextsOnly) KitChanged(change.Pad);
+  });
+  selectionListener_ = editing_.AddSelectionListener([this](int pad, int) {
     model_->SetSelectedPad(pad);
     ChoosePad(pad);
   });
-  const int selected = form_.Document().Kit().CurrentPad;
+  const int selected = editing_.SelectedPad();
   model_->SetSelectedPad(selected);
   ChoosePad(selected >= 1 ? selected : 1);
   MeasureAgain();
@@ -85,8 +80,8 @@ TOverviewWindow::TOverviewWindow(TZb6EditorForm& form, unsigned analysisThreads)
 TOverviewWindow::~TOverviewWindow() {
   analyser_->Stop();
   sweep_.Stop();
-  form_.Document().RemoveListener(documentListener_);
-  form_.RemoveSelectionListener(selectionListener_);
+  editing_.Document().RemoveListener(documentListener_);
+  editing_.RemoveSelectionListener(selectionListener_);
   if (isVisible()) SaveGeometry();
 }
 
@@ -173,11 +168,11 @@ void TOverviewWindow::BuildWindow() {
   QAction* stop = add("stopSound", "Stop", Qt::Key_Escape);
   connect(stop, &QAction::triggered, this, [this] {
     StopSweep();
-    form_.StopSound();
+    editing_.StopSound();
   });
   QAction* again = add("measureAgain", "Measure again", QKeySequence::Refresh);
   connect(again, &QAction::triggered, this, [this] { MeasureAgain(); });
-  QUndoStack& stack = form_.Document().UndoStack();
+  QUndoStack& stack = editing_.Document().UndoStack();
   QAction* undo = stack.createUndoAction(this);
   undo->setObjectName("undo");
   undo->setShortcut(QKeySequence::Undo);
@@ -205,7 +200,7 @@ void TOverviewWindow::BuildWindow() {
           [this](const QModelIndex& cell) { CellClicked(cell); });
   connect(table_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
     const int pad = TOverviewModel::PadOf(cell);
-    form_.SelectPad(pad, false);
+    editing_.SelectPad(pad);
     ShowStatus("Pad " + std::to_string(pad) + " is shown in the editor window.");
   });
   connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -221,7 +216,7 @@ void TOverviewWindow::BuildWindow() {
   table_->DeletePressed = [this](const QModelIndex& cell) {
     const int zone = TOverviewModel::ZoneOf(cell);
     if (zone == 0) return;
-    const TZoneEditResult result = edits_.Empty(TOverviewModel::PadOf(cell), zone);
+    const TEditResult result = editing_.EmptyZone(TOverviewModel::PadOf(cell), zone);
     if (!result.Text.empty()) ShowStatus(result.Text);
   };
   table_->SpacePressed = [this](const QModelIndex& cell) { CellClicked(cell); };
@@ -233,7 +228,7 @@ void TOverviewWindow::BuildWindow() {
 }
 
 void TOverviewWindow::PlaceBesideForm() {
-  QWidget* designed = form_.Widget();
+  QWidget* designed = parentWidget();
   const QRect frame = designed->frameGeometry();
   const QScreen* screen =
       designed->screen() != nullptr ? designed->screen() : QGuiApplication::primaryScreen();
@@ -298,7 +293,7 @@ void TOverviewWindow::ChoosePad(int pad) {
 
 void TOverviewWindow::ShowVelocityZone() {
   const int pad = ChosenPad();
-  const int zones = form_.Document().Kit().Pads[pad].Zones;
+  const int zones = editing_.Kit().Pads[pad].Zones;
   std::string text = "pad " + std::to_string(pad) + ": ";
   if (!ValidZoneCount(zones)) {
     text += "zone count not 1 to 4";
@@ -312,9 +307,9 @@ void TOverviewWindow::ShowVelocityZone() {
 }
 
 void TOverviewWindow::ShowTitle() {
-  const std::string& file = form_.Document().FileName();
+  const std::string& file = editing_.Document().FileName();
   setWindowTitle(
-      QString::fromStdString("Kit overview: " + (file.empty() ? "new kit" : NameOf(file))));
+      QString::fromStdString("Kit overview: " + (file.empty() ? "new kit" : FileNameOf(file))));
 }
 
 void TOverviewWindow::KitChanged(int pad) {
@@ -330,7 +325,7 @@ void TOverviewWindow::MeasureAgain() {
 }
 
 void TOverviewWindow::Measure(const std::vector<std::string>& paths) {
-  TSampleAnalysisCache& cache = form_.SampleCache();
+  TSampleAnalysisCache& cache = editing_.SampleCache();
   TOverviewModel::TAnalyses changed;
   std::vector<std::string> toMeasure;
   for (const std::string& path : paths) {
@@ -363,7 +358,7 @@ void TOverviewWindow::Analysed(const std::string& path,
   // Made before the file last changed: an earlier measuring's notice can arrive after the file
   // has been changed and asked about again. It is never shown; if the file is being waited for,
   // it is measured as it is now.
-  if (!form_.SampleCache().StillHolds(path, analysis)) {
+  if (!editing_.SampleCache().StillHolds(path, analysis)) {
     if (model_->IsMeasuring(path)) analyser_->Enqueue(path);
     return;
   }
@@ -383,11 +378,11 @@ void TOverviewWindow::ShowProgress() {
 }
 
 double TOverviewWindow::PlayLit(int pad, int zone) {
-  const TKit& kit = form_.Document().Kit();
+  const TKit& kit = editing_.Kit();
   const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
   // Lit as the sound starts.
   model_->SetSounding(pad, zone);
-  const bool playing = form_.PlayZone(pad, zone);
+  const bool playing = editing_.PlayZone(pad, zone);
   double seconds = 0;
   if (const auto analysis = model_->AnalysisOf(sound.Path); analysis && analysis->Ok())
     seconds = analysis->Seconds;
@@ -406,7 +401,7 @@ void TOverviewWindow::CellClicked(const QModelIndex& cell) {
   if (zone == 0) return;
   StopSweep();
   const int pad = TOverviewModel::PadOf(cell);
-  const TKit& kit = form_.Document().Kit();
+  const TKit& kit = editing_.Kit();
   const std::string& name = kit.Sounds[kit.SoundSlot(pad, zone)].FileName;
   if (name.empty()) return;
   ShowStatus("Playing " + ZoneWords(pad, zone) + ": " + name + ".");
@@ -416,7 +411,7 @@ void TOverviewWindow::CellClicked(const QModelIndex& cell) {
 void TOverviewWindow::PlayAtVelocity() {
   StopSweep();
   const int pad = ChosenPad();
-  const int zones = form_.Document().Kit().Pads[pad].Zones;
+  const int zones = editing_.Kit().Pads[pad].Zones;
   if (!ValidZoneCount(zones)) {
     ShowStatus("Pad " + std::to_string(pad) + " plays nothing: its zone count is not 1 to 4.");
     return;
@@ -430,7 +425,7 @@ void TOverviewWindow::PlayAtVelocity() {
 
 void TOverviewWindow::StartSweep() {
   const int pad = ChosenPad();
-  const std::vector<TSweepHit> hits = SweepHits(form_.Document().Kit().Pads[pad].Zones);
+  const std::vector<TSweepHit> hits = SweepHits(editing_.Kit().Pads[pad].Zones);
   if (hits.empty()) {
     ShowStatus("Pad " + std::to_string(pad) + " plays nothing: its zone count is not 1 to 4.");
     return;
@@ -460,7 +455,7 @@ void TOverviewWindow::StopSweep() {
 }
 
 void TOverviewWindow::OrderByLoudness(bool allPads) {
-  const TKit& kit = form_.Document().Kit();
+  const TKit& kit = editing_.Kit();
   const TAnalysisLookup lookup = [this](const std::string& path) {
     return model_->AnalysisOf(path);
   };
@@ -494,7 +489,7 @@ void TOverviewWindow::OrderByLoudness(bool allPads) {
   request.AcceptText = "Apply";
   request.RejectText = "Cancel";
   if (!ShowListDialog(request)) return;
-  form_.Document().EditPads(allPads ? "order all pads by loudness" : "order pad by loudness",
+  editing_.Document().EditPads(allPads ? "order all pads by loudness" : "order pad by loudness",
                             [&proposals](TKit& edited) {
                               for (const TPadLoudnessProposal& proposal : proposals)
                                 ApplyLoudnessOrder(edited, proposal);
@@ -513,11 +508,11 @@ std::string TOverviewWindow::WouldRefuseDrop(const QModelIndex& cell, const QMim
   const int zone = TOverviewModel::ZoneOf(cell);
   if (const auto from = TOverviewModel::DraggedZone(dragged)) {
     if (from->first == pad && from->second == zone) return "that is where it is";
-    return edits_.TargetRefusal(pad, zone, 1);
+    return editing_.ZoneDropRefusal(pad, zone, 1);
   }
   const std::vector<std::string> paths = DraggedLocalFiles(dragged);
   if (paths.empty()) return "only files can be dropped here";
-  return edits_.TargetRefusal(pad, zone, static_cast<int>(paths.size()));
+  return editing_.ZoneDropRefusal(pad, zone, static_cast<int>(paths.size()));
 }
 
 void TOverviewWindow::HoverText(const QModelIndex& cell, const QMimeData* dragged, bool copy,
@@ -532,7 +527,7 @@ void TOverviewWindow::HoverText(const QModelIndex& cell, const QMimeData* dragge
   }
   const std::string target = ZoneWords(TOverviewModel::PadOf(cell), TOverviewModel::ZoneOf(cell));
   if (const auto from = TOverviewModel::DraggedZone(dragged)) {
-    const TKit& kit = form_.Document().Kit();
+    const TKit& kit = editing_.Kit();
     const bool occupied =
         !kit.Sounds[kit.SoundSlot(TOverviewModel::PadOf(cell), TOverviewModel::ZoneOf(cell))]
              .FileName.empty();
@@ -542,7 +537,7 @@ void TOverviewWindow::HoverText(const QModelIndex& cell, const QMimeData* dragge
     return;
   }
   const std::vector<std::string> paths = DraggedLocalFiles(dragged);
-  ShowStatus(paths.size() == 1 ? "Drop to put " + NameOf(paths[0]) + " into " + target + "."
+  ShowStatus(paths.size() == 1 ? "Drop to put " + FileNameOf(paths[0]) + " into " + target + "."
                                : "Drop to put " + std::to_string(paths.size()) + " samples into " +
                                      target + " and the zones after it.");
 }
@@ -552,15 +547,17 @@ void TOverviewWindow::Drop(const QModelIndex& cell, const QMimeData* dragged, bo
   const int pad = TOverviewModel::PadOf(cell);
   const int zone = TOverviewModel::ZoneOf(cell);
   if (const auto from = TOverviewModel::DraggedZone(dragged)) {
-    const TZoneEditResult result = edits_.MoveOrCopy(from->first, from->second, pad, zone, copy);
+    const TEditResult result = editing_.MoveOrCopy(from->first, from->second, pad, zone, copy);
     if (!result.Text.empty()) ShowStatus(result.Text);
     return;
   }
   std::vector<std::string> paths = DraggedLocalFiles(dragged);
   const std::size_t count = paths.size();
-  const std::string first = count == 1 ? NameOf(paths[0]) : std::string();
-  // The designed window's drop: the transfer's checks, one undo step, its messages.
-  if (form_.DropSamplesOnPad(pad, std::move(paths), zone))
+  const std::string first = count == 1 ? FileNameOf(paths[0]) : std::string();
+  // The transfer's checks, one undo step; a refusal is told as the designed window tells it.
+  const TEditResult result = editing_.DropSamples(pad, std::move(paths), zone);
+  if (!result.Done && !result.Text.empty()) ShowMessage(result.Text);
+  if (result.Done)
     ShowStatus(count == 1 ? "Dropped " + first + " into " + ZoneWords(pad, zone) + "."
                           : "Dropped " + std::to_string(count) + " samples into pad " +
                                 std::to_string(pad) + " from zone " + std::to_string(zone) + ".");

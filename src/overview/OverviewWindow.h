@@ -5,9 +5,10 @@
 //
 // It keeps no copy of the kit: it reads the document, follows every change the document
 // announces, and makes its own changes through the document as undo steps, so the two windows
-// always agree. The samples are measured by a background analyser on the designed window's
-// cache (the kit check and the transfer read the same one); results come back to this window's
-// thread as queued calls.
+// always agree. Its edits, plays and selection go through the editing layer, which decides the
+// rules. The samples are measured by a background analyser on the editing layer's cache (the kit
+// check and the transfer read the same one); results come back to this window's thread as queued
+// calls.
 
 #include <QTimer>
 #include <QWidget>
@@ -17,7 +18,6 @@
 
 #include "analysis/BackgroundAnalyser.h"
 #include "overview/VelocitySweep.h"
-#include "overview/ZoneEdits.h"
 
 class QAction;
 class QLabel;
@@ -31,17 +31,17 @@ class QStatusBar;
 namespace zb6 {
 
 class TOverviewModel;
+class TKitEditing;
 class TOverviewTable;
-class TZb6EditorForm;
 
 class TOverviewWindow : public QWidget {
  public:
   // Where the window keeps its size and place between runs (QSettings).
   static constexpr const char* GeometryKey = "overview/geometry";
 
-  // A window of `form`'s (it closes with it); `analysisThreads` as TBackgroundAnalyser takes it.
-  // The form must outlive the window.
-  explicit TOverviewWindow(TZb6EditorForm& form, unsigned analysisThreads = 0);
+  // A window over `editing`, of `owner`'s (it closes with it, and opens beside it);
+  // `analysisThreads` as TBackgroundAnalyser takes it. The editing layer must outlive the window.
+  TOverviewWindow(TKitEditing& editing, QWidget* owner, unsigned analysisThreads = 0);
   ~TOverviewWindow() override;
 
   TOverviewModel& Model() { return *model_; }
@@ -108,8 +108,7 @@ class TOverviewWindow : public QWidget {
   void HoverText(const QModelIndex& cell, const QMimeData* dragged, bool copy,
                  const std::string& refusal);
 
-  TZb6EditorForm& form_;
-  TZoneEdits edits_;
+  TKitEditing& editing_;
   TOverviewModel* model_ = nullptr;  // owned as a child
   TOverviewTable* table_ = nullptr;
   QSpinBox* velocity_ = nullptr;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "TinyWave.h"
+#include "common/TinyWave.h"
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/zb6Edit.h"
 #include "hemisphere_button/Hemibtn.h"
@@ -62,7 +62,7 @@ TEST_F(EditorShellTest, OpeningAKitFindsItsSamplesBesideItAndPadsPlayThem) {
   EXPECT_EQ(Kit.Sounds[10].FileName, "sn_soft.wav");
   EXPECT_EQ(Kit.Sounds[10].Path, Path("kits/rock/sn_soft.wav"));
   EXPECT_EQ(form_->PadButton(7)->Caption(), "closeHH");
-  EXPECT_FALSE(form_->WorkChanged());
+  EXPECT_FALSE(form_->Editing().WorkChanged());
   EXPECT_EQ(Status(), "Opened " + Path("kits/rock.txt") + ".");
   // A message cut short by the file name beside it can be read whole.
   EXPECT_EQ(form_->StatusBar()->toolTip().toStdString(), Status());
@@ -167,7 +167,7 @@ TEST_F(EditorShellTest, MissingSamplesAreFoundInAFolderTheUserPicks) {
   EXPECT_EQ(Kit.Sounds[1].Path, Path("kits/rock/bd01.wav"));
   EXPECT_EQ(form_->Document().UndoStack().undoText().toStdString(), "locate samples");
   // Where samples were found is not something to save.
-  EXPECT_FALSE(form_->WorkChanged());
+  EXPECT_FALSE(form_->Editing().WorkChanged());
 
   form_->Document().UndoStack().undo();
   EXPECT_EQ(Kit.Sounds[25].Path, "");

@@ -15,7 +15,7 @@
 
 #include "ShellFixture.h"
 #include "ShellTestFiles.h"
-#include "TinyWave.h"
+#include "common/TinyWave.h"
 #include "app/ImportKit.h"
 #include "editor_window/zb6Edit.h"
 #include "hemisphere_button/Hemibtn.h"
@@ -117,7 +117,7 @@ TEST_F(ImportExportTest, AnImportReplacesTheKitWithAReportAndUndoBringsItBack) {
 
   // A new kit with changes to lose, one undo step after the kit before.
   EXPECT_EQ(form_->Document().FileName(), "");
-  EXPECT_TRUE(form_->WorkChanged());
+  EXPECT_TRUE(form_->Editing().WorkChanged());
   ASSERT_EQ(stack.count(), steps + 1);
   EXPECT_EQ(stack.undoText().toStdString(), "import kit.sfz");
   stack.undo();

@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "common/WindowCommands.h"
 #include "editor_window/zb6Edit.h"
 #include "platform/toolkit/SpinEdit.h"
 
@@ -59,7 +60,7 @@ void ShellFixture::TearDown() {
 
 void ShellFixture::OpenShell() {
   OpenWindow();
-  shell_ = std::make_unique<TEditorShell>(*form_);
+  shell_ = std::make_unique<TEditorShell>(*form_, form_->Editing(), WindowCommandsOf(*form_));
 }
 
 void ShellFixture::Trigger(const char* action) {

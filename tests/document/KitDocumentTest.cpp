@@ -205,11 +205,34 @@ TEST_F(KitDocumentTest, UndoLeavesTheSelectionWhereTheWindowHasIt) {
   EXPECT_EQ(kit_.CurrentSound, 14);
 }
 
-TEST_F(KitDocumentTest, TypedTextsCountForTheUnsavedQuestionButNotAsKitChanges) {
-  document_.SetTexts({"C:\\samples\\jazz", "jorin vasko"});
+// Typing a text is undone as typing a pad name is: the letters of one run are one step, and
+// the unsaved mark follows the text back.
+TEST_F(KitDocumentTest, TypedTextsAreOneUndoStepPerRunAndCountAsUnsavedButNotAsKitChanges) {
+  document_.EditTexts("sample directory", {"C:\\samples\\j", "jorin vasko"},
+                      TMergeKind::SampleDirectoryText);
+  document_.EditTexts("sample directory", {"C:\\samples\\jazz", "jorin vasko"},
+                      TMergeKind::SampleDirectoryText);
   EXPECT_TRUE(document_.Modified());
   EXPECT_FALSE(document_.KitModified());
-  EXPECT_EQ(document_.UndoStack().count(), 0);
+  ASSERT_EQ(document_.UndoStack().count(), 1);
+  EXPECT_EQ(document_.UndoStack().undoText().toStdString(), "sample directory");
+
+  // Another text starts a step of its own.
+  document_.EditTexts("copyright info", {"C:\\samples\\jazz", "j. vasko"},
+                      TMergeKind::CopyrightText);
+  EXPECT_EQ(document_.UndoStack().count(), 2);
+
+  heard_.clear();
+  document_.UndoStack().undo();
+  EXPECT_EQ(document_.Texts(), (TKitTexts{"C:\\samples\\jazz", "jorin vasko"}));
+  document_.UndoStack().undo();
+  EXPECT_EQ(document_.Texts(), (TKitTexts{"C:\\samples\\rock", "jorin vasko"}));
+  EXPECT_FALSE(document_.Modified());
+  EXPECT_EQ(heard_, (std::vector<int>{0, 0}));
+
+  // The same text again is no step at all.
+  document_.EditTexts("copyright info", document_.Texts(), TMergeKind::CopyrightText);
+  EXPECT_EQ(document_.UndoStack().index(), 0);
 }
 
 }  // namespace

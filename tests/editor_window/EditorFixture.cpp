@@ -10,7 +10,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "TinyWave.h"
+#include "common/TinyWave.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/Edit.h"

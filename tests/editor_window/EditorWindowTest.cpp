@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
-#include "TinyWave.h"
+#include "common/TinyWave.h"
 #include "common/UnprivilegedChild.h"
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/EditorIcon.h"

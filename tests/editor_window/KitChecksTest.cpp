@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
-#include "TinyWave.h"
+#include "common/TinyWave.h"
 #include "editor_window/zb6Edit.h"
 #include "kit/KitFileSave.h"
 #include "platform/toolkit/Edit.h"
@@ -27,60 +27,27 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A sample that cannot enter the kit, and what the transfer says of it.
-struct TRefusedSample {
-  const char* Name;  // the test's name
-  const char* File;
-  void (*Make)(const std::string& path);
-  const char* Message;
-};
+using KitChecks = EditorFixture;
 
-const TRefusedSample kRefusedSamples[] = {
-    {"Empty", "empty.wav", [](const std::string& p) { WriteBytes(p, ""); },
-     "Cannot transfer the sample: empty.wav is empty (no frames)."},
-    {"Truncated", "cut.wav",
-     [](const std::string& p) {
-       WriteTinyWave(p, {.Frames = 400});
-       std::filesystem::resize_file(p, 300);
-     },
-     "Cannot transfer the sample: cut.wav is truncated."},
-    {"RandomBytes", "noise.wav",
-     [](const std::string& p) { WriteBytes(p, std::string(512, '\x5A') + "not a wave at all"); },
-     "Cannot transfer the sample: noise.wav is not an audio file."},
-    {"HeaderOnly", "header.wav", [](const std::string& p) { WriteTinyWave(p, {.Frames = 0}); },
-     "Cannot transfer the sample: header.wav is empty (no frames)."},
-    {"CommaInName", "bd,01.wav", [](const std::string& p) { WriteTinyWave(p); },
-     "Cannot transfer the sample: pad 1, zone 1: the sample file name contains a comma."},
-    {"JapaneseName", "\xE5\xA4\xAA\xE9\xBC\x93.wav", [](const std::string& p) { WriteTinyWave(p); },
-     "Cannot transfer the sample: pad 1, zone 1: the sample file name contains the character "
-     "U+592A, which Windows-1252 cannot represent."},
-};
-
-class RefusedTransfer : public EditorFixture,
-                        public ::testing::WithParamInterface<TRefusedSample> {};
-
-TEST_P(RefusedTransfer, SaysWhyAndLeavesTheZoneAsItWas) {
-  GetParam().Make(samples_ + "/" + GetParam().File);
+// What the editing layer refuses (its tests hold the cases) the window shows in a message, and
+// the zone's label keeps the sample it had.
+TEST_F(KitChecks, ARefusedTransferIsShownAndTheLabelKeepsTheSample) {
+  WriteTinyWave(samples_ + "/cut.wav", {.Frames = 400});
+  std::filesystem::resize_file(samples_ + "/cut.wav", 300);
   OpenWindow();
   ClickFile("bd01.wav");
   ClickButton(form_->AddToKitButton);
   ASSERT_EQ(Kit.Sounds[1].FileName, "bd01.wav");
 
-  ClickFile(GetParam().File);
+  ClickFile("cut.wav");
   ClickButton(form_->AddToKitButton);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].Text, GetParam().Message);
+  EXPECT_EQ(messages_[0].Text, "Cannot transfer the sample: cut.wav is truncated.");
   EXPECT_EQ(Kit.Sounds[1].FileName, "bd01.wav");
-  EXPECT_EQ(Kit.Sounds[1].Path, samples_ + "/bd01.wav");
   EXPECT_EQ(form_->SoundFileLabel->Caption(), "bd01.wav");
-  // A refusal is no step to undo.
   EXPECT_EQ(form_->Document().UndoStack().count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, RefusedTransfer, ::testing::ValuesIn(kRefusedSamples),
-                         [](const auto& sample) { return std::string(sample.param.Name); });
-
-using KitChecks = EditorFixture;
 
 TEST_F(KitChecks, APadNameTheFileCannotHoldIsFlaggedAsItIsTyped) {
   OpenWindow();
@@ -160,7 +127,7 @@ TEST_F(KitCheckBeforeSave, ListsWhatItFoundAndCancelWritesNothing) {
   EXPECT_EQ(lists_[0].RejectText, "Cancel");
   EXPECT_TRUE(dialogs_.empty());
   EXPECT_FALSE(Exists(Path("kits/rock.txt")));
-  EXPECT_TRUE(form_->WorkChanged());
+  EXPECT_TRUE(form_->Editing().WorkChanged());
 }
 
 TEST_F(KitCheckBeforeSave, SaveAnywayWritesWhatThePlainSaveWrites) {
@@ -171,7 +138,7 @@ TEST_F(KitCheckBeforeSave, SaveAnywayWritesWhatThePlainSaveWrites) {
   std::filesystem::create_directories(Path("plain"));
   SaveKitFile(Kit, Path("plain/rock"), form_->EditDirectory->Text(), form_->CopyrightEdit->Text());
   EXPECT_EQ(ReadFile(Path("kits/rock.txt")), ReadFile(Path("plain/rock.txt")));
-  EXPECT_FALSE(form_->WorkChanged());
+  EXPECT_FALSE(form_->Editing().WorkChanged());
 }
 
 TEST_F(KitChecks, AKitWithNothingToReportSavesWithoutAnExtraQuestion) {
@@ -183,7 +150,7 @@ TEST_F(KitChecks, AKitWithNothingToReportSavesWithoutAnExtraQuestion) {
   EXPECT_TRUE(lists_.empty());
   EXPECT_TRUE(messages_.empty());
   EXPECT_TRUE(Exists(Path("kits/rock.txt")));
-  EXPECT_TRUE(form_->CheckKitLines().empty());
+  EXPECT_TRUE(form_->Editing().CheckLines().empty());
 }
 
 }  // namespace

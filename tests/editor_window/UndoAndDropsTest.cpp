@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
-#include "TinyWave.h"
+#include "common/TinyWave.h"
 #include "editor_window/zb6Edit.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "platform/toolkit/Edit.h"
@@ -149,14 +149,14 @@ TEST_F(UndoTest, UndoingBackToTheSavedKitLeavesNothingToAskAbout) {
   ClickButton(form_->AddToKitButton);
   dialogAnswer_ = Path("kits/rock");
   ClickButton(form_->SaveButton);
-  ASSERT_FALSE(form_->WorkChanged());
+  ASSERT_FALSE(form_->Editing().WorkChanged());
 
   ClickPad(3);
   ClickFile("sn_hard.wav");
   ClickButton(form_->AddToKitButton);
-  ASSERT_TRUE(form_->WorkChanged());
+  ASSERT_TRUE(form_->Editing().WorkChanged());
   Stack().undo();
-  EXPECT_FALSE(form_->WorkChanged());
+  EXPECT_FALSE(form_->Editing().WorkChanged());
   form_->Close();
   EXPECT_TRUE(messages_.empty());
   EXPECT_FALSE(form_->Widget()->isVisible());
@@ -189,48 +189,17 @@ TEST_F(PadDrops, SeveralSamplesFillTheZonesInTheOrderOfTheirNamesAndRaiseTheCoun
   EXPECT_EQ(form_->Document().UndoStack().count(), 1);
 }
 
-struct TRefusedDrop {
-  const char* Name;
-  std::vector<std::string> Files;  // in the samples folder
-  int Page;
-  const char* Message;
-};
-
-const TRefusedDrop kRefusedDrops[] = {
-    {"MoreThanFour",
-     {"bd01.wav", "sn_hard.wav", "sn_soft.wav", "hh_closed.wav", "crash.aif"},
-     0,
-     "A pad holds at most 4 zones: drop 4 samples or fewer."},
-    {"ZoneAboveTheCount", {"bd01.wav"}, 2, "increase velocity zones first!!!"},
-    {"ABrokenOneAmongThem",
-     {"bd01.wav", "broken.wav"},
-     0,
-     "Nothing was dropped on pad 1: broken.wav is not an audio file"},
-    {"ANameTheFileCannotHold",
-     {"bd,02.wav"},
-     0,
-     "Nothing was dropped on pad 1: pad 1, zone 1: the sample file name contains a comma"},
-};
-
-class RefusedDrop : public EditorFixture, public ::testing::WithParamInterface<TRefusedDrop> {};
-
-TEST_P(RefusedDrop, ChangesNothing) {
+// What the editing layer refuses (its tests hold the cases) the window shows in a message.
+TEST_F(PadDrops, ARefusedDropIsShownAndChangesNothing) {
   std::ofstream(samples_ + "/broken.wav") << "RIFF and nothing";
-  WriteTinyWave(samples_ + "/bd,02.wav");
   OpenWindow();
-  PickPage(GetParam().Page);
   const TKit before = Kit;
-  std::vector<std::string> paths;
-  for (const std::string& file : GetParam().Files) paths.push_back(samples_ + "/" + file);
-  EXPECT_FALSE(form_->DropSamplesOnPad(1, paths));
+  EXPECT_FALSE(form_->DropSamplesOnPad(1, {samples_ + "/bd01.wav", samples_ + "/broken.wav"}));
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].Text, GetParam().Message);
+  EXPECT_EQ(messages_[0].Text, "Nothing was dropped on pad 1: broken.wav is not an audio file");
   EXPECT_EQ(Kit, before);
   EXPECT_EQ(form_->Document().UndoStack().count(), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Drops, RefusedDrop, ::testing::ValuesIn(kRefusedDrops),
-                         [](const auto& drop) { return std::string(drop.param.Name); });
 
 // The drag as Qt delivers it: the pad takes it while the cursor is over it and tells so.
 TEST_F(PadDrops, ADragOverAPadIsTakenAndTold) {

@@ -30,7 +30,7 @@ void OverviewFixture::TearDown() {
 
 void OverviewFixture::OpenOverview() {
   OpenWindow();
-  overview_ = std::make_unique<TOverviewWindow>(*form_);
+  overview_ = std::make_unique<TOverviewWindow>(form_->Editing(), form_->Widget());
   overview_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(overview_.get()));
 }

@@ -10,6 +10,7 @@
 
 #include "EditorFixture.h"
 #include "app/EditorShell.h"
+#include "common/WindowCommands.h"
 #include "overview/OverviewWindow.h"
 
 namespace zb6::test {
@@ -38,7 +39,7 @@ class OverviewMenuTest : public EditorFixture {
 
 TEST_F(OverviewMenuTest, KitOverviewOpensOneResizableWindowWithItsShortcutShown) {
   OpenWindow();
-  shell_ = std::make_unique<TEditorShell>(*form_);
+  shell_ = std::make_unique<TEditorShell>(*form_, form_->Editing(), WindowCommandsOf(*form_));
   QAction* action = shell_->Action("overview");
   ASSERT_NE(action, nullptr);
   EXPECT_EQ(action->text().toStdString(), "&Overview");
@@ -59,7 +60,7 @@ TEST_F(OverviewMenuTest, KitOverviewOpensOneResizableWindowWithItsShortcutShown)
 
 TEST_F(OverviewMenuTest, RemembersItsSizeAndPlace) {
   OpenWindow();
-  shell_ = std::make_unique<TEditorShell>(*form_);
+  shell_ = std::make_unique<TEditorShell>(*form_, form_->Editing(), WindowCommandsOf(*form_));
   TOverviewWindow* overview = Open();
   ASSERT_NE(overview, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(overview));
@@ -71,7 +72,7 @@ TEST_F(OverviewMenuTest, RemembersItsSizeAndPlace) {
   // where this one was.
   shell_.reset();
   ASSERT_EQ(form_->Widget()->findChild<TOverviewWindow*>("overview"), nullptr);
-  TOverviewWindow next(*form_);
+  TOverviewWindow next(form_->Editing(), form_->Widget());
   EXPECT_EQ(next.geometry(), placed);
 }
 

@@ -63,7 +63,7 @@ TEST_F(OverviewWindowTest, CellsShowEachZoneWithItsRangeFiguresAndMarks) {
   WriteBytes(Path("tones/bad.wav"), {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
   SetPad(4, {Path("tones/bad.wav"), ""});
   SetPad(5, {}, 4);
-  overview_ = std::make_unique<TOverviewWindow>(*form_);
+  overview_ = std::make_unique<TOverviewWindow>(form_->Editing(), form_->Widget());
   overview_->show();
   WaitForAnalysis();
 
@@ -159,7 +159,7 @@ TEST_F(OverviewWindowTest, CellsShowEachZoneWithItsRangeFiguresAndMarks) {
 TEST_F(OverviewWindowTest, ShowsTheKitBeforeTheAnalysisEndsWithItsProgress) {
   OpenWindow();
   SetPad(1, {Tone("kick.wav", -6), Tone("kick_soft.wav", -18)});
-  overview_ = std::make_unique<TOverviewWindow>(*form_);
+  overview_ = std::make_unique<TOverviewWindow>(form_->Editing(), form_->Widget());
   // Results reach the window through its event queue, which has not run yet.
   EXPECT_EQ(CellLines(1, 1), (Lines{"kick.wav", "measuring\u2026"}));
   EXPECT_EQ(overview_->MeasuringCount(), 2);
@@ -178,11 +178,11 @@ TEST_F(OverviewWindowTest, MeasuringAgainTakesWhatTheCacheHoldsAndEndsTheProgres
   const std::string kick = Tone("kick.wav", -6);
   const std::string soft = Tone("kick_soft.wav", -18);
   SetPad(1, {kick, soft});
-  overview_ = std::make_unique<TOverviewWindow>(*form_);
+  overview_ = std::make_unique<TOverviewWindow>(form_->Editing(), form_->Widget());
   ASSERT_TRUE(Progress()->isVisibleTo(overview_.get()));
   // The workers finish while the window's event queue does not run: their notices wait there.
   const auto measured = [&] {
-    return form_->SampleCache().Known(kick) && form_->SampleCache().Known(soft);
+    return form_->Editing().SampleCache().Known(kick) && form_->Editing().SampleCache().Known(soft);
   };
   // A bounded number of looks only ends a wait that would hang.
   for (int look = 0; look < 6000 && !measured(); ++look)
@@ -202,7 +202,7 @@ TEST_F(OverviewWindowTest, AChangedFileIsMeasuredAgainAndAVanishedOneMarked) {
   OpenWindow();
   const std::string kick = Tone("kick.wav", -6);
   SetPad(1, {kick});
-  overview_ = std::make_unique<TOverviewWindow>(*form_);
+  overview_ = std::make_unique<TOverviewWindow>(form_->Editing(), form_->Widget());
   overview_->show();
   WaitForAnalysis();
   ASSERT_EQ(CellLines(1, 1)[1], "0.50 s, 44.1 kHz, 16-bit, mono");

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "kit/KitFileFields.h"
+#include "kit/Names.h"
 #include "kit/VelocityZones.h"
 #include "kit/collect/SampleFileName.h"
 
@@ -19,10 +20,6 @@ namespace fs = std::filesystem;
 
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
-}
-
-std::string FileNameOf(const std::string& path) {
-  return fs::path(path).filename().string();
 }
 
 std::string PadLabel(int pad, const std::string& name) {

@@ -1,6 +1,5 @@
 #include "platform/toolkit/FileListBox.h"
 
-#include <QDir>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QList>
@@ -136,9 +135,6 @@ void TFileListBox::ReadFileNames() {
   hasRead_ = true;
   lastChangeName_.clear();
   watch_->Watch(directory_);
-  if (!QDir::setCurrent(QString::fromStdString(directory_))) {
-    throw EInOutError("Cannot make \"" + directory_ + "\" the current folder.");
-  }
   if (OnChange) OnChange(this);
 }
 

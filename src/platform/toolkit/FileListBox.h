@@ -1,8 +1,8 @@
 #pragma once
 // The plain files of one directory that match a mask, sorted without regard to case.
 //
-// A reading (ReadFileNames) lists the files, leaves nothing selected, makes the directory the
-// process's current directory and fires OnChange. When it happens:
+// A reading (ReadFileNames) lists the files, leaves nothing selected and fires OnChange; the
+// process's current directory stays where it is (FileName is a full path). When it happens:
 //  - the first reading happens when ReadFileNames is called, or when the list is first shown,
 //    whichever comes first; until then Directory and Mask writes only store their value, so a
 //    window can set them up and bind its handlers before anything fires;

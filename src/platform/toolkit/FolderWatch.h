@@ -5,8 +5,8 @@
 // at the latest kMaxBurstMs after the first, so a stream that never stops still shows.
 //
 // The folder above is watched as well, but only for the folder's own removal or renaming: the
-// system does not report the removal of a folder that is some process's current folder (as the
-// file list makes the folder it shows) until that process leaves it.
+// system does not report the removal of a folder that is some process's current folder (a
+// shell's, or the folder this program was started in) until that process leaves it.
 
 #include <QElapsedTimer>
 #include <functional>

@@ -32,25 +32,34 @@ void PrintTo(const TSfzCase& c, std::ostream* out) {
   *out << c.Name;
 }
 
+// "k36", and the sample "k36.wav", of key 36. Appended rather than "k" + string: GCC 12 at -O3
+// warns falsely (-Wrestrict) on that.
+std::string KeyName(int key) {
+  std::string name = "k";
+  name += std::to_string(key);
+  return name;
+}
+
+std::string KeySample(int key) {
+  return KeyName(key) + ".wav";
+}
+
 std::string RegionsOnKeys(int first, int last) {
   std::string text;
   for (int key = first; key <= last; ++key)
-    text += "<region> key=" + std::to_string(key) + " sample=k" + std::to_string(key) + ".wav\n";
+    text += "<region> key=" + std::to_string(key) + " sample=" + KeySample(key) + "\n";
   return text;
 }
 
 std::vector<TPadWant> PadsOnKeys(int first, int last) {
   std::vector<TPadWant> pads;
-  for (int key = first; key <= last; ++key)
-    pads.push_back({"k" + std::to_string(key), key, 0, {"k" + std::to_string(key) + ".wav"}});
+  for (int key = first; key <= last; ++key) pads.push_back({KeyName(key), key, 0, {KeySample(key)}});
   return pads;
 }
 
 std::vector<std::string> SamplesOnKeys(int first, int last) {
   std::vector<std::string> samples;
-  // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
-  for (int key = first; key <= last; ++key)
-    samples.push_back(std::to_string(key).insert(0, 1, 'k') + ".wav");
+  for (int key = first; key <= last; ++key) samples.push_back(KeySample(key));
   return samples;
 }
 

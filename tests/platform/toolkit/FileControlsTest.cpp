@@ -168,7 +168,7 @@ TEST_F(FileControlsTest, ShowingTheListReadsItOnce) {
   EXPECT_EQ(Listed(), (Names{"KICK.WAV", "snare.wav"}));
 }
 
-TEST_F(FileControlsTest, AReadingEndsWithNothingSelectedAndTheDirectoryCurrent) {
+TEST_F(FileControlsTest, AReadingEndsWithNothingSelectedAndLeavesTheCurrentFolderAlone) {
   files_->SetMask("*.wav");
   files_->ReadFileNames();
   files_->SetItemIndex(1);
@@ -179,7 +179,7 @@ TEST_F(FileControlsTest, AReadingEndsWithNothingSelectedAndTheDirectoryCurrent) 
   EXPECT_EQ(events_, Names{"change:"});
   EXPECT_EQ(files_->ItemIndex(), -1);
   EXPECT_EQ(files_->FileName(), "");
-  EXPECT_EQ(QDir::currentPath().toStdString(), Path("drums"));
+  EXPECT_EQ(QDir::currentPath(), startDirectory_);
 
   files_->SetMask("*.wav");  // unchanged: no reading
   files_->SetMask("*.txt");

@@ -1,4 +1,4 @@
-#include "app/MissingSamples.h"
+#include "editing/MissingSamples.h"
 
 #include "kit/KitFileText.h"
 

@@ -1,0 +1,199 @@
+#pragma once
+// The one way the program changes a kit: the rules of editing it as plain calls that either do
+// what they are asked (one undo step of the kit document) or refuse with the reason in words,
+// changing nothing. The windows and the menu commands show, ask and call; none decides a rule.
+//
+// It also keeps the selection (pad and zone) with its listeners, what is known of the sample
+// files (the facts cache the transfer, the check and the overview share), the status messages
+// the windows show, and the sound call through which a zone, a file or a pad at a velocity plays.
+// No widgets: it runs and is tested without a window.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/SampleAnalysisCache.h"
+#include "document/KitDocument.h"
+#include "kit/Kit.h"
+#include "kit/KitCheck.h"
+#include "kit/collect/CollectPlan.h"
+#include "kit/formats/KitExport.h"
+
+namespace zb6 {
+
+inline constexpr const char* kIncreaseZonesMessage = "increase velocity zones first!!!";
+inline constexpr const char* kNoSampleSelectedMessage =
+    "No sample is selected: click a file in the list first.";
+
+// What an edit did. Done: the kit changed (or the work was done) and Text, when not empty, is
+// the status line's message. Not done: nothing changed, and Text says why (empty: nothing to do).
+struct TEditResult {
+  bool Done = false;
+  std::string Text;
+};
+
+// Before a save: the reason a save is refused (the first refusing finding, as the save words it),
+// or else the warnings the user may save anyway; both empty for a kit with nothing to report.
+struct TSaveCheck {
+  std::string Refusal;
+  std::vector<std::string> Warnings;
+};
+
+// What opening or importing a kit file gave.
+struct TOpenResult {
+  bool Done = false;
+  // Not done: why (the line and the reason). Done: the status line's message.
+  std::string Text;
+  // The file opened, made absolute.
+  std::string File;
+  // Opened: what the kit holds differently from the file. Imported: the report, what became
+  // what and what the kit does not hold.
+  std::vector<std::string> Lines;
+};
+
+enum class TExportFormat { Sfz, Hydrogen };
+
+// Where a sound goes: the window plugs in its player (the replaceable sound call); without one
+// nothing plays.
+struct TSoundOutput {
+  // Plays the file without waiting for it to end, cutting the sound before; false when it does
+  // not play.
+  std::function<bool(const std::string& path)> Play;
+  std::function<void()> Stop;
+};
+
+class TKitEditing {
+ public:
+  using TSelectionListener = std::function<void(int pad, int zone)>;
+  using TStatusListener = std::function<void(const std::string& text)>;
+
+  // Edits `kit` (the process-wide Kit in the program).
+  explicit TKitEditing(TKit& kit);
+  ~TKitEditing();
+  TKitEditing(const TKitEditing&) = delete;
+  TKitEditing& operator=(const TKitEditing&) = delete;
+
+  TKitDocument& Document() { return *document_; }
+  const TKitDocument& Document() const { return *document_; }
+  const TKit& Kit() const { return kit_; }
+  TSampleAnalysisCache& SampleCache() { return *cache_; }
+
+  // The default kit, pad 1 selected, with the texts of the window's design: where the document
+  // starts, with nothing to undo and nothing unsaved.
+  void StartWithDefaultKit(const TKitTexts& texts);
+
+  // The selection: the pad shown and the zone (1..4) of the page shown.
+  int SelectedPad() const { return kit_.CurrentPad; }
+  int SelectedZone() const { return zone_; }
+  // Shows pad `pad` at zone 1, as a click on its button does; ends the merging of typing. The
+  // listeners hear it even when the pad was selected already.
+  void SelectPad(int pad);
+  // The page of zone `zone` of the selected pad; the listeners hear a change only.
+  void SelectZone(int zone);
+  int AddSelectionListener(TSelectionListener listener);
+  void RemoveSelectionListener(int id);
+
+  // Status messages: the last action, play errors. The windows show them.
+  void Status(const std::string& text);
+  int AddStatusListener(TStatusListener listener);
+  void RemoveStatusListener(int id);
+
+  // The browser: the folder it shows, and the file selected there (a full path, or empty).
+  void BrowserShows(const std::string& directory);
+  void BrowserSelects(const std::string& directory, const std::string& selectedFile);
+
+  // Sounds. A failure is told as a status message; false when nothing plays.
+  void SetSoundOutput(TSoundOutput output);
+  bool PlayFile(const std::string& path);
+  // A file of the browser: it is the preview file from now on.
+  bool PlayPreview(const std::string& path);
+  bool PlayZone(int pad, int zone);
+  // The zone the instrument plays for a hit on `pad` at `velocity` (1..127); 0 when the pad's
+  // zone count is not 1 to 4.
+  int ZoneAtVelocity(int pad, int velocity) const;
+  bool PlayPadAtVelocity(int pad, int velocity);
+  void StopSound();
+
+  // Why a sample file may not go into zone `zone` of pad `pad` ("pad 3, zone 2: the sample file
+  // name contains a comma", "bd01.wav is truncated"), or empty when it may.
+  std::string SampleRefusal(int pad, int zone, const std::string& path);
+  // Puts the file into the zone; refused for a zone above the pad's count, no file, or a sample
+  // refusal. The selection moves to the zone.
+  TEditResult Transfer(int pad, int zone, const std::string& path);
+  // While files are dragged over a pad: why the drop would be refused before any file is read
+  // (more than 4; one file for a zone the pad does not play), or empty.
+  std::string PadDropRefusal(int pad, int files) const;
+  // Why zone `zone` of pad `pad` may not receive `files` samples, before any file is read.
+  std::string ZoneDropRefusal(int pad, int zone, int files) const;
+  // Audio files dropped on pad `pad`: one file goes into the selected zone, several fill zones
+  // 1, 2, ... in the order of their names, the zone count rising to fit (4 at most). With
+  // `firstZone` (1..4) they fill the zones from that one on, which the pad must play already. A
+  // drop is refused as a transfer would be, and then changes nothing; one undo step.
+  TEditResult DropSamples(int pad, std::vector<std::string> paths, int firstZone = 0);
+  // The sample of one zone goes to another. A move onto a zone that holds a sample swaps the
+  // two, so that nothing is lost; a copy replaces it.
+  TEditResult MoveOrCopy(int fromPad, int fromZone, int toPad, int toZone, bool copy);
+  TEditResult EmptyZone(int pad, int zone);
+
+  // The pad's fields. Consecutive edits of one field of one pad are one undo step until the
+  // selection moves. The zone count is stored as typed (a pad whose count is outside 1..4 is not
+  // written); the key is kept to 1..127, the group to 0..127.
+  void SetPadName(int pad, const std::string& name);
+  void SetZoneCount(int pad, int zones);
+  void SetRootKey(int pad, int key);
+  void SetGroup(int pad, int group);
+  // The kit's two texts, as typed.
+  void SetSampleDirectoryText(const std::string& text);
+  void SetCopyrightText(const std::string& text);
+
+  // The default kit, every zone emptied, pad 1 selected with the zone page as it was; a new kit.
+  void Reset();
+  // Reads a kit file into the document and looks for its samples; refused with the line and the
+  // reason, the kit staying as it was.
+  TOpenResult Open(const std::string& path);
+  // Looks for the missing samples in `folder`.
+  TEditResult Locate(const std::string& folder);
+  // An SFZ instrument or a Hydrogen kit (its drumkit.xml or folder) as a new kit; the texts stay.
+  TOpenResult Import(const std::string& path);
+
+  // The whole-kit check, as Kit > Check kit lists it.
+  std::vector<std::string> CheckLines();
+  TSaveCheck CheckBeforeSave();
+  // Writes the kit file (".txt" added when missing); refused with the reason when it cannot be
+  // written, nothing in the kit changing.
+  TEditResult Save(const std::string& fileName);
+  // The samples a save with samples cannot copy, one line each; empty when all are there.
+  std::vector<std::string> SamplesNotFound() const;
+  // After the kit was written with copies of its samples: the kit as written is the document.
+  TEditResult AdoptCollectedKit(const TCollectPlan& plan);
+  // Why there is nothing to export, or empty.
+  std::string ExportRefusal() const;
+  // Writes `kit` (the kit, or its collected copy) for another sampler; Done carries the report.
+  TEditResult Export(TExportFormat format, const TKit& kit, const std::string& target,
+                     TExportResult& result);
+
+  // The kit differs from the one last opened, saved or started with; WorkChanged: or its texts.
+  bool KitChanged() const;
+  bool WorkChanged() const;
+
+ private:
+  void NotifySelection();
+  // `what` names the sample in a failure's message.
+  bool PlaySample(const std::string& path, const std::string& what);
+  TSampleFactsLookup FactsLookup();
+  void EditField(int pad, const char* what, std::int32_t TPad::*field, int value,
+                 TMergeKind merge);
+
+  TKit& kit_;
+  std::unique_ptr<TKitDocument> document_;
+  std::unique_ptr<TSampleAnalysisCache> cache_;
+  TSoundOutput sound_;
+  int zone_ = 1;
+  std::vector<std::pair<int, TSelectionListener>> selectionListeners_;
+  std::vector<std::pair<int, TStatusListener>> statusListeners_;
+  int nextListener_ = 1;
+};
+
+}  // namespace zb6

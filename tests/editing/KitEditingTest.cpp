@@ -1,0 +1,479 @@
+// The rules of editing a kit, without a window: what each edit does to the kit as one undo step,
+// what it refuses and why (the kit staying as it was), the selection and its listeners, the
+// status messages and the plays.
+
+#include "editing/KitEditing.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/TinyWave.h"
+#include "editing/EditorState.h"
+#include "kit/KitFileSave.h"
+
+namespace zb6::test {
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class KitEditingTest : public ::testing::Test {
+ protected:
+  KitEditingTest() {
+    root_ = temp_.path().toStdString();
+    for (const char* name : {"bd01.wav", "sn_hard.wav", "sn_soft.wav", "hh_closed.wav", "crash.wav"})
+      WriteTinyWave(Path(name));
+    editing_.StartWithDefaultKit({"C:\\samples", "jorin vasko"});
+    editing_.SetSoundOutput({[this](const std::string& path) {
+                               plays_.push_back(path);
+                               return !path.empty();
+                             },
+                             [this] { ++stops_; }});
+    editing_.AddStatusListener([this](const std::string& text) { status_.push_back(text); });
+    editing_.AddSelectionListener(
+        [this](int pad, int zone) { selections_.push_back({pad, zone}); });
+  }
+
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  const TSound& Zone(int pad, int zone) const { return kit_.Sounds[kit_.SoundSlot(pad, zone)]; }
+  int Steps() { return editing_.Document().UndoStack().count(); }
+
+  QTemporaryDir temp_;
+  std::string root_;
+  TKit kit_;
+  TKitEditing editing_{kit_};
+  std::vector<std::string> plays_;
+  int stops_ = 0;
+  std::vector<std::string> status_;
+  std::vector<std::pair<int, int>> selections_;
+};
+
+TEST_F(KitEditingTest, StartsWithTheDefaultKitAndNothingToUndoOrSave) {
+  EXPECT_EQ(kit_.Pads[1].Name, DefaultPadTable()[1].Name);
+  EXPECT_EQ(editing_.SelectedPad(), 1);
+  EXPECT_EQ(editing_.SelectedZone(), 1);
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_FALSE(editing_.WorkChanged());
+}
+
+// --- Transfer and drops: what enters a zone, and what is refused ------------------------------
+
+struct TRefusedSample {
+  const char* Name;
+  const char* File;
+  void (*Make)(const std::string& path);
+  const char* Message;
+};
+
+const TRefusedSample kRefusedSamples[] = {
+    {"Empty", "empty.wav", [](const std::string& p) { WriteBytes(p, ""); },
+     "Cannot transfer the sample: empty.wav is empty (no frames)."},
+    {"Truncated", "cut.wav",
+     [](const std::string& p) {
+       WriteTinyWave(p, {.Frames = 400});
+       std::filesystem::resize_file(p, 300);
+     },
+     "Cannot transfer the sample: cut.wav is truncated."},
+    {"RandomBytes", "noise.wav",
+     [](const std::string& p) { WriteBytes(p, std::string(512, '\x5A') + "not a wave at all"); },
+     "Cannot transfer the sample: noise.wav is not an audio file."},
+    {"HeaderOnly", "header.wav", [](const std::string& p) { WriteTinyWave(p, {.Frames = 0}); },
+     "Cannot transfer the sample: header.wav is empty (no frames)."},
+    {"CommaInName", "bd,01.wav", [](const std::string& p) { WriteTinyWave(p); },
+     "Cannot transfer the sample: pad 1, zone 1: the sample file name contains a comma."},
+    {"JapaneseName", "\xE5\xA4\xAA\xE9\xBC\x93.wav", [](const std::string& p) { WriteTinyWave(p); },
+     "Cannot transfer the sample: pad 1, zone 1: the sample file name contains the character "
+     "U+592A, which Windows-1252 cannot represent."},
+    {"NothingSelected", "", nullptr, "No sample is selected: click a file in the list first."},
+};
+
+class RefusedTransfer : public KitEditingTest,
+                        public ::testing::WithParamInterface<TRefusedSample> {};
+
+TEST_P(RefusedTransfer, SaysWhyAndLeavesTheZoneAsItWas) {
+  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
+  const std::string file = GetParam().File;
+  if (GetParam().Make != nullptr) GetParam().Make(Path(file));
+  const TKit before = kit_;
+  const TEditResult result = editing_.Transfer(1, 1, file.empty() ? "" : Path(file));
+  EXPECT_FALSE(result.Done);
+  EXPECT_EQ(result.Text, GetParam().Message);
+  EXPECT_EQ(kit_, before);
+  EXPECT_EQ(Zone(1, 1).Path, Path("bd01.wav"));
+  // A refusal is no step to undo.
+  EXPECT_EQ(Steps(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, RefusedTransfer, ::testing::ValuesIn(kRefusedSamples),
+                         [](const auto& sample) { return std::string(sample.param.Name); });
+
+TEST_F(KitEditingTest, TransferAboveTheZoneCountIsRefusedUntilTheCountIsRaised) {
+  EXPECT_EQ(editing_.Transfer(1, 2, Path("sn_soft.wav")).Text, kIncreaseZonesMessage);
+  EXPECT_TRUE(Zone(1, 2).FileName.empty());
+  editing_.SetZoneCount(1, 2);
+  ASSERT_TRUE(editing_.Transfer(1, 2, Path("sn_soft.wav")).Done);
+  EXPECT_EQ(Zone(1, 2).FileName, "sn_soft.wav");
+  EXPECT_EQ(Zone(1, 2).Path, Path("sn_soft.wav"));
+  EXPECT_EQ(editing_.Document().UndoStack().undoText().toStdString(),
+            "transfer to pad 1, zone 2");
+  // The transfer's zone is the selected one.
+  EXPECT_EQ(kit_.CurrentSound, kit_.SoundSlot(1, 2));
+}
+
+struct TRefusedDrop {
+  const char* Name;
+  std::vector<std::string> Files;
+  int SelectedZone;
+  int FirstZone;
+  const char* Message;
+};
+
+const TRefusedDrop kRefusedDrops[] = {
+    {"MoreThanFour",
+     {"bd01.wav", "sn_hard.wav", "sn_soft.wav", "hh_closed.wav", "crash.wav"},
+     1,
+     0,
+     "A pad holds at most 4 zones: drop 4 samples or fewer."},
+    {"MoreThanTheZonesLeft",
+     {"bd01.wav", "sn_hard.wav"},
+     1,
+     4,
+     "A pad holds at most 4 zones: drop 1 sample or fewer."},
+    {"ZoneAboveTheCount", {"bd01.wav"}, 3, 0, "increase velocity zones first!!!"},
+    {"SeveralFromAZoneAboveTheCount", {"bd01.wav", "sn_hard.wav"}, 1, 2,
+     "increase velocity zones first!!!"},
+    {"ABrokenOneAmongThem",
+     {"bd01.wav", "broken.wav"},
+     1,
+     0,
+     "Nothing was dropped on pad 1: broken.wav is not an audio file"},
+    {"ANameTheFileCannotHold",
+     {"bd,02.wav"},
+     1,
+     0,
+     "Nothing was dropped on pad 1: pad 1, zone 1: the sample file name contains a comma"},
+};
+
+class RefusedDrop : public KitEditingTest, public ::testing::WithParamInterface<TRefusedDrop> {};
+
+TEST_P(RefusedDrop, ChangesNothingAndSaysWhy) {
+  WriteBytes(Path("broken.wav"), "RIFF and nothing");
+  WriteTinyWave(Path("bd,02.wav"));
+  editing_.SelectZone(GetParam().SelectedZone);
+  const TKit before = kit_;
+  std::vector<std::string> paths;
+  for (const std::string& file : GetParam().Files) paths.push_back(Path(file));
+  const TEditResult result = editing_.DropSamples(1, paths, GetParam().FirstZone);
+  EXPECT_FALSE(result.Done);
+  EXPECT_EQ(result.Text, GetParam().Message);
+  EXPECT_EQ(kit_, before);
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_TRUE(status_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, RefusedDrop, ::testing::ValuesIn(kRefusedDrops),
+                         [](const auto& drop) { return std::string(drop.param.Name); });
+
+TEST_F(KitEditingTest, OneDroppedSampleGoesIntoTheSelectedZone) {
+  editing_.SetZoneCount(1, 2);
+  editing_.SelectZone(2);
+  ASSERT_TRUE(editing_.DropSamples(1, {Path("sn_soft.wav")}).Done);
+  EXPECT_EQ(Zone(1, 2).FileName, "sn_soft.wav");
+  EXPECT_EQ(status_, (std::vector<std::string>{"Dropped sn_soft.wav on pad 1."}));
+  // Nothing plays: a drop is a transfer.
+  EXPECT_TRUE(plays_.empty());
+}
+
+TEST_F(KitEditingTest, SeveralDroppedSamplesFillTheZonesByNameAndRaiseTheCountInOneStep) {
+  // A count typed out of range gives way too.
+  editing_.SetZoneCount(6, 0);
+  const int steps = Steps();
+  ASSERT_TRUE(
+      editing_.DropSamples(6, {Path("sn_soft.wav"), Path("bd01.wav"), Path("hh_closed.wav")}).Done);
+  EXPECT_EQ(kit_.Pads[6].Zones, 3);
+  EXPECT_EQ(Zone(6, 1).FileName, "bd01.wav");
+  EXPECT_EQ(Zone(6, 2).FileName, "hh_closed.wav");
+  EXPECT_EQ(Zone(6, 3).FileName, "sn_soft.wav");
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(status_.back(), "Dropped 3 samples on pad 6.");
+}
+
+TEST_F(KitEditingTest, ADropFromAGivenZoneFillsThatZoneAndTheOnesAfter) {
+  editing_.SetZoneCount(2, 3);
+  ASSERT_TRUE(editing_.DropSamples(2, {Path("sn_hard.wav"), Path("sn_soft.wav")}, 2).Done);
+  EXPECT_EQ(Zone(2, 2).FileName, "sn_hard.wav");
+  EXPECT_EQ(Zone(2, 3).FileName, "sn_soft.wav");
+  EXPECT_EQ(kit_.Pads[2].Zones, 3);
+}
+
+// --- Moves, copies and emptied zones between pads ------------------------------------------
+
+struct TZoneEditCase {
+  const char* Name;
+  std::function<TEditResult(TKitEditing&)> Edit;
+  bool Done;
+  std::string Text;
+  // Pads 1 and 2, zones 1 and 2, by file name afterwards.
+  std::vector<std::string> After;
+};
+
+class ZoneEdit : public KitEditingTest, public ::testing::WithParamInterface<TZoneEditCase> {
+ protected:
+  void SetUp() override {
+    editing_.SetZoneCount(1, 2);
+    editing_.SetZoneCount(2, 2);
+    ASSERT_TRUE(editing_.DropSamples(1, {Path("bd01.wav"), Path("sn_hard.wav")}, 1).Done);
+    ASSERT_TRUE(editing_.DropSamples(2, {Path("sn_soft.wav")}, 1).Done);
+    // A sample named in the kit that is not on this machine.
+    editing_.Document().EditPad(3, "test set-up", [](TPadState& state) {
+      state.Zone(1).FileName = "lost.wav";
+    });
+  }
+  std::vector<std::string> Files() const {
+    return {Zone(1, 1).FileName, Zone(1, 2).FileName, Zone(2, 1).FileName, Zone(2, 2).FileName};
+  }
+};
+
+TEST_P(ZoneEdit, DoesOneStepOrChangesNothing) {
+  const TZoneEditCase& c = GetParam();
+  const int steps = Steps();
+  const TKit before = kit_;
+  const TEditResult result = c.Edit(editing_);
+  EXPECT_EQ(result.Done, c.Done);
+  EXPECT_EQ(result.Text, c.Text);
+  EXPECT_EQ(Files(), c.After);
+  EXPECT_EQ(Steps(), steps + (c.Done ? 1 : 0));
+  // Undone, a step leaves the kit as it was; a refusal left it so.
+  if (c.Done) editing_.Document().UndoStack().undo();
+  EXPECT_EQ(kit_, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ZoneEdit,
+    ::testing::Values(
+        TZoneEditCase{"MoveToAnEmptyZone",
+                      [](TKitEditing& e) { return e.MoveOrCopy(1, 1, 2, 2, false); }, true,
+                      "Moved bd01.wav to pad 2, zone 2.",
+                      {"", "sn_hard.wav", "sn_soft.wav", "bd01.wav"}},
+        TZoneEditCase{"MoveOntoASampleSwaps",
+                      [](TKitEditing& e) { return e.MoveOrCopy(1, 1, 2, 1, false); }, true,
+                      "Swapped pad 1, zone 1 with pad 2, zone 1.",
+                      {"sn_soft.wav", "sn_hard.wav", "bd01.wav", ""}},
+        TZoneEditCase{"CopyReplaces", [](TKitEditing& e) { return e.MoveOrCopy(1, 2, 2, 1, true); },
+                      true, "Copied sn_hard.wav to pad 2, zone 1.",
+                      {"bd01.wav", "sn_hard.wav", "sn_hard.wav", ""}},
+        TZoneEditCase{"Empty", [](TKitEditing& e) { return e.EmptyZone(1, 2); }, true,
+                      "Emptied pad 1, zone 2 (sn_hard.wav).", {"bd01.wav", "", "sn_soft.wav", ""}},
+        TZoneEditCase{"EmptyAnEmptyZone", [](TKitEditing& e) { return e.EmptyZone(2, 2); }, false,
+                      "", {"bd01.wav", "sn_hard.wav", "sn_soft.wav", ""}},
+        TZoneEditCase{"OntoItself", [](TKitEditing& e) { return e.MoveOrCopy(1, 1, 1, 1, false); },
+                      false, "", {"bd01.wav", "sn_hard.wav", "sn_soft.wav", ""}},
+        TZoneEditCase{"FromAnEmptyZone",
+                      [](TKitEditing& e) { return e.MoveOrCopy(2, 2, 1, 1, false); }, false,
+                      "pad 2, zone 2 holds no sample.",
+                      {"bd01.wav", "sn_hard.wav", "sn_soft.wav", ""}},
+        TZoneEditCase{"OntoAZoneThePadDoesNotPlay",
+                      [](TKitEditing& e) { return e.MoveOrCopy(1, 1, 4, 2, false); }, false,
+                      "Cannot drop on pad 4, zone 2: increase velocity zones first!!!",
+                      {"bd01.wav", "sn_hard.wav", "sn_soft.wav", ""}},
+        TZoneEditCase{"AMissingSample",
+                      [](TKitEditing& e) { return e.MoveOrCopy(3, 1, 2, 2, false); }, false,
+                      "Cannot move lost.wav to pad 2, zone 2: the sample lost.wav is missing.",
+                      {"bd01.wav", "sn_hard.wav", "sn_soft.wav", ""}}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
+// --- The pad's fields and the kit's texts --------------------------------------------------
+
+TEST_F(KitEditingTest, KeyAndGroupAreKeptToTheKitFilesRanges) {
+  const struct {
+    int Typed;
+    int Key;
+    int Group;
+  } cases[] = {{0, 1, 0}, {-5, 1, 0}, {60, 60, 60}, {127, 127, 127}, {300, 127, 127}};
+  for (const auto& c : cases) {
+    editing_.SetRootKey(2, c.Typed);
+    editing_.SetGroup(2, c.Typed);
+    EXPECT_EQ(kit_.Pads[2].RootKey, c.Key) << c.Typed;
+    EXPECT_EQ(kit_.Pads[2].Group, c.Group) << c.Typed;
+  }
+}
+
+TEST_F(KitEditingTest, TypingIsOneStepPerFieldUntilThePadIsSelectedAgain) {
+  for (const char* name : {"b", "bi", "big"}) editing_.SetPadName(1, name);
+  for (const char* text : {"C:\\s", "C:\\sa"}) editing_.SetSampleDirectoryText(text);
+  for (const char* text : {"j", "jo"}) editing_.SetCopyrightText(text);
+  EXPECT_EQ(Steps(), 3);
+  editing_.SelectPad(1);
+  editing_.SetPadName(1, "bigger");
+  EXPECT_EQ(Steps(), 4);
+  EXPECT_TRUE(editing_.WorkChanged());
+
+  QUndoStack& stack = editing_.Document().UndoStack();
+  stack.undo();
+  EXPECT_EQ(kit_.Pads[1].Name, "big");
+  stack.undo();
+  EXPECT_EQ(editing_.Document().Texts().Copyright, "jorin vasko");
+  stack.undo();
+  EXPECT_EQ(editing_.Document().Texts().SampleDirectory, "C:\\samples");
+  stack.undo();
+  EXPECT_EQ(kit_.Pads[1].Name, DefaultPadTable()[1].Name);
+  EXPECT_FALSE(editing_.WorkChanged());
+}
+
+// --- The selection ----------------------------------------------------------------------------
+
+TEST_F(KitEditingTest, TheSelectionIsHeardAndNoUndoMovesIt) {
+  editing_.SelectPad(5);
+  editing_.SetZoneCount(5, 3);
+  editing_.SelectZone(3);
+  editing_.SelectZone(3);  // no change: not heard again
+  EXPECT_EQ(selections_, (std::vector<std::pair<int, int>>{{5, 1}, {5, 3}}));
+  EXPECT_EQ(kit_.CurrentPad, 5);
+  EXPECT_EQ(kit_.CurrentSound, kit_.SoundSlot(5, 3));
+
+  ASSERT_TRUE(editing_.Transfer(5, 3, Path("crash.wav")).Done);
+  editing_.SelectPad(9);
+  editing_.Document().UndoStack().undo();
+  editing_.Document().UndoStack().undo();
+  EXPECT_EQ(kit_.CurrentPad, 9);
+  EXPECT_EQ(kit_.CurrentSound, kit_.SoundSlot(9, 1));
+}
+
+TEST_F(KitEditingTest, AResetKeepsTheZonePageAndShowsPadOne) {
+  editing_.SelectPad(4);
+  editing_.SetZoneCount(4, 2);
+  editing_.SelectZone(2);
+  ASSERT_TRUE(editing_.Transfer(4, 2, Path("crash.wav")).Done);
+  editing_.Reset();
+  EXPECT_EQ(editing_.SelectedPad(), 1);
+  EXPECT_EQ(editing_.SelectedZone(), 2);
+  EXPECT_EQ(kit_.CurrentSound, kit_.SoundSlot(1, 2));
+  EXPECT_TRUE(Zone(4, 2).FileName.empty());
+  EXPECT_EQ(selections_.back(), (std::pair<int, int>{1, 2}));
+  editing_.Document().UndoStack().undo();
+  EXPECT_EQ(Zone(4, 2).FileName, "crash.wav");
+}
+
+// --- Sounds --------------------------------------------------------------------------------
+
+TEST_F(KitEditingTest, AZonePlaysItsOwnSampleAndAMissingOneSaysSo) {
+  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
+  EXPECT_TRUE(editing_.PlayZone(1, 1));
+  EXPECT_EQ(plays_, (std::vector<std::string>{Path("bd01.wav")}));
+
+  editing_.Document().EditPad(2, "test set-up",
+                              [](TPadState& state) { state.Zone(1).FileName = "lost.wav"; });
+  EXPECT_FALSE(editing_.PlayZone(2, 1));
+  EXPECT_EQ(stops_, 1);
+  EXPECT_EQ(status_.back(),
+            "Pad 2, zone 1: the sample lost.wav is missing; File > Locate samples\u2026 can look "
+            "for it.");
+}
+
+TEST_F(KitEditingTest, AFileThatDoesNotPlayTellsWhy) {
+  WriteBytes(Path("noise.wav"), std::string(512, '\x5A'));
+  editing_.SetSoundOutput({[](const std::string&) { return false; }, [] {}});
+  EXPECT_FALSE(editing_.PlayPreview(Path("noise.wav")));
+  EXPECT_EQ(PreviewFile, Path("noise.wav"));
+  EXPECT_EQ(status_.back(), "Cannot play noise.wav: the file is not an audio file.");
+}
+
+TEST_F(KitEditingTest, APadAtAVelocityPlaysTheZoneWhoseRangeHoldsIt) {
+  editing_.SetZoneCount(3, 4);
+  ASSERT_TRUE(editing_.DropSamples(
+                          3, {Path("bd01.wav"), Path("crash.wav"), Path("hh_closed.wav"),
+                              Path("sn_hard.wav")})
+                  .Done);
+  // Four zones: 121-127, 96-120, 66-95, 0-65.
+  const struct {
+    int Velocity;
+    int Zone;
+  } cases[] = {{127, 1}, {121, 1}, {120, 2}, {96, 2}, {95, 3}, {66, 3}, {65, 4}, {1, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(editing_.ZoneAtVelocity(3, c.Velocity), c.Zone) << c.Velocity;
+    plays_.clear();
+    EXPECT_TRUE(editing_.PlayPadAtVelocity(3, c.Velocity));
+    EXPECT_EQ(plays_, (std::vector<std::string>{Zone(3, c.Zone).Path})) << c.Velocity;
+  }
+  editing_.SetZoneCount(3, 7);
+  EXPECT_EQ(editing_.ZoneAtVelocity(3, 100), 0);
+  EXPECT_FALSE(editing_.PlayPadAtVelocity(3, 100));
+}
+
+// --- Files: save, open, check ----------------------------------------------------------------
+
+TEST_F(KitEditingTest, ASavedKitOpensAgainAsItWasWithItsTexts) {
+  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
+  editing_.SetPadName(1, "kick");
+  editing_.SetCopyrightText("me");
+  const TEditResult saved = editing_.Save(Path("kit"));
+  ASSERT_TRUE(saved.Done) << saved.Text;
+  EXPECT_EQ(saved.Text, "Saved " + Path("kit.txt") + ".");
+  EXPECT_FALSE(editing_.WorkChanged());
+
+  editing_.Reset();
+  editing_.SelectPad(7);
+  const TOpenResult opened = editing_.Open(Path("kit.txt"));
+  ASSERT_TRUE(opened.Done) << opened.Text;
+  EXPECT_EQ(opened.Text, "Opened " + Path("kit.txt") + ".");
+  EXPECT_EQ(kit_.Pads[1].Name, "kick");
+  EXPECT_EQ(Zone(1, 1).Path, Path("bd01.wav"));
+  EXPECT_EQ(editing_.Document().Texts(), (TKitTexts{"C:\\samples", "me"}));
+  EXPECT_EQ(editing_.SelectedPad(), 1);
+  EXPECT_FALSE(editing_.WorkChanged());
+}
+
+TEST_F(KitEditingTest, WhatCannotBeOpenedOrSavedIsRefusedWithTheKitAsItWas) {
+  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
+  WriteBytes(Path("bad.txt"), "not a kit\n");
+  const TKit before = kit_;
+  const TOpenResult opened = editing_.Open(Path("bad.txt"));
+  EXPECT_FALSE(opened.Done);
+  EXPECT_NE(opened.Text.find("bad.txt"), std::string::npos) << opened.Text;
+  const TEditResult saved = editing_.Save(Path("no such folder/kit"));
+  EXPECT_FALSE(saved.Done);
+  EXPECT_FALSE(saved.Text.empty());
+  EXPECT_EQ(kit_, before);
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_TRUE(editing_.WorkChanged());
+}
+
+TEST_F(KitEditingTest, TheCheckBeforeASaveRefusesOrWarnsOrLetsThrough) {
+  EXPECT_EQ(editing_.CheckBeforeSave().Refusal, "");
+  EXPECT_TRUE(editing_.CheckBeforeSave().Warnings.empty());
+
+  // Zone 1 of 2 filled: the pad is left out, which only warns.
+  editing_.SetZoneCount(1, 2);
+  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
+  const TSaveCheck warned = editing_.CheckBeforeSave();
+  EXPECT_EQ(warned.Refusal, "");
+  EXPECT_EQ(warned.Warnings.size(), 1u);
+  EXPECT_EQ(editing_.CheckLines(), warned.Warnings);
+
+  editing_.SetSampleDirectoryText("C:\\a,b");
+  const TSaveCheck refused = editing_.CheckBeforeSave();
+  EXPECT_NE(refused.Refusal.find("comma"), std::string::npos) << refused.Refusal;
+}
+
+TEST_F(KitEditingTest, LocatingFindsMissingSamplesInAFolderAsOneStep) {
+  editing_.Document().EditPad(2, "test set-up",
+                              [](TPadState& state) { state.Zone(1).FileName = "crash.wav"; });
+  const int steps = Steps();
+  const TEditResult found = editing_.Locate(root_);
+  EXPECT_TRUE(found.Done);
+  EXPECT_EQ(found.Text, "Found 1 of 1 missing samples in " + root_ + ".");
+  EXPECT_EQ(Zone(2, 1).Path, Path("crash.wav"));
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_FALSE(editing_.Locate(root_).Done);
+}
+
+}  // namespace
+}  // namespace zb6::test
