@@ -9,6 +9,7 @@
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/ProgressDialog.h"
 
 namespace zb6 {
 
@@ -95,8 +96,9 @@ std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportForm
   }
 
   TKit kit = document.Kit();
-  bool copied = false;
-  if (ConfirmYesNo("Copy the kit's samples into " + folder.string() +
+  // A Hydrogen kit is a folder that holds its samples: the export always copies them there.
+  bool copied = !sfz;
+  if (sfz && ConfirmYesNo("Copy the kit's samples into " + folder.string() +
                    ", beside the exported file? The export then refers to the copies, and the "
                    "folder (with a kit file for the instrument too) can be moved as a whole.\n\n"
                    "No: the export refers to the samples where they are now.")) {
@@ -114,9 +116,21 @@ std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportForm
   }
 
   TExportResult result;
-  if (const TEditResult exported = editing.Export(format, kit, target.string(), result);
-      !exported.Done) {
+  TEditResult exported;
+  if (sfz) {
+    exported = editing.Export(format, kit, target.string(), result);
+  } else {
+    RunWithProgress({text.Title, "Copying the kit's samples into " + folder.string() + "\u2026"},
+                    [&](const TProgressReport& report) {
+                      exported = editing.Export(format, kit, target.string(), result, report);
+                    });
+  }
+  if (!exported.Done) {
     ShowErrorMessage(exported.Text);
+    return std::nullopt;
+  }
+  if (result.Cancelled) {
+    editing.Status(std::string(text.Title) + " was cancelled; nothing was written.");
     return std::nullopt;
   }
   made.Keep();

@@ -497,9 +497,16 @@ std::string TKitEditing::ExportRefusal() const {
 }
 
 TEditResult TKitEditing::Export(TExportFormat format, const TKit& kit, const std::string& target,
-                                TExportResult& result) {
+                                TExportResult& result, const TCollectProgress& progress) {
   try {
-    result = format == TExportFormat::Sfz ? ExportSfz(kit, target) : ExportHydrogenKit(kit, target);
+    if (format == TExportFormat::Sfz) {
+      result = ExportSfz(kit, target);
+    } else {
+      THydrogenExportOptions options;
+      options.Copyright = document_->Texts().Copyright;
+      options.Progress = progress;
+      result = ExportHydrogenKit(kit, target, options);
+    }
   } catch (const EKitSaveError& failure) {
     return {false, failure.what()};
   } catch (const std::exception& failure) {

@@ -19,6 +19,7 @@
 #include "kit/Kit.h"
 #include "kit/KitCheck.h"
 #include "kit/collect/CollectPlan.h"
+#include "kit/collect/CollectRun.h"
 #include "kit/formats/KitExport.h"
 
 namespace zb6 {
@@ -171,8 +172,11 @@ class TKitEditing {
   // Why there is nothing to export, or empty.
   std::string ExportRefusal() const;
   // Writes `kit` (the kit, or its collected copy) for another sampler; Done carries the report.
+  // A Hydrogen kit gets its samples copied into its folder, reported through `progress`, which
+  // may cancel (result.Cancelled: nothing was written); its author and licence are the kit's
+  // copyright text.
   TEditResult Export(TExportFormat format, const TKit& kit, const std::string& target,
-                     TExportResult& result);
+                     TExportResult& result, const TCollectProgress& progress = {});
 
   // The kit differs from the one last opened, saved or started with; WorkChanged: or its texts.
   bool KitChanged() const;

@@ -7,6 +7,7 @@
 #include <QUndoStack>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -179,7 +180,7 @@ struct RoundTripCase {
   const char* Label;
   const char* Action;
   const char* Answer;  // what the user types in the save dialog
-  bool Copy;
+  bool Copy;  // the samples are copied beside the export (the answer to the question SFZ asks)
   const char* Exported;
   const char* SampleFolder;  // where the copies go
   // Everything the export leaves in "out".
@@ -212,11 +213,21 @@ TEST_P(ExportRoundTripTest, ImportingTheExportGivesTheSamePads) {
   listAnswer_ = true;
   dialogAnswer_ = Path(c.Answer);
   Trigger(c.Action);
-  ASSERT_EQ(messages_.size(), 1u) << messages_.back().Text;
-  EXPECT_NE(messages_[0].Text.find("Copy the kit's samples into " + Path(c.SampleFolder) +
-                                   ", beside the exported file?"),
-            std::string::npos)
-      << messages_[0].Text;
+  const bool hydrogen = std::string(c.Action) == "exportHydrogen";
+  if (hydrogen) {
+    // A Hydrogen kit plays only samples in its own folder: nothing to ask, they are copied.
+    EXPECT_TRUE(messages_.empty()) << messages_.front().Text;
+    std::ifstream xml(Path(c.Exported));
+    const std::string text{std::istreambuf_iterator<char>(xml), {}};
+    EXPECT_NE(text.find("<author>jorin vasko</author>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<license>Copyright jorin vasko</license>"), std::string::npos) << text;
+  } else {
+    ASSERT_EQ(messages_.size(), 1u) << messages_.back().Text;
+    EXPECT_NE(messages_[0].Text.find("Copy the kit's samples into " + Path(c.SampleFolder) +
+                                     ", beside the exported file?"),
+              std::string::npos)
+        << messages_[0].Text;
+  }
   std::set<std::string> files;
   for (const auto& [name, bytes] : FolderFiles(Path("out"))) files.insert(name);
   EXPECT_EQ(files, c.Files);
@@ -271,26 +282,16 @@ INSTANTIATE_TEST_SUITE_P(
             "out",
             {"gig.sfz", "gig.txt", "bd_01.wav", "bd_01 (2).wav", "sn.wav"},
             {"out/bd_01.wav", "out/bd_01 (2).wav", "out/sn.wav", "out/sn.wav", "out/bd_01.wav"}},
-        // Hydrogen plays only samples in the kit's own folder: the export copies them even
-        // when the answer is No, only without the kit file.
+        // Hydrogen plays only samples in the kit's own folder: the export copies them without
+        // asking, and writes no kit file for the instrument there.
         RoundTripCase{
-            "HydrogenAnsweredNoStillCopies",
-            "exportHydrogen",
-            "out/gig",
-            false,
-            "out/gig/drumkit.xml",
-            "out/gig",
-            {"gig/drumkit.xml", "gig/bd_01.wav", "gig/bd_01 (2).wav", "gig/sn.wav"},
-            {"out/gig/bd_01.wav", "out/gig/bd_01 (2).wav", "out/gig/sn.wav", "out/gig/sn.wav",
-             "out/gig/bd_01.wav"}},
-        RoundTripCase{
-            "HydrogenWithCopies",
+            "HydrogenIsAFolderWithItsSamples",
             "exportHydrogen",
             "out/gig",
             true,
             "out/gig/drumkit.xml",
             "out/gig",
-            {"gig/drumkit.xml", "gig/gig.txt", "gig/bd_01.wav", "gig/bd_01 (2).wav", "gig/sn.wav"},
+            {"gig/drumkit.xml", "gig/bd_01.wav", "gig/bd_01 (2).wav", "gig/sn.wav"},
             {"out/gig/bd_01.wav", "out/gig/bd_01 (2).wav", "out/gig/sn.wav", "out/gig/sn.wav",
              "out/gig/bd_01.wav"}}),
     [](const ::testing::TestParamInfo<RoundTripCase>& row) {
