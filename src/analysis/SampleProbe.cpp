@@ -53,10 +53,7 @@ TSampleFacts FactsOf(const SoundSource& source) {
   facts.Frames = source.Frames();
   // Transfer, import, the kit check and the analysis all ask here, so a rate the loudness
   // measure cannot take never reaches it.
-  if (facts.SampleRate < kLowestSampleRate || facts.SampleRate > kHighestSampleRate)
-    facts.Problem = "sampled at " + std::to_string(facts.SampleRate) +
-                    " Hz; the editor takes samples of " + std::to_string(kLowestSampleRate) +
-                    " to " + std::to_string(kHighestSampleRate) + " Hz";
+  facts.Problem = SampleRateProblem(facts.SampleRate);
   return facts;
 }
 

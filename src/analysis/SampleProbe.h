@@ -12,14 +12,8 @@ namespace zb6 {
 // The reason as TSampleFacts::Problem words it; empty for None.
 std::string RefusalText(TSoundRefusal refusal);
 
-// The sample rates the editor takes. The loudness measure (libebur128 1.2.6) writes past its
-// buffers at 16 and 17 Hz and filters nothing meaningful far below 1 kHz; the upper end is the
-// player's own bound.
-inline constexpr int kLowestSampleRate = 1000;
-inline constexpr int kHighestSampleRate = 1'536'000;
-
 // Rate, channels, frames, bit depth and float-ness of an opened source. Problem is empty, or
-// says that the rate is out of the range above.
+// says that the rate is out of kLowestSampleRate to kHighestSampleRate.
 TSampleFacts FactsOf(const SoundSource& source);
 
 // Opens `path`, reads its header and closes it again. Problem: "missing", "not a file",

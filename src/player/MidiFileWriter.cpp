@@ -38,6 +38,13 @@ std::vector<std::uint8_t> WriteMidiFile(int format, int division,
     std::uint32_t tick = 0;
     std::uint8_t running = 0;
     for (const TMidiEventOut& event : events) {
+      // A gap longer than a time field holds (28 bits) is carried by empty text events, which
+      // readers pass over; a longer field would be refused.
+      constexpr std::uint32_t kLongestDelta = 0x0FFF'FFFF;
+      for (; event.Tick - tick > kLongestDelta; tick += kLongestDelta, running = 0) {
+        PutVariableLength(body, kLongestDelta);
+        body.insert(body.end(), {0xFF, 0x01, 0x00});
+      }
       PutVariableLength(body, event.Tick - tick);
       tick = event.Tick;
       const std::uint8_t status = event.Bytes.front();

@@ -44,6 +44,7 @@ std::shared_ptr<const TSample> SampleCache::Get(const std::string& path, std::st
     error = DescribeRefusal(static_cast<int>(refusal));
     return nullptr;
   }
+  if (error = SampleRateProblem(source->SampleRate()); !error.empty()) return nullptr;
   auto sample = DecodeSample(*source, rate_, channels_, error);
   if (!sample) return nullptr;
   std::lock_guard lock(mutex_);

@@ -60,6 +60,23 @@ TEST(MidiFileTest, Format0WithRunningStatusAndNoteOffsAsVelocityZero) {
   EXPECT_DOUBLE_EQ(read.Song->LengthSeconds, 0.5);
 }
 
+// A gap longer than one time field holds (a fuzzed file's tick numbers) is written so that it
+// reads back: each note at its own tick, with running status broken by the filler.
+TEST(MidiFileTest, WriterCarriesAGapLongerThanATimeField) {
+  constexpr std::uint32_t kField = 0x0FFF'FFFF;
+  const std::vector<std::uint32_t> ticks{0, kField + 1, 3 * kField + 7, 3 * kField + 7};
+  std::vector<TMidiEventOut> events;
+  for (std::size_t i = 0; i < ticks.size(); ++i)
+    events.push_back(NoteOnEvent(ticks[i], 9, 36 + static_cast<int>(i), 100));
+  const TMidiReadResult read = ParseMidiFile(WriteMidiFile(0, 96, {events}));
+  ASSERT_TRUE(read.Song) << read.Error;
+  ASSERT_EQ(read.Song->Notes.size(), ticks.size());
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    EXPECT_EQ(read.Song->Notes[i].Tick, ticks[i]) << i;
+    EXPECT_EQ(read.Song->Notes[i].Key, 36 + static_cast<int>(i)) << i;
+  }
+}
+
 // Format 1: the tempo map in the first track applies to the notes of the second.
 TEST(MidiFileTest, Format1TempoMapTimesTheNotesOfEveryTrack) {
   const Bytes file = WriteMidiFile(

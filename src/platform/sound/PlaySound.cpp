@@ -45,8 +45,13 @@ std::unique_ptr<SoundSource> OpenSource(const char* sound, std::uint32_t flags, 
   }
   TSoundRefusal refusal = TSoundRefusal::None;
   auto source = SoundSource::OpenFile(sound, refusal);
-  if (!source) why = DescribeRefusal(static_cast<int>(refusal));
-  return source;
+  if (!source) {
+    why = DescribeRefusal(static_cast<int>(refusal));
+    return nullptr;
+  }
+  // Refused as the sample check refuses it, so a preview and the check give the same reason.
+  why = SampleRateProblem(source->SampleRate());
+  return why.empty() ? std::move(source) : nullptr;
 }
 
 }  // namespace

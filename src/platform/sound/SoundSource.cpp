@@ -131,6 +131,12 @@ std::optional<std::size_t> SoundImageLength(const void* image) {
   return total;
 }
 
+std::string SampleRateProblem(int rate) {
+  if (rate >= kLowestSampleRate && rate <= kHighestSampleRate) return {};
+  return "sampled at " + std::to_string(rate) + " Hz; the editor takes samples of " +
+         std::to_string(kLowestSampleRate) + " to " + std::to_string(kHighestSampleRate) + " Hz";
+}
+
 SoundSource::~SoundSource() {
   if (file_ != nullptr) sf_close(file_);
 }
@@ -174,11 +180,10 @@ std::unique_ptr<SoundSource> SoundSource::OpenImage(std::vector<std::uint8_t> by
 }
 
 TSoundRefusal SoundSource::Check() const {
-  // The rate bound keeps the output side's arithmetic far from overflow.
+  // A rate below the lowest is still audio, refused by SampleRateProblem with its own words.
   constexpr int kMaxChannels = 64;
-  constexpr int kMaxRate = 1'536'000;
   if (file_ == nullptr || info_.channels <= 0 || info_.channels > kMaxChannels ||
-      info_.samplerate <= 0 || info_.samplerate > kMaxRate)
+      info_.samplerate <= 0 || info_.samplerate > kHighestSampleRate)
     return TSoundRefusal::NotAudio;
   return info_.frames > 0 ? TSoundRefusal::None : TSoundRefusal::NoFrames;
 }

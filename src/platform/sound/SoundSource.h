@@ -36,6 +36,15 @@ enum class TSoundRefusal {
   NoFrames,    // an empty file, or a sound of no frames
 };
 
+// The sample rates the editor takes, for playing and for measuring alike. The loudness measure
+// (libebur128 1.2.6) writes past its buffers at 16 and 17 Hz and filters nothing meaningful far
+// below 1 kHz; the upper end keeps the output side's arithmetic far from overflow.
+inline constexpr int kLowestSampleRate = 1000;
+inline constexpr int kHighestSampleRate = 1'536'000;
+
+// Empty for a rate in the range above, else the words for the user ("sampled at 500 Hz; ...").
+std::string SampleRateProblem(int rate);
+
 class SoundSource {
  public:
   // Empty when the file is missing, not a plain file, not audio, truncated or holds no frames.

@@ -10,6 +10,7 @@
 
 #include "ToneFiles.h"
 #include "platform/sound/PlaySound.h"
+#include "platform/sound/SoundSource.h"
 
 namespace zb6 {
 namespace {
@@ -136,6 +137,18 @@ TEST(SoundCallTest, LoopWithoutAsyncIsRefused) {
             "");
   EXPECT_FALSE(PlaySound((folder / "t.wav").c_str(), nullptr, SND_FILENAME | SND_LOOP));
   EXPECT_FALSE(PlaySound("CLICK", nullptr, SND_RESOURCE | SND_LOOP));
+}
+
+// A sample below the lowest rate is refused as the sample check refuses it, with the same words.
+TEST(SoundCallTest, RateBelowTheLowestIsRefusedWithTheRate) {
+  test::TempFolder folder;
+  for (const int rate : {16, 500, 999}) {
+    const auto path = folder / ("t" + std::to_string(rate) + ".wav");
+    ASSERT_EQ(test::WriteTone(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, {5.0}, 0.2, 0.5}), "");
+    EXPECT_FALSE(PlaySound(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC)) << rate << " Hz";
+    EXPECT_EQ(PlaySoundFailure(), "sampled at " + std::to_string(rate) +
+                                      " Hz; the editor takes samples of 1000 to 1536000 Hz");
+  }
 }
 
 TEST(SoundCallTest, NullSoundOnlyStops) {
