@@ -21,6 +21,7 @@
 #include "kit/KitReadError.h"
 #include "kit/SampleSearch.h"
 #include "overview/OverviewWindow.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -84,16 +85,17 @@ void TEditorShell::BuildMenus() {
   QAction* save = AddAction(file, "saveKit", "&Save kit");
   save->setShortcut(QKeySequence::Save);
   connect(save, &QAction::triggered, this, [this] {
-    if (form_.SaveKit()) recent_.Add(form_.Document().FileName());
+    if (form_.SaveKit()) RememberSaved(form_.Document().FileName());
   });
   QAction* saveAs = AddAction(file, "saveKitAs", "Save kit &as\u2026");
   saveAs->setShortcut(QKeySequence::SaveAs);
   connect(saveAs, &QAction::triggered, this, [this] {
-    if (form_.SaveKitAs()) recent_.Add(form_.Document().FileName());
+    if (form_.SaveKitAs()) RememberSaved(form_.Document().FileName());
   });
   QAction* withSamples = AddAction(file, "saveWithSamples", "Save kit &with samples\u2026");
   connect(withSamples, &QAction::triggered, this, [this] {
-    if (const std::optional<std::string> written = SaveKitWithSamples(form_)) recent_.Add(*written);
+    if (const std::optional<std::string> written = SaveKitWithSamples(form_))
+      RememberSaved(*written);
   });
   file->addSeparator();
   QAction* import = AddAction(file, "importKit", "&Import kit\u2026");
@@ -206,8 +208,17 @@ bool TEditorShell::OpenKitUnasked(const std::string& path) {
                         "save will write it as the kit holds it:",
                     lines, "OK", ""});
   }
-  form_.ShowStatus("Opened " + file + "." + MissingSamplesText(missing));
+  const std::string settings = UntoldSettingsProblem();
+  form_.ShowStatus("Opened " + file + "." + MissingSamplesText(missing) +
+                   (settings.empty() ? "" : " " + settings));
   return true;
+}
+
+void TEditorShell::RememberSaved(const std::string& file) {
+  recent_.Add(file);
+  // Told once: the recent kits are then kept only while the editor runs.
+  if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
+    form_.ShowStatus(settings);
 }
 
 void TEditorShell::LocateSamples() {
