@@ -19,6 +19,7 @@
 #include "editing/KitEditing.h"
 #include "kit/Names.h"
 #include "overview/OverviewWindow.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
@@ -80,18 +81,18 @@ void TEditorShell::BuildMenus() {
   QAction* save = AddAction(file, "saveKit", "&Save kit");
   save->setShortcut(QKeySequence::Save);
   connect(save, &QAction::triggered, this, [this] {
-    if (commands_.SaveKit()) recent_.Add(KitDocument().FileName());
+    if (commands_.SaveKit()) RememberSaved(KitDocument().FileName());
   });
   QAction* saveAs = AddAction(file, "saveKitAs", "Save kit &as\u2026");
   saveAs->setShortcut(QKeySequence::SaveAs);
   connect(saveAs, &QAction::triggered, this, [this] {
-    if (commands_.SaveKitAs()) recent_.Add(KitDocument().FileName());
+    if (commands_.SaveKitAs()) RememberSaved(KitDocument().FileName());
   });
   QAction* withSamples = AddAction(file, "saveWithSamples", "Save kit &with samples\u2026");
   connect(withSamples, &QAction::triggered, this, [this] {
     if (const std::optional<std::string> written =
             SaveKitWithSamples(editing_, commands_.CheckBeforeSave))
-      recent_.Add(*written);
+      RememberSaved(*written);
   });
   file->addSeparator();
   QAction* import = AddAction(file, "importKit", "&Import kit\u2026");
@@ -195,7 +196,17 @@ bool TEditorShell::OpenKitUnasked(const std::string& path) {
                         " was opened, but the kit holds some of it differently from the file. A "
                         "save will write it as the kit holds it:",
                     result.Lines, "OK", ""});
+  // Told once: the recent kits are then kept only while the editor runs.
+  if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
+    editing_.Status(result.Text + " " + settings);
   return true;
+}
+
+void TEditorShell::RememberSaved(const std::string& file) {
+  recent_.Add(file);
+  // Told once: the recent kits are then kept only while the editor runs.
+  if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
+    editing_.Status(settings);
 }
 
 void TEditorShell::LocateSamples() {

@@ -51,6 +51,8 @@ class TEditorShell : public QObject {
   TOverviewWindow* ShowOverview();
 
  private:
+  // Puts a kit just written first among the recent kits.
+  void RememberSaved(const std::string& file);
   QAction* AddAction(QMenu* menu, const char* name, const QString& text);
   void BuildMenus();
   void RebuildRecentMenu();

@@ -1,9 +1,10 @@
 #include "app/RecentFiles.h"
 
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+
+#include "platform/settings/SettingsStore.h"
 
 namespace zb6 {
 namespace {
@@ -12,7 +13,7 @@ const char* const kKey = "recentKits";
 
 std::vector<std::string> TRecentFiles::Files() const {
   std::vector<std::string> files;
-  for (const QString& file : QSettings().value(kKey).toStringList()) {
+  for (const QString& file : ReadSetting(kKey).toStringList()) {
     if (!file.isEmpty() && static_cast<int>(files.size()) < kMaxFiles)
       files.push_back(file.toStdString());
   }
@@ -36,7 +37,8 @@ void TRecentFiles::Remove(const std::string& path) {
 void TRecentFiles::Store(const std::vector<std::string>& files) {
   QStringList list;
   for (const std::string& file : files) list.append(QString::fromStdString(file));
-  QSettings().setValue(kKey, list);
+  // A failure is kept for the rest of the run and told by the shell (UntoldSettingsProblem).
+  WriteSetting(kKey, list);
 }
 
 }  // namespace zb6

@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -29,6 +28,7 @@
 #include "overview/OverviewModel.h"
 #include "overview/OverviewTable.h"
 #include "overview/ZoneCellDelegate.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
 
@@ -73,7 +73,7 @@ TOverviewWindow::TOverviewWindow(TKitEditing& editing, QWidget* owner, unsigned 
   ChoosePad(selected >= 1 ? selected : 1);
   MeasureAgain();
 
-  const QByteArray geometry = QSettings().value(GeometryKey).toByteArray();
+  const QByteArray geometry = ReadSetting(GeometryKey).toByteArray();
   if (geometry.isEmpty() || !restoreGeometry(geometry)) PlaceBesideForm();
 }
 
@@ -249,7 +249,10 @@ void TOverviewWindow::PlaceBesideForm() {
 }
 
 void TOverviewWindow::SaveGeometry() {
-  QSettings().setValue(GeometryKey, saveGeometry());
+  WriteSetting(GeometryKey, saveGeometry());
+  // Told once, in the editor's status line, which stays when the overview is closed.
+  if (const std::string problem = UntoldSettingsProblem(); !problem.empty())
+    editing_.Status(problem);
 }
 
 void TOverviewWindow::hideEvent(QHideEvent* event) {

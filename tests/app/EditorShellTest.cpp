@@ -8,11 +8,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "app/RecentFiles.h"
 #include "common/TinyWave.h"
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/zb6Edit.h"
@@ -214,6 +218,32 @@ TEST_F(EditorShellTest, RecentFilesListTheKitsOpenedAndSavedNewestFirst) {
   ASSERT_EQ(menu->actions().size(), 8);
   menu->actions()[1]->trigger();
   EXPECT_EQ(form_->Document().FileName(), Path("kits/i.txt"));
+}
+
+// A settings file that cannot be written (a plain file where its folder should be, which stops
+// root too): the user is told once, and the recent kits are still offered while the editor runs.
+TEST_F(EditorShellTest, RecentKitsThatCannotBeKeptAreToldOnceAndOfferedWhileRunning) {
+  OpenShell();
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QFile blocker(home.filePath("blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("blocked"));
+  const std::string settingsFile = QSettings().fileName().toStdString();
+
+  shell_->OpenKit(Path("kits/rock.txt"));
+  EXPECT_NE(Status().find("Opened " + Path("kits/rock.txt") + "."), std::string::npos) << Status();
+  EXPECT_NE(Status().find("The settings cannot be written to \"" + settingsFile + "\""),
+            std::string::npos)
+      << Status();
+  std::filesystem::copy_file(Path("kits/rock.txt"), Path("kits/jazz.txt"));
+  shell_->OpenKit(Path("kits/jazz.txt"));
+  EXPECT_EQ(Status().find("settings"), std::string::npos) << Status();
+  EXPECT_EQ(TRecentFiles().Files(),
+            (std::vector<std::string>{Path("kits/jazz.txt"), Path("kits/rock.txt")}));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 TEST_F(EditorShellTest, AKitFileDroppedOnTheWindowOpensIt) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -74,6 +78,39 @@ TEST_F(OverviewMenuTest, RemembersItsSizeAndPlace) {
   ASSERT_EQ(form_->Widget()->findChild<TOverviewWindow*>("overview"), nullptr);
   TOverviewWindow next(form_->Editing(), form_->Widget());
   EXPECT_EQ(next.geometry(), placed);
+}
+
+// A settings file that cannot be written (a plain file where its folder should be): the place is
+// still kept for this run, and the editor's status line tells it once.
+TEST_F(OverviewMenuTest, APlaceThatCannotBeWrittenIsToldOnceAndKeptForTheRun) {
+  OpenWindow();
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QFile blocker(home.filePath("blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("blocked"));
+  const std::string told = "The settings cannot be written to \"" +
+                           QSettings().fileName().toStdString() + "\"";
+  shell_ = std::make_unique<TEditorShell>(*form_, form_->Editing(), WindowCommandsOf(*form_));
+  TOverviewWindow* overview = Open();
+  ASSERT_NE(overview, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(overview));
+  overview->setGeometry(70, 60, 640, 420);
+  const QRect placed = overview->geometry();
+  overview->close();
+  const std::string status = form_->StatusBar()->currentMessage().toStdString();
+  EXPECT_EQ(status.find(told), 0u) << status;
+
+  form_->StatusBar()->clearMessage();
+  Open();
+  overview->close();
+  EXPECT_EQ(form_->StatusBar()->currentMessage().toStdString(), "");
+  shell_.reset();
+  TOverviewWindow next(form_->Editing(), form_->Widget());
+  EXPECT_EQ(next.geometry(), placed);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 }  // namespace

@@ -63,8 +63,13 @@ std::string TCustomListBox::Items(int index) const {
 }
 
 int TCustomListBox::ItemIndex() const {
-  const QModelIndexList rows = ListWidget()->selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.first().row();
+  const QItemSelectionModel* selection = ListWidget()->selectionModel();
+  const QModelIndex current = selection->currentIndex();
+  if (current.isValid() && selection->isSelected(current)) return current.row();
+  int first = -1;
+  for (const QModelIndex& row : selection->selectedRows())
+    if (first < 0 || row.row() < first) first = row.row();
+  return first;
 }
 
 void TCustomListBox::SetItemIndex(int index) {

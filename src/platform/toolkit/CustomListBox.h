@@ -1,6 +1,6 @@
 #pragma once
-// The common part of the list controls: a single-selection list with a font, a background
-// colour and a fixed item height.
+// The common part of the list controls: a list with a font, a background colour and a fixed item
+// height. A list selects one item unless it allows more (the file list does).
 
 #include <memory>
 #include <string>
@@ -22,7 +22,9 @@ class TCustomListBox : public TWinControl {
 
   int Count() const;
   std::string Items(int index) const;
-  // The selected row, or -1. A write selects (or, with -1, clears) without firing events.
+  // The selected row, or -1; of several selected, the one with the focus (last clicked or moved
+  // to) when it is selected, else the first. A write selects that row alone (or, with -1,
+  // clears) without firing events.
   int ItemIndex() const;
   void SetItemIndex(int index);
 

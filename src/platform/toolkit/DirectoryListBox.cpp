@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QStyle>
+#include <algorithm>
 #include <memory>
 
 #include "platform/toolkit/Application.h"
@@ -44,6 +46,32 @@ class TDirectoryListBox::View : public QListWidget {
     }
     QListWidget::keyPressEvent(event);
   }
+
+  // Typing selects the next entry whose name starts with what was typed, as in the file list;
+  // Qt's own search would compare the indenting spaces too. A pause longer than the
+  // application's keyboard interval starts a new search; one letter typed again goes on to the
+  // next entry with that letter.
+  void keyboardSearch(const QString& search) override {
+    if (search.isEmpty() || count() == 0) return;
+    if (!typing_.isValid() || typing_.elapsed() >= QApplication::keyboardInputInterval())
+      typed_.clear();
+    typing_.start();
+    const bool again = typed_.size() == 1 && search == typed_;
+    if (!again) typed_ += search;
+    const int from = std::max(0, currentRow()) + (typed_.size() == 1 ? 1 : 0);
+    for (int step = 0; step < count(); ++step) {
+      const int row = (from + step) % count();
+      if (item(row)->text().trimmed().startsWith(typed_, Qt::CaseInsensitive)) {
+        setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        scrollToItem(item(row));
+        return;
+      }
+    }
+  }
+
+ private:
+  QString typed_;
+  QElapsedTimer typing_;
 };
 
 TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)

@@ -1,7 +1,7 @@
 #pragma once
 // A directory and its surroundings: its ancestors from the root down, the directory itself,
 // then its subdirectories (sorted, hidden ones left out). A double click or Enter on an entry
-// opens it.
+// opens it; typing the start of a name selects that entry.
 //
 // The list follows the directory it shows: subdirectories created, removed or renamed there
 // show after a short wait (see TFolderWatch), keeping the selected entry selected while it is

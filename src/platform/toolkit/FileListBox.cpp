@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "platform/toolkit/Application.h"
@@ -34,11 +35,24 @@ class TFileListBox::View : public QListWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
+    // A press below the items keeps the selection, as a list of one selected file always did.
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (!pressed.isValid()) return;
+    // A Ctrl-click on a selected file takes it away, on release: no file to play, and the
+    // change is told then.
+    const bool takenAway = (event->modifiers() & Qt::ControlModifier) != 0 &&
+                           selectionModel()->isSelected(pressed);
     QListWidget::mousePressEvent(event);
-    if (box != nullptr && event->button() == Qt::LeftButton &&
-        indexAt(event->position().toPoint()).isValid()) {
-      RunEventHandler(box, [this] { box->UserSelected(); });
-    }
+    if (box != nullptr && event->button() == Qt::LeftButton && !takenAway)
+      RunEventHandler(box, [this] { box->UserSelected(true); });
+  }
+
+  // A press on one of several selected files keeps them all, in case a drag starts; the
+  // release without a drag leaves the pressed one alone.
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QListWidget::mouseReleaseEvent(event);
+    if (box != nullptr && event->button() == Qt::LeftButton)
+      RunEventHandler(box, [this] { box->UserSelected(false); });
   }
 
   // The first press of the double click has done the click's work already.
@@ -60,8 +74,8 @@ class TFileListBox::View : public QListWidget {
     // current row it sets on focus).
     if (before < 0) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     QListWidget::keyPressEvent(event);
-    if (box->ItemIndex() != before && box->ItemIndex() >= 0)
-      RunEventHandler(box, [this] { box->UserSelected(); });
+    const bool moved = box->ItemIndex() != before && box->ItemIndex() >= 0;
+    RunEventHandler(box, [this, moved] { box->UserSelected(moved); });
   }
 
   void showEvent(QShowEvent* event) override {
@@ -73,8 +87,11 @@ class TFileListBox::View : public QListWidget {
 
   QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
     if (box == nullptr || items.isEmpty()) return nullptr;
+    QList<QListWidgetItem*> inOrder = items;
+    std::sort(inOrder.begin(), inOrder.end(),
+              [this](QListWidgetItem* a, QListWidgetItem* b) { return row(a) < row(b); });
     QList<QUrl> urls;
-    for (const QListWidgetItem* item : items) {
+    for (const QListWidgetItem* item : inOrder) {
       urls.append(QUrl::fromLocalFile(
           QString::fromStdString(JoinPath(box->Directory(), item->text().toStdString()))));
     }
@@ -94,6 +111,7 @@ TFileListBox::TFileListBox(TComponent* AOwner)
   std::string why;  // the directory list tells the user; a file list alone starts quietly
   directory_ = StartDirectory(why);
   static_cast<View*>(ListWidget())->box = this;
+  ListWidget()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 TFileListBox::~TFileListBox() {
@@ -133,7 +151,7 @@ void TFileListBox::ReadFileNames() {
   ShowNames(ListedNames());
   SetItemIndex(-1);
   hasRead_ = true;
-  lastChangeName_.clear();
+  lastChange_ = SelectionShown();
   watch_->Watch(directory_);
   if (OnChange) OnChange(this);
 }
@@ -145,18 +163,27 @@ void TFileListBox::Refresh() {
   QStringList shown;
   shown.reserve(view->count());
   for (int row = 0; row < view->count(); ++row) shown.append(view->item(row)->text());
-  const std::string before = FileName();
+  const std::vector<std::string> before = SelectionShown();
   if (names != shown) {
-    const QString selected = ItemIndex() >= 0 ? view->item(ItemIndex())->text() : QString();
+    const QString focused = ItemIndex() >= 0 ? view->item(ItemIndex())->text() : QString();
+    QStringList selected;
+    for (const QListWidgetItem* item : view->selectedItems()) selected.append(item->text());
     const int scrolled = view->verticalScrollBar()->value();
     ShowNames(names);
-    SetItemIndex(selected.isEmpty() ? -1 : static_cast<int>(names.indexOf(selected)));
+    SetItemIndex(-1);
+    for (const QString& name : selected) {
+      if (const qsizetype row = names.indexOf(name); row >= 0)
+        view->item(static_cast<int>(row))->setSelected(true);
+    }
+    if (const qsizetype row = focused.isEmpty() ? -1 : names.indexOf(focused); row >= 0)
+      view->selectionModel()->setCurrentIndex(view->model()->index(static_cast<int>(row), 0),
+                                              QItemSelectionModel::NoUpdate);
     view->doItemsLayout();  // so the scroll bar has its new range before it is put back
     view->verticalScrollBar()->setValue(scrolled);
   }
   if (OnRefresh) OnRefresh(this);
-  if (FileName() != before) {
-    lastChangeName_ = FileName();
+  if (SelectionShown() != before) {
+    lastChange_ = SelectionShown();
     if (OnChange) OnChange(this);
   }
 }
@@ -180,11 +207,29 @@ std::string TFileListBox::FileName() const {
   return index < 0 ? std::string() : JoinPath(directory_, Items(index));
 }
 
-void TFileListBox::UserSelected() {
-  if (OnClick) OnClick(this);
-  const std::string name = FileName();
-  if (name == lastChangeName_) return;
-  lastChangeName_ = name;
+std::vector<std::string> TFileListBox::FileNames() const {
+  std::vector<std::string> names;
+  QListWidget* view = ListWidget();
+  for (int row = 0; row < view->count(); ++row) {
+    if (view->item(row)->isSelected()) names.push_back(JoinPath(directory_, Items(row)));
+  }
+  return names;
+}
+
+std::vector<std::string> TFileListBox::SelectionShown() const {
+  std::vector<std::string> shown = FileNames();
+  shown.insert(shown.begin(), FileName());
+  return shown;
+}
+
+void TFileListBox::UserSelected(bool clicked) {
+  const QListWidget* view = ListWidget();
+  const QModelIndex current = view->currentIndex();
+  if (clicked && current.isValid() && view->selectionModel()->isSelected(current) && OnClick)
+    OnClick(this);
+  std::vector<std::string> shown = SelectionShown();
+  if (shown == lastChange_) return;
+  lastChange_ = std::move(shown);
   if (OnChange) OnChange(this);
 }
 

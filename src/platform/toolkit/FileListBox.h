@@ -8,22 +8,30 @@
 //    window can set them up and bind its handlers before anything fires;
 //  - afterwards every write of a different Directory or Mask reads again.
 //
-// The user's selection (a click on an item, or a key that moves the selection) fires OnClick,
-// then OnChange if the selected item differs from the one at the last OnChange. A double
-// click is handled as a click by its first press, then fires OnDblClick.
+// Several files may be selected as in any file list: Ctrl-click adds or takes away one,
+// Shift-click and Shift+arrows extend from the anchor, Ctrl+A selects all. Of the selected files,
+// ItemIndex and FileName are the one last clicked or moved to; FileNames are all of them.
+//
+// A click on an item that leaves it selected, or a key that moves to another item, fires
+// OnClick; then OnChange fires if the selection (the files, or the one last clicked) differs
+// from the one at the last OnChange. A double click is handled as a click by its first press,
+// then fires OnDblClick.
 //
 // After the first reading the list follows the directory: files created, removed or renamed
 // there show after a short wait, a burst of changes at once (see TFolderWatch). Such a refresh
 // keeps the selected name selected while it is there and fires OnRefresh; when the selected
 // file has gone, nothing is selected and OnChange fires. A directory that disappears is left
 // to the linked directory list, which moves both lists; a list without one moves itself to
-// the nearest directory above that can be entered, reading there.
+// the nearest directory above that can be entered, reading there. A refresh keeps the selected
+// files that are still there selected.
 //
-// Dragging an item offers its full path as text/uri-list (a copy; the list never changes).
+// Dragging offers the full paths of all selected files as text/uri-list, in the list's order (a
+// copy; the list never changes).
 
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/toolkit/ControlLink.h"
 #include "platform/toolkit/CustomListBox.h"
@@ -48,6 +56,8 @@ class TFileListBox : public TCustomListBox {
 
   // Directory and the selected name joined by one "/", or empty when nothing is selected.
   std::string FileName() const;
+  // The selected files as full paths, in the list's order; empty when nothing is selected.
+  std::vector<std::string> FileNames() const;
 
   void ReadFileNames();
   bool HasRead() const { return hasRead_; }
@@ -70,13 +80,17 @@ class TFileListBox : public TCustomListBox {
   QStringList ListedNames() const;
   void ShowNames(const QStringList& names);
   void DirectoryChanged();
-  void UserSelected();
+  // The user pressed or moved: OnClick when `clicked` and the item is selected, then OnChange
+  // when the selection differs from the last one told.
+  void UserSelected(bool clicked);
   void UserDoubleClicked();
+  std::vector<std::string> SelectionShown() const;
 
   std::string directory_;
   std::string mask_ = "*.*";
   bool hasRead_ = false;
-  std::string lastChangeName_;  // the selected name at the last OnChange
+  // FileName then FileNames at the last OnChange.
+  std::vector<std::string> lastChange_;
   std::unique_ptr<TFolderWatch> watch_;
   TControlLink<TDirectoryListBox> directoryList_;
 };

@@ -169,7 +169,16 @@ void TForm::SetFont(const TFont& font) {
 }
 
 void TForm::Show() {
-  Widget()->show();
+  // The window maps at its final size: the style's polish of the menu bar and the status line
+  // (their fonts, their margins) happens now, not while they are first shown, which came after
+  // the window's size was fixed and made it grow once it was on the screen.
+  QWidget* window = Widget();
+  if (!window->isVisible()) {
+    window->ensurePolished();
+    window->layout()->invalidate();
+    window->layout()->activate();
+  }
+  window->show();
 }
 
 void TForm::Hide() {

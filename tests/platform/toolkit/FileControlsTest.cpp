@@ -231,6 +231,62 @@ TEST_F(FileControlsTest, KeyboardMovesFireClickAndChange) {
                             "change:" + second, "click:" + last, "change:" + last}));
 }
 
+// Several files at once, as file lists select them; a click still names the clicked file.
+TEST_F(FileControlsTest, ShiftAndCtrlClicksSelectSeveralFilesAndEachClickNamesTheClickedOne) {
+  files_->SetMask("*.*");
+  form_->Show();
+  events_.clear();
+  QWidget* viewport = files_->ListWidget()->viewport();
+  // a.aif, b.aiff, KICK.WAV, notes.txt, snare.wav
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, ItemCentre(1));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, ItemCentre(3));
+  EXPECT_EQ(files_->FileNames(), (Names{Path("b.aiff"), Path("KICK.WAV"), Path("notes.txt")}));
+  EXPECT_EQ(files_->FileName(), Path("notes.txt"));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, ItemCentre(2));  // takes it away
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, ItemCentre(0));
+  EXPECT_EQ(files_->FileNames(), (Names{Path("a.aif"), Path("b.aiff"), Path("notes.txt")}));
+  EXPECT_EQ(files_->FileName(), Path("a.aif"));
+  const std::string b = Path("b.aiff"), notes = Path("notes.txt"), a = Path("a.aif");
+  // The Ctrl-click that took KICK.WAV away is no click on a file, nothing to play; the first
+  // selected file stands for the selection then.
+  EXPECT_EQ(events_, (Names{"click:" + b, "change:" + b, "click:" + notes, "change:" + notes,
+                            "change:" + b, "click:" + a, "change:" + a}));
+
+  // A plain click on one of them keeps all for a drag until the button is up, then that one
+  // alone.
+  events_.clear();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, ItemCentre(1));
+  EXPECT_EQ(files_->FileNames(), Names{b});
+  EXPECT_EQ(events_, (Names{"click:" + b, "change:" + b, "change:" + b}));
+}
+
+TEST_F(FileControlsTest, ShiftArrowsAndCtrlAExtendTheSelectionFromTheKeyboard) {
+  files_->SetMask("*.*");
+  form_->Show();
+  QWidget* view = files_->ListWidget();
+  QTest::mouseClick(files_->ListWidget()->viewport(), Qt::LeftButton, {}, ItemCentre(1));
+  events_.clear();
+  QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(files_->FileNames(), (Names{Path("b.aiff"), Path("KICK.WAV"), Path("notes.txt")}));
+  QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(files_->FileNames(), (Names{Path("b.aiff"), Path("KICK.WAV")}));
+  const std::string kick = Path("KICK.WAV"), notes = Path("notes.txt");
+  EXPECT_EQ(events_, (Names{"click:" + kick, "change:" + kick, "click:" + notes,
+                            "change:" + notes, "click:" + kick, "change:" + kick}));
+
+  events_.clear();
+  QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(files_->FileNames(), (Names{Path("a.aif"), Path("b.aiff"), kick, notes,
+                                        Path("snare.wav")}));
+  EXPECT_EQ(files_->FileName(), kick);
+  EXPECT_EQ(events_, Names{"change:" + kick});  // all selected, nothing new to play
+
+  // A plain arrow goes back to one file.
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(files_->FileNames(), Names{notes});
+}
+
 TEST_F(FileControlsTest, ADoubleClickIsAClickThenADoubleClick) {
   files_->SetMask("*.wav");
   form_->Show();
@@ -300,6 +356,28 @@ TEST_F(LinkedControlsTest, DoubleClickOnAnEntryOpensIt) {
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
                      view->visualItemRect(view->item(drums)).center());
   EXPECT_EQ(dirs_->Directory(), Path("drums"));
+}
+
+TEST_F(LinkedControlsTest, TypingTheStartOfAFolderNameSelectsIt) {
+  ASSERT_TRUE(QDir(QString::fromStdString(root_)).mkdir("bright"));
+  dirs_->Refresh();
+  form_->Show();
+  QListWidget* view = dirs_->ListWidget();
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(3600000);  // the typing is one search, however slow
+  QTest::keyClicks(view, "br");
+  EXPECT_EQ(dirs_->EntryPath(dirs_->ItemIndex()), Path("bright"));
+  QTest::keyClicks(view, "x");  // nothing starts with "brx": the selection stays
+  EXPECT_EQ(dirs_->EntryPath(dirs_->ItemIndex()), Path("bright"));
+  QApplication::setKeyboardInputInterval(0);  // from here each key is a new search
+  QTest::keyClick(view, Qt::Key_D);
+  EXPECT_EQ(dirs_->EntryPath(dirs_->ItemIndex()), Path("drums"));
+  QTest::keyClick(view, Qt::Key_B);  // after drums, the next entry with a b
+  EXPECT_EQ(dirs_->EntryPath(dirs_->ItemIndex()), Path("Bass"));
+  QApplication::setKeyboardInputInterval(interval);
+  EXPECT_EQ(dirs_->Directory(), root_);  // selected, not opened
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(dirs_->Directory(), Path("Bass"));
 }
 
 TEST_F(LinkedControlsTest, AFolderThatCannotBeOpenedIsReportedAndNothingMoves) {
@@ -447,6 +525,25 @@ TEST_F(FileControlsTest, DraggingAnItemOffersItsFullPathAsACopy) {
   EXPECT_EQ(view->model()->supportedDragActions(), Qt::CopyAction);
 }
 
+TEST_F(FileControlsTest, DraggingSeveralFilesOffersAllSelectedInTheListsOrder) {
+  files_->SetMask("*.*");
+  form_->Show();
+  QWidget* viewport = files_->ListWidget()->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, ItemCentre(4));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, ItemCentre(0));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, ItemCentre(2));
+  QListWidget* view = files_->ListWidget();
+  // What the view's drag takes: the selected items.
+  const std::unique_ptr<QMimeData> dragged(
+      view->model()->mimeData(view->selectionModel()->selectedIndexes()));
+  ASSERT_NE(dragged, nullptr);
+  QStringList urls;
+  for (const QUrl& url : dragged->urls()) urls.append(url.toLocalFile());
+  std::vector<std::string> paths;
+  for (const QString& url : urls) paths.push_back(url.toStdString());
+  EXPECT_EQ(paths, (Names{Path("a.aif"), Path("KICK.WAV"), Path("snare.wav")}));
+}
+
 // --- following the folder ----------------------------------------------------------------
 
 // Waits until `done` holds, within a bound far above what any machine needs.
@@ -488,6 +585,26 @@ TEST_F(FollowingTest, ANewFileAppearsAndTheSelectionStays) {
   EXPECT_EQ(Listed(), (Names{"clap.wav", "KICK.WAV", "snare.wav"}));
   EXPECT_EQ(files_->FileName(), Path("snare.wav"));
   EXPECT_TRUE(events_.empty());  // the selection did not change
+}
+
+TEST_F(FollowingTest, SeveralSelectedFilesStaySelectedAcrossARefresh) {
+  Create("ride.wav");
+  ASSERT_TRUE(Eventually([&] { return refreshes_ > 0; }));
+  // KICK.WAV, ride.wav, snare.wav
+  QWidget* viewport = files_->ListWidget()->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, ItemCentreOf("snare.wav"));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, ItemCentreOf("KICK.WAV"));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, ItemCentreOf("ride.wav"));
+  events_.clear();
+  refreshes_ = 0;
+  Create("clap.wav");
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("ride.wav"))));
+  ASSERT_TRUE(Eventually([&] { return refreshes_ > 0 && !files_->RefreshPending(); }));
+  EXPECT_EQ(Listed(), (Names{"clap.wav", "KICK.WAV", "snare.wav"}));
+  EXPECT_EQ(files_->FileNames(), (Names{Path("KICK.WAV"), Path("snare.wav")}));
+  // The one last clicked has gone: the list tells the window that the selection changed.
+  EXPECT_EQ(files_->FileName(), Path("KICK.WAV"));
+  EXPECT_EQ(events_, Names{"change in " + root_});
 }
 
 TEST_F(FollowingTest, ABurstOfFilesRefreshesOnce) {
