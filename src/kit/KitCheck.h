@@ -25,6 +25,11 @@ struct TKitFinding {
   friend bool operator==(const TKitFinding&, const TKitFinding&) = default;
 };
 
+// The texts the designed window starts with. The file writes them as typed; the check warns that
+// they were never filled in.
+inline constexpr std::string_view InitialSampleDirectoryText = "type in directory";
+inline constexpr std::string_view InitialCopyrightText = "jorin vasko";
+
 // What the check knows of the file at a path; another unit reads it from the file's header.
 using TSampleFactsLookup = std::function<TSampleFacts(const std::string& path)>;
 
@@ -40,11 +45,16 @@ using TSampleFactsLookup = std::function<TSampleFacts(const std::string& path)>;
 //     the one that comes first in pad and zone order (warns);
 //   - a text the kit file cannot hold, with the save's wording: the sample directory and copyright
 //     texts, and the pad name and file names of a pad that will be written (refuses); the same
-//     for a left-out pad only warns, since the save does not write it.
+//     for a left-out pad only warns, since the save does not write it;
+//   - the sample directory or copyright text still the window's initial text (warns);
+//   - with `kitFile`, the file being saved: the samples of the written pads that were found are
+//     not all in one folder, or that folder is not one the lookup of an opened kit looks in
+//     (beside the kit file, or the folder the sample directory names), naming them (warns).
 // A kit with nothing to report gives an empty list. The first refusing finding is the message
 // the save gives for the same kit and texts.
 std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirectory,
-                                  std::string_view copyright, const TSampleFactsLookup& facts);
+                                  std::string_view copyright, const TSampleFactsLookup& facts,
+                                  const std::string& kitFile = {});
 
 // Whether any finding refuses the save.
 bool RefusesSave(const std::vector<TKitFinding>& findings);
