@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release and runs them, printing medians of repeated runs:
 # the kit writer, saving a kit with its samples, the sample analysis, opening the kit overview, the
 # raster canvas, the round button's rendering, the number display, the sample browser's lists over
-# 20,000 files, the sound call against the test sound server, and the editor's start-up.
+# 20,000 files, the sound call and the kit player against the test sound server, and the
+# editor's start-up.
 #   bench/run.sh [benchmark regex]     e.g. bench/run.sh Hemisphere
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -20,7 +21,7 @@ for bench in kit/zb6_kit_bench kit/collect/zb6_kit_collect_bench analysis/zb6_an
              overview/zb6_overview_bench \
              platform/graphics/zb6_graphics_bench \
              hemisphere_button/zb6_hemisphere_render_bench segment_display/zb6_lcddisplay_bench \
-             platform/toolkit/zb6_toolkit_bench platform/sound/zb6_sound_bench; do
+             platform/toolkit/zb6_toolkit_bench platform/sound/zb6_sound_bench player/zb6_player_bench; do
   [[ $bench =~ $filter ]] || continue
   echo "== $bench"
   "$build_dir/bench/$bench" --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \

@@ -3,7 +3,7 @@
 # (one sub-folder per target, named after it without the zb6_fuzz_ prefix).
 set -euo pipefail
 out=${1:?usage: make-seeds.sh <folder>}
-mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis,sfz,hydrogen}
+mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis,sfz,hydrogen,midifile}
 
 # BMP: each depth the reader takes, bottom-up and top-down.
 for depth in 16 24 32; do
@@ -119,3 +119,10 @@ cat > "$out/hydrogen/drumkit.xml" <<'XML'
   </instrumentList>
 </drumkit_info>
 XML
+
+# MIDI files: format 0 with running status and a note-off as velocity 0; format 1 with a tempo
+# change in the first track and notes in the second.
+printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\022\0\231\044\144\0\052\120\060\044\0\030\231\046\177\0\377\057\0' \
+  > "$out/midifile/format0.mid"
+printf 'MThd\0\0\0\6\0\1\0\2\1\340MTrk\0\0\0\023\0\377\121\3\7\241\040\207\100\377\121\3\17\102\100\0\377\057\0MTrk\0\0\0\014\0\231\044\144\203\140\046\100\0\377\057\0' \
+  > "$out/midifile/format1.mid"

@@ -1,6 +1,7 @@
 #include "platform/sound/AlsaOutput.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -10,16 +11,15 @@ namespace {
 
 constexpr unsigned kChannels = 2;
 constexpr unsigned kRate = 44100;
-// The device's buffer. A short one (under 10 ms through the pulse plugin) let the sound drop out
-// whenever the machine was busy for a moment. A long one costs nothing at the start (see
-// kStartMicroseconds) nor at the end (see kDrainMarginSeconds): a sound is written as fast as it
-// decodes until the buffer is full, and a stop drops what is in it.
-constexpr unsigned kBufferMicroseconds = 250'000;
+// The device's buffer, which the stream keeps full: what is mixed now is heard a buffer from now.
+// A short one (under 10 ms through the pulse plugin) let the sound drop out whenever the machine
+// was busy for a moment; with a 250 ms buffer the sound server took the stream in large bites
+// and a stream kept only partly full ran dry between them.
+constexpr unsigned kBufferMicroseconds = 60'000;
 constexpr unsigned kPeriodMicroseconds = 10'000;
-// The device starts playing once this much is in. Started with one period in, a sound dropped
-// out 10-150 ms after its first 16 ms on a busy machine: the player was not given the processor
-// again before the device ran dry. Writing 100 ms takes about a millisecond.
-constexpr unsigned kStartMicroseconds = 100'000;
+// The device starts playing once this much is in. Started with one period in, the stream dropped
+// out on a busy machine before its thread was given the processor again.
+constexpr unsigned kStartMicroseconds = 30'000;
 // After a sound, a buffer's worth of silence and this margin: once the device has taken all of
 // it, every frame of the sound has gone past the buffer.
 constexpr double kDrainMarginSeconds = 0.010;
@@ -44,12 +44,16 @@ bool AlsaOutput::Open() {
   if (pcm_ != nullptr) return true;
   static std::once_flag quietened;
   std::call_once(quietened, [] { snd_lib_error_set_handler(&QuietAlsa); });
-  if (snd_pcm_open(&pcm_, device_, SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+  failure_.clear();
+  if (const int error = snd_pcm_open(&pcm_, device_, SND_PCM_STREAM_PLAYBACK, 0); error < 0) {
     pcm_ = nullptr;
+    failure_ = std::string("the sound device \"") + device_ + "\" cannot be opened (" +
+               snd_strerror(error) + ")";
     return false;
   }
   if (!Configure()) {
     Close();
+    failure_ = std::string("the sound device \"") + device_ + "\" takes no sound this program makes";
     return false;
   }
   return true;
@@ -97,6 +101,7 @@ bool AlsaOutput::Configure() {
   channels_ = static_cast<int>(channels);
   rate_ = static_cast<int>(rate);
   drainFrames_ = bufferFrames + static_cast<std::size_t>(kDrainMarginSeconds * rate);
+  bufferFrames_ = bufferFrames;
   // Prepared now, so that the first sound goes straight out. A sound shorter than the start
   // threshold starts with the silence written after it.
   return snd_pcm_prepare(pcm_) == 0;
@@ -125,7 +130,9 @@ bool AlsaOutput::Write(const float* frames, std::size_t count) {
       continue;
     }
     // An underrun or a suspend is recovered from, and the frames are written after it.
-    if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) {
+    if (written == -EPIPE) ++underruns_;
+    if (const int error = snd_pcm_recover(pcm_, static_cast<int>(written), 1); error < 0) {
+      failure_ = std::string("the sound device failed (") + snd_strerror(error) + ")";
       Close();
       return false;
     }
@@ -139,13 +146,20 @@ void AlsaOutput::Stop() {
   if (snd_pcm_prepare(pcm_) < 0) Close();
 }
 
+std::size_t AlsaOutput::Queued() const {
+  if (pcm_ == nullptr || snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) return 0;
+  const snd_pcm_sframes_t avail = snd_pcm_avail(pcm_);
+  if (avail < 0 || static_cast<std::size_t>(avail) >= bufferFrames_) return 0;
+  return bufferFrames_ - static_cast<std::size_t>(avail);
+}
+
 void AlsaOutput::Close() {
   if (pcm_ == nullptr) return;
   snd_pcm_drop(pcm_);
   snd_pcm_close(pcm_);
   pcm_ = nullptr;
   channels_ = rate_ = 0;
-  drainFrames_ = 0;
+  drainFrames_ = bufferFrames_ = 0;
 }
 
 }  // namespace zb6

@@ -13,6 +13,7 @@
 #include <alsa/asoundlib.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/sound/SoundOutput.h"
@@ -33,6 +34,9 @@ class AlsaOutput final : public SoundOutput {
   bool Write(const float* frames, std::size_t count) override;
   std::size_t DrainFrames() const override { return drainFrames_; }
   void Stop() override;
+  std::size_t Queued() const override;
+  std::string Failure() const override { return failure_; }
+  std::size_t Underruns() const override { return underruns_; }
 
  private:
   bool Configure();
@@ -44,6 +48,9 @@ class AlsaOutput final : public SoundOutput {
   int channels_ = 0;
   int rate_ = 0;
   std::size_t drainFrames_ = 0;
+  std::size_t bufferFrames_ = 0;
+  std::string failure_;
+  std::size_t underruns_ = 0;
   // The frames in the device's integer format, when it takes no float.
   std::vector<std::int32_t> converted32_;
   std::vector<std::int16_t> converted16_;

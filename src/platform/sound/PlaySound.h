@@ -30,6 +30,7 @@
 // Safe to call from any thread.
 
 #include <cstdint>
+#include <string>
 
 namespace zb6 {
 
@@ -41,6 +42,11 @@ inline constexpr std::uint32_t SND_FILENAME = 0x0002'0000;
 inline constexpr std::uint32_t SND_RESOURCE = 0x0004'0004;
 
 bool PlaySound(const char* sound, void* module, std::uint32_t flags) noexcept;
+
+// Why the last PlaySound on this thread returned false, in words for the user (such as "the
+// file is missing" or "the sound device "default" cannot be opened (Connection refused)");
+// empty after a call that returned true.
+std::string PlaySoundFailure();
 
 // Starts the audio system in the background (tens of milliseconds, more on a busy machine), so
 // that the first PlaySound does not pay for it. Optional; safe to call from any thread, more

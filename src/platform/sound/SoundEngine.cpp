@@ -1,6 +1,11 @@
 #include "platform/sound/SoundEngine.h"
 
-#include <atomic>
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -9,23 +14,26 @@
 #include "platform/sound/AlsaOutput.h"
 #include "platform/sound/ChannelMix.h"
 #include "platform/sound/RateConverter.h"
+#include "player/Sample.h"
 
 namespace zb6 {
 namespace {
 
-// Frames decoded and written per step; also bounds how long the player takes to see a stop.
-constexpr std::size_t kChunkFrames = 256;
+Mixer::Settings EngineMix() {
+  Mixer::Settings settings;
+  settings.Rate = 44100;  // the rate AlsaOutput asks the device for
+  settings.Channels = 2;
+  return settings;
+}
 
 }  // namespace
 
 struct SoundEngine::Playback {
-  enum class Stage { Queued, Playing, Done };
-
-  std::unique_ptr<SoundSource> source;
-  bool loop = false;
-  std::atomic<bool> stop{false};
-  Stage stage = Stage::Queued;  // guarded by the engine's mutex, like `played`
-  bool played = true;           // false: the output could not be opened or failed
+  bool waited = false;
+  bool ended = false;
+  std::uint64_t endFrame = 0;
+  bool failed = false;
+  std::string failure;
 };
 
 SoundEngine& SoundEngine::Instance() {
@@ -33,44 +41,80 @@ SoundEngine& SoundEngine::Instance() {
   return engine;
 }
 
-SoundEngine::SoundEngine(std::unique_ptr<SoundOutput> output) : output_(std::move(output)) {}
+SoundEngine::SoundEngine(std::unique_ptr<SoundOutput> output, double leadMs)
+    : output_(std::move(output)), leadMs_(leadMs), mixer_(EngineMix()) {
+  mixer_.SetPreviewEnded([this](std::uint64_t id, std::uint64_t endFrame) { PreviewEnded(id, endFrame); });
+  // Until the stream opens, a sound counts as played out once its end has been written and a
+  // block more.
+  settleFrames_ = static_cast<std::uint64_t>(leadMs_ * mixer_.Config().Rate / 1000.0) + kBlockFrames;
+}
 
 SoundEngine::~SoundEngine() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
-    StopLocked();
+    FailPlaybacksLocked("the program is ending");
     changed_.notify_all();
   }
-  if (player_.joinable()) player_.join();
+  if (stream_.joinable()) stream_.join();
 }
 
-bool SoundEngine::StartPlayerLocked() {
-  if (player_.joinable()) return true;
+bool SoundEngine::StartThreadLocked() {
+  if (stream_.joinable()) return true;
   try {
-    player_ = std::thread([this] { PlayerLoop(); });
+    stream_ = std::thread([this] { StreamLoop(); });
     return true;
   } catch (const std::system_error&) {
     return false;
   }
 }
 
-void SoundEngine::StopLocked() {
-  if (current_) current_->stop = true;
-  if (next_) {
-    next_->stage = Playback::Stage::Done;  // stopped before it began: not a failure
-    next_.reset();
-    changed_.notify_all();
+void SoundEngine::PreviewEnded(std::uint64_t id, std::uint64_t endFrame) {
+  std::lock_guard lock(mutex_);
+  const auto found = playbacks_.find(id);
+  if (found == playbacks_.end()) return;
+  found->second->ended = true;
+  found->second->endFrame = endFrame;
+  if (!found->second->waited) playbacks_.erase(found);
+  changed_.notify_all();
+}
+
+void SoundEngine::FailPlaybacksLocked(const std::string& why) {
+  for (auto& [id, playback] : playbacks_) {
+    playback->failed = true;
+    playback->failure = why;
   }
+  playbacks_.clear();
+  // What was queued for the stream will not play when it opens again.
+  mixer_.DropPreview(true);
+  changed_.notify_all();
+}
+
+bool SoundEngine::DoneLocked(const Playback& playback) const {
+  return playback.failed ||
+         (playback.ended && written_.load(std::memory_order_acquire) >= playback.endFrame + settleFrames_);
+}
+
+void SoundEngine::StopLocked() {
+  if (state_ == OutputState::Open)
+    mixer_.StopPreview();
+  else
+    mixer_.DropPreview();  // queued while the output starts: it has not sounded yet
 }
 
 void SoundEngine::Stop(bool untilSilent) {
   std::unique_lock lock(mutex_);
   StopLocked();
-  if (untilSilent && current_) {
-    const std::shared_ptr<Playback> playing = current_;
-    changed_.wait(lock, [&] { return playing->stage == Playback::Stage::Done; });
-  }
+  if (!untilSilent || state_ != OutputState::Open) return;
+  const auto found = playbacks_.find(current_);
+  if (found == playbacks_.end()) return;
+  const std::shared_ptr<Playback> playing = found->second;
+  ++waiting_;
+  changed_.wait(lock, [&] {
+    return playing->failed ||
+           (playing->ended && written_.load(std::memory_order_acquire) >= playing->endFrame);
+  });
+  --waiting_;
 }
 
 void SoundEngine::PrepareInBackground() {
@@ -79,7 +123,7 @@ void SoundEngine::PrepareInBackground() {
   // Opening from now on: a play made meanwhile is queued instead of waiting for the start.
   state_ = OutputState::Opening;
   openWanted_ = true;
-  if (!StartPlayerLocked()) {
+  if (!StartThreadLocked()) {
     state_ = OutputState::Closed;
     openWanted_ = false;
     return;
@@ -87,124 +131,145 @@ void SoundEngine::PrepareInBackground() {
   changed_.notify_all();
 }
 
-bool SoundEngine::Play(std::unique_ptr<SoundSource> source, bool loop, bool wait) {
-  auto playback = std::make_shared<Playback>();
-  playback->source = std::move(source);
-  playback->loop = loop;
+bool SoundEngine::EnsureOpen(std::string* failure) {
   std::unique_lock lock(mutex_);
-  StopLocked();
-  if (quit_ || !StartPlayerLocked()) return false;
-  const bool starting = state_ == OutputState::Opening;
-  next_ = playback;
-  changed_.notify_all();
-  if (wait) {
-    changed_.wait(lock, [&] { return playback->stage == Playback::Stage::Done; });
-    return playback->played;
+  if (quit_ || !StartThreadLocked()) {
+    if (failure) *failure = "the sound thread cannot be started";
+    return false;
   }
-  if (starting || state_ == OutputState::Open) return true;
-  // The output is closed: this play opens it, and tells whether it could.
-  changed_.wait(lock, [&] {
-    return playback->stage != Playback::Stage::Queued || state_ == OutputState::Open;
-  });
-  return playback->played;
+  if (state_ == OutputState::Closed) {
+    state_ = OutputState::Opening;
+    openWanted_ = true;
+    changed_.notify_all();
+  }
+  changed_.wait(lock, [&] { return state_ != OutputState::Opening || quit_; });
+  if (state_ == OutputState::Open) return true;
+  if (failure) *failure = failure_;
+  return false;
 }
 
-void SoundEngine::PlayerLoop() {
+bool SoundEngine::Play(std::unique_ptr<SoundSource> source, bool loop, bool wait,
+                       std::string* failure) {
+  const auto fail = [&](const std::string& why) {
+    if (failure) *failure = why;
+    return false;
+  };
+  std::string why;
+  auto sample = DecodeSample(*source, mixer_.Config().Rate, mixer_.Config().Channels, why);
+  std::unique_lock lock(mutex_);
+  StopLocked();  // also when the new sound fails; a new preview cuts the old one anyway
+  if (!sample) return fail("the sound cannot be decoded: " + why);
+  if (quit_ || !StartThreadLocked()) return fail("the sound thread cannot be started");
+  const bool started = state_ != OutputState::Closed;
+  if (!started) {
+    state_ = OutputState::Opening;
+    openWanted_ = true;
+  }
+  auto playback = std::make_shared<Playback>();
+  playback->waited = wait;
+  current_ = mixer_.Preview(std::move(sample), loop);
+  playbacks_[current_] = playback;
+  changed_.notify_all();
+  if (wait) {
+    const std::uint64_t id = current_;
+    ++waiting_;
+    changed_.wait(lock, [&] { return DoneLocked(*playback); });
+    --waiting_;
+    playbacks_.erase(id);
+    return playback->failed ? fail(playback->failure) : true;
+  }
+  if (started) return true;
+  // The output was closed: this play opens it, and tells whether it could.
+  changed_.wait(lock, [&] { return playback->failed || state_ == OutputState::Open; });
+  return playback->failed ? fail(playback->failure) : true;
+}
+
+void SoundEngine::StreamLoop() {
+  // Ahead of the windows and the analysis when the system allows it (it may not: then the
+  // buffer alone covers a busy moment).
+  sched_param priority{};
+  priority.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 10);
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] {
-      return quit_ || next_ != nullptr || (openWanted_ && state_ != OutputState::Open);
-    });
+    changed_.wait(lock, [&] { return quit_ || openWanted_; });
     if (quit_) break;
-    if (state_ != OutputState::Open) {
-      state_ = OutputState::Opening;
-      openWanted_ = false;
-      lock.unlock();
-      const bool opened = output_->Open();
-      lock.lock();
-      state_ = opened ? OutputState::Open : OutputState::Closed;
-      if (!opened && next_) {
-        next_->played = false;
-        next_->stage = Playback::Stage::Done;
-        next_.reset();
-      }
-      changed_.notify_all();
+    state_ = OutputState::Opening;
+    openWanted_ = false;
+    lock.unlock();
+    const bool opened = output_->Open();
+    const std::string why = opened ? std::string() : output_->Failure();
+    lock.lock();
+    if (!opened) {
+      state_ = OutputState::Closed;
+      failure_ = why.empty() ? "no sound output" : why;
+      FailPlaybacksLocked(failure_);
       continue;
     }
-    current_ = std::move(next_);
-    current_->stage = Playback::Stage::Playing;
+    state_ = OutputState::Open;
+    failure_.clear();
+    settleFrames_ = static_cast<std::uint64_t>(leadMs_ * mixer_.Config().Rate / 1000.0) + kBlockFrames;
     changed_.notify_all();
     lock.unlock();
-    bool played = false;
+    bool ran = false;
+    std::string broke;
     try {
-      played = Perform(*current_);
-    } catch (const std::exception&) {
-      output_->Stop();  // out of memory, or no converter for the rate: the sound is not played
+      ran = RunStream();
+      if (!ran) broke = output_->Failure();
+    } catch (const std::exception& e) {
+      broke = e.what();  // out of memory, or no converter for the device's rate
     }
     lock.lock();
-    if (!played) state_ = OutputState::Closed;
-    current_->played = played;
-    current_->stage = Playback::Stage::Done;
-    current_.reset();
-    changed_.notify_all();
+    if (!ran && !quit_) {
+      output_->Stop();
+      state_ = OutputState::Closed;
+      failure_ = broke.empty() ? "the sound output failed" : broke;
+      FailPlaybacksLocked(failure_);
+    }
   }
   lock.unlock();
   output_.reset();  // closes the device on the thread that used it
 }
 
-// Decodes, fits to the output's channels and rate, and writes; then silence to push the end
-// of the sound through. False when the output fails.
-bool SoundEngine::Perform(Playback& playback) {
-  SoundSource& source = *playback.source;
-  const int inChannels = source.Channels();
+// Mixes and writes block after block until the engine ends (true) or the output fails (false),
+// keeping the device's queue near the lead.
+bool SoundEngine::RunStream() {
+  const int mixChannels = mixer_.Config().Channels;
   const int outChannels = output_->Channels();
-  const auto outSamples = [&](std::size_t frames) {
-    return frames * static_cast<std::size_t>(outChannels);
-  };
+  const int outRate = output_->Rate();
   std::optional<RateConverter> converter;
-  if (source.SampleRate() != output_->Rate())
-    converter.emplace(source.SampleRate(), output_->Rate(), outChannels);
-
-  std::vector<float> decoded(kChunkFrames * static_cast<std::size_t>(inChannels));
-  std::vector<float> mixed(outSamples(kChunkFrames));
+  if (outRate != mixer_.Config().Rate) converter.emplace(mixer_.Config().Rate, outRate, outChannels);
+  const auto leadFrames = static_cast<std::size_t>(leadMs_ * outRate / 1000.0);
+  std::vector<float> mixed(kBlockFrames * static_cast<std::size_t>(mixChannels));
+  std::vector<float> fitted(kBlockFrames * static_cast<std::size_t>(outChannels));
   std::vector<float> converted;
-  const auto write = [&](const float* frames, std::size_t count) {
-    return count == 0 || output_->Write(frames, count);
-  };
-  bool ended = false;
-  while (!playback.stop) {
-    std::size_t frames = source.Read(decoded.data(), kChunkFrames);
-    if (frames == 0 && playback.loop && source.Rewind())
-      frames = source.Read(decoded.data(), kChunkFrames);
-    if (frames == 0) {
-      ended = true;
-      break;
+  while (!quit_.load(std::memory_order_acquire)) {
+    sequencer_.Render(mixed.data(), kBlockFrames);
+    MixChannels(mixed.data(), mixChannels, fitted.data(), outChannels, kBlockFrames);
+    const float* out = fitted.data();
+    std::size_t count = kBlockFrames;
+    if (converter) {
+      converted.clear();
+      converter->Process(fitted.data(), kBlockFrames, converted);
+      out = converted.data();
+      count = converted.size() / static_cast<std::size_t>(outChannels);
     }
-    MixChannels(decoded.data(), inChannels, mixed.data(), outChannels, frames);
-    if (!converter) {
-      if (!write(mixed.data(), frames)) return false;
-      continue;
+    if (count > 0 && !output_->Write(out, count)) return false;
+    written_.fetch_add(kBlockFrames, std::memory_order_acq_rel);
+    underruns_.store(output_->Underruns(), std::memory_order_release);
+    if (waiting_.load(std::memory_order_acquire) > 0) {
+      std::lock_guard lock(mutex_);
+      changed_.notify_all();
     }
-    converted.clear();
-    converter->Process(mixed.data(), frames, converted);
-    if (!write(converted.data(), converted.size() / static_cast<std::size_t>(outChannels)))
-      return false;
-  }
-  if (ended && converter) {
-    converted.clear();
-    converter->Flush(converted);
-    if (!write(converted.data(), converted.size() / static_cast<std::size_t>(outChannels)))
-      return false;
-  }
-  if (ended) {
-    const std::vector<float> silence(outSamples(kChunkFrames), 0.0f);
-    for (std::size_t left = output_->DrainFrames(); left > 0 && !playback.stop;) {
-      const std::size_t frames = std::min(left, kChunkFrames);
-      if (!write(silence.data(), frames)) return false;
-      left -= frames;
+    // The device's buffer is long (a busy moment does not run it dry), but only the lead is
+    // kept in it, so what is mixed now is heard a lead from now.
+    for (std::size_t queued = output_->Queued(); queued > leadFrames && !quit_;
+         queued = output_->Queued()) {
+      const auto wait = std::chrono::microseconds(
+          static_cast<std::int64_t>((queued - leadFrames) * 1'000'000.0 / outRate));
+      std::this_thread::sleep_for(std::max(wait, std::chrono::microseconds(500)));
     }
   }
-  output_->Stop();
   return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Where the sound engine's frames go: the device (AlsaOutput), or in a test a recording fake.
-// Used by one thread at a time: the engine's player thread.
+// Used by one thread at a time: the engine's stream thread.
 
 #include <cstddef>
+#include <string>
 
 namespace zb6 {
 
@@ -25,6 +26,13 @@ class SoundOutput {
   virtual std::size_t DrainFrames() const = 0;
   // Drops what the device has not played yet and gets ready for the next sound.
   virtual void Stop() = 0;
+  // Frames written that the device has not played yet, while it plays (0 before it has started):
+  // the engine keeps this near its lead, so a new sound is heard soon after it is asked for.
+  virtual std::size_t Queued() const = 0;
+  // How often the device ran dry since it was opened (it then went on after a gap).
+  virtual std::size_t Underruns() const { return 0; }
+  // Why the last Open or Write failed, in words for the user; empty when nothing failed.
+  virtual std::string Failure() const { return {}; }
 };
 
 }  // namespace zb6

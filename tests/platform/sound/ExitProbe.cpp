@@ -9,6 +9,7 @@
 // Exit status: 0 if the sound started (or, for --prepare-and-leave, always).
 
 #include <chrono>
+#include <cstdio>
 #include <string_view>
 #include <thread>
 
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "--prepare-and-play") {
     zb6::PrepareSoundOutput();
-    return zb6::PlaySound("CLICK", nullptr, zb6::SND_RESOURCE) ? 0 : 1;
+    if (zb6::PlaySound("CLICK", nullptr, zb6::SND_RESOURCE)) return 0;
+    std::fprintf(stderr, "the click did not play: %s\n", zb6::PlaySoundFailure().c_str());
+    return 1;
   }
   const bool started =
       argc > 1

@@ -55,12 +55,16 @@ TEST(NoDeviceTest, PlayReturnsFalseQuietlyWithoutWaitingForTheSound) {
   StderrCapture capture(folder / "stderr.txt");
   const auto start = Clock::now();
   const bool sync = PlaySound((folder / "t.wav").c_str(), nullptr, SND_FILENAME);
+  const std::string why = PlaySoundFailure();
   const bool async = PlaySound((folder / "t.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC);
   const bool resource = PlaySound("CLICK", nullptr, SND_RESOURCE | SND_ASYNC | SND_LOOP);
   const double lasted = std::chrono::duration<double>(Clock::now() - start).count();
   const std::string noise = capture.Finish();
 
   EXPECT_FALSE(sync);
+  // The window shows this after "Cannot play t.wav.": the device, and the system's reason.
+  EXPECT_EQ(why.rfind("the sound device \"default\" cannot be opened (", 0), 0u) << why;
+  EXPECT_GT(why.size(), std::string("the sound device \"default\" cannot be opened ()").size()) << why;
   EXPECT_FALSE(async);
   EXPECT_FALSE(resource);
   EXPECT_LT(lasted, 2.0) << "a failed play waited as if the 2 s sound had played";

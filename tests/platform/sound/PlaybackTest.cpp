@@ -347,6 +347,26 @@ TEST_F(PlaybackTest, NewCallCutsTheSoundThatPlays) {
   ExpectRecordedLength(heard, 'b', 0.2, Frames(0.005) + kLengthToleranceFrames);
 }
 
+// Previews stepped through quickly: each sound cuts the one before, and the sound goes on
+// without a gap. Stopping and restarting the device at each cut left a gap of the device's start
+// each time, and inside the pulse plugin a restart could block for over a second.
+TEST_F(PlaybackTest, InterruptingRepeatedlyLeavesNoGap) {
+  constexpr int kPlays = 60;
+  ASSERT_EQ(WriteTone("t.wav", 440.0, 0.5), "");
+  const std::string name = (folder_ / "t.wav").string();
+  for (int i = 0; i < kPlays; ++i) {
+    ASSERT_TRUE(PlaySound(name.c_str(), nullptr, SND_FILENAME | SND_ASYNC)) << "play " << i;
+    std::this_thread::sleep_for(20ms);  // a fast hand on the arrow keys
+  }
+  ASSERT_TRUE(RecordUntilSilence(0.5)) << "the last sound did not arrive whole";
+  const std::vector<test::Span> runs = test::AudibleRuns(Recorded(), kChannels, kAudible, Frames(0.005));
+  std::string gaps;
+  for (std::size_t i = 1; i < runs.size(); ++i)
+    gaps += std::to_string((runs[i].first - runs[i - 1].last) * 1000 / kRate) + " ms at " +
+            std::to_string(runs[i - 1].last * 1000 / kRate) + " ms; ";
+  EXPECT_EQ(runs.size(), 1u) << "gaps of over 5 ms: " << gaps;
+}
+
 TEST_F(PlaybackTest, SyncPlayOnAnotherThreadEndsWhenANewCallStopsIt) {
   ASSERT_EQ(WriteTone("t.wav", 440.0, 3.0), "");
   const std::string name = (folder_ / "t.wav").string();

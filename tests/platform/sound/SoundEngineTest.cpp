@@ -1,13 +1,18 @@
 // The engine against a recording output that a test can hold closed, refuse or break: what it
-// writes, in what order, and what its calls return, with no sound server and no clock.
+// writes, in what order, and what its calls return, with no sound server. The output plays at
+// the rate of the clock (it tells the engine how much it holds, as a device does); no result is
+// judged by the clock.
 
 #include "platform/sound/SoundEngine.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <limits>
 #include <mutex>
@@ -38,6 +43,7 @@ struct OutputLog {
   std::size_t failAtFrame = std::numeric_limits<std::size_t>::max();
   std::vector<float> frames;        // everything taken, stereo
   std::vector<std::string> events;  // "open", "stop", "failed"
+  std::chrono::steady_clock::time_point firstWrite{};
 
   // Waits (bounded by the hang guard) until `done` holds under the lock.
   template <class TDone>
@@ -84,6 +90,7 @@ class FakeOutput final : public SoundOutput {
     const std::size_t taken = log_->frames.size() / 2;
     const std::size_t take =
         std::min(count, log_->failAtFrame - std::min(log_->failAtFrame, taken));
+    if (log_->frames.empty()) log_->firstWrite = std::chrono::steady_clock::now();
     log_->frames.insert(log_->frames.end(), frames, frames + take * 2);
     log_->changed.notify_all();
     if (take < count) {
@@ -98,6 +105,16 @@ class FakeOutput final : public SoundOutput {
     if (open_) log_->events.push_back("stop");
     log_->changed.notify_all();
   }
+  // Plays in step with the clock from the first frame written, like a device.
+  std::size_t Queued() const override {
+    std::lock_guard lock(log_->mutex);
+    if (log_->frames.empty()) return 0;
+    const double played =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - log_->firstWrite).count() * 44100;
+    const double taken = static_cast<double>(log_->frames.size() / 2);
+    return played >= taken ? 0 : static_cast<std::size_t>(taken - played);
+  }
+  std::string Failure() const override { return "the test's output failed"; }
 
  private:
   std::shared_ptr<OutputLog> log_;
@@ -128,15 +145,21 @@ class SoundEngineTest : public testing::Test {
     for (float sample : mono) stereo.insert(stereo.end(), {sample, sample});
     return stereo;
   }
-  // The file, then the drain's silence.
-  std::vector<float> Played(const char* name) const {
-    std::vector<float> frames = Stereo(name);
-    frames.resize(frames.size() + kDrainFrames * 2, 0.0f);
-    return frames;
+
+  // Where the sound's samples first appear, whole and unchanged, in what the output took
+  // (from sample `from` on); npos when they do not.
+  static std::size_t Find(const std::vector<float>& taken, const std::vector<float>& sound,
+                          std::size_t from = 0) {
+    const auto at = std::search(taken.begin() + static_cast<long>(from), taken.end(), sound.begin(),
+                                sound.end());
+    return at == taken.end() ? std::string::npos : static_cast<std::size_t>(at - taken.begin());
   }
 
-  bool Stopped() {
-    return log_->WaitUntil([&] { return !log_->events.empty() && log_->events.back() == "stop"; });
+  // The output holds only silence before `first` and after `last` (samples).
+  static bool SilentOutside(const std::vector<float>& taken, std::size_t first, std::size_t last) {
+    for (std::size_t i = 0; i < taken.size(); ++i)
+      if ((i < first || i >= last) && taken[i] != 0.0f) return false;
+    return true;
   }
 
   test::TempFolder folder_;
@@ -144,10 +167,19 @@ class SoundEngineTest : public testing::Test {
   SoundEngine engine_{std::make_unique<FakeOutput>(log_)};
 };
 
-TEST_F(SoundEngineTest, SyncPlayWritesTheWholeSoundAndItsDrainBeforeItReturns) {
+// The sound, whole, on a stream that runs on: nothing is stopped after it, and by the time the
+// call returns the stream has gone a lead past its end.
+TEST_F(SoundEngineTest, SyncPlayWritesTheWholeSoundBeforeItReturnsAndKeepsTheStreamRunning) {
   ASSERT_TRUE(engine_.Play(Sound("a.wav"), false, true));
-  EXPECT_EQ(log_->Read(&OutputLog::frames), Played("a.wav"));
-  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open", "stop"}));
+  const std::vector<float> taken = log_->Read(&OutputLog::frames);
+  const std::vector<float> sound = Stereo("a.wav");
+  const std::size_t at = Find(taken, sound);
+  ASSERT_NE(at, std::string::npos) << "the sound did not reach the output whole";
+  EXPECT_TRUE(SilentOutside(taken, at, at + sound.size()));
+  EXPECT_GE(taken.size(), at + sound.size() + 2 * 441) << "returned before its end was played out";
+  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open"}));
+  EXPECT_TRUE(log_->WaitUntil([&] { return log_->frames.size() > taken.size() + 4410; }))
+      << "the stream stopped after the sound";
 }
 
 struct FailureCase {
@@ -162,11 +194,13 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 class SoundEngineFailureTest : public SoundEngineTest,
                                public testing::WithParamInterface<FailureCase> {};
 
-// The output breaking while a synchronous play writes: the caller learns of it, and the next play
-// opens the output again.
-TEST_P(SoundEngineFailureTest, SyncPlayReturnsFalseAndTheNextPlayReopens) {
+// The output breaking while a synchronous play sounds: the caller learns of it and why, and the
+// next play opens the output again.
+TEST_P(SoundEngineFailureTest, SyncPlayReturnsFalseWithTheReasonAndTheNextPlayReopens) {
   log_->Set([](OutputLog& log) { log.failAtFrame = GetParam().failAtFrame; });
-  EXPECT_FALSE(engine_.Play(Sound("a.wav"), false, true));
+  std::string why;
+  EXPECT_FALSE(engine_.Play(Sound("a.wav"), false, true, &why));
+  EXPECT_EQ(why, "the test's output failed");
   EXPECT_EQ(log_->Read(&OutputLog::frames).size(), GetParam().failAtFrame * 2)
       << "the writing went on after the failure";
 
@@ -176,13 +210,12 @@ TEST_P(SoundEngineFailureTest, SyncPlayReturnsFalseAndTheNextPlayReopens) {
   });
   EXPECT_TRUE(engine_.Play(Sound("b.wav"), false, true));
   EXPECT_EQ(log_->Read(&OutputLog::opens), 2);
-  EXPECT_EQ(log_->Read(&OutputLog::frames), Played("b.wav"));
+  EXPECT_NE(Find(log_->Read(&OutputLog::frames), Stereo("b.wav")), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(WhereTheOutputFails, SoundEngineFailureTest,
                          testing::Values(FailureCase{"AtTheFirstFrame", 0},
-                                         FailureCase{"PartWay", 2000},
-                                         FailureCase{"InTheDrainAfterTheSound", 4410 + 100}),
+                                         FailureCase{"PartWay", 2000}),
                          [](const testing::TestParamInfo<FailureCase>& row) {
                            return row.param.name;
                          });
@@ -200,8 +233,10 @@ TEST_F(SoundEngineTest, AsyncPlayIsQueuedWhileTheOutputStartsAndPlaysOnceItIsRea
   log_->Set([](OutputLog& log) { log.openAllowed = true; });
   EXPECT_TRUE(play.get());
 
-  ASSERT_TRUE(Stopped());
-  EXPECT_EQ(log_->Read(&OutputLog::frames), Played("a.wav"));
+  const std::vector<float> sound = Stereo("a.wav");
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->frames.size() > sound.size(); }));
+  // Queued before the stream began, the sound starts on its first frame.
+  EXPECT_EQ(Find(log_->Read(&OutputLog::frames), sound), 0u);
 }
 
 TEST_F(SoundEngineTest, SyncPlayMadeWhileTheOutputStartsWaitsAndPlays) {
@@ -215,7 +250,11 @@ TEST_F(SoundEngineTest, SyncPlayMadeWhileTheOutputStartsWaitsAndPlays) {
   log_->Set([](OutputLog& log) { log.openAllowed = true; });
   ASSERT_EQ(play.wait_for(kHangGuard), std::future_status::ready);
   EXPECT_TRUE(play.get());
-  EXPECT_EQ(log_->Read(&OutputLog::frames), Played("a.wav"));
+  const std::vector<float> taken = log_->Read(&OutputLog::frames);
+  const std::vector<float> sound = Stereo("a.wav");
+  const std::size_t at = Find(taken, sound);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(SilentOutside(taken, at, at + sound.size()));
 }
 
 TEST_F(SoundEngineTest, StopDropsASoundQueuedWhileTheOutputStarts) {
@@ -227,37 +266,69 @@ TEST_F(SoundEngineTest, StopDropsASoundQueuedWhileTheOutputStarts) {
 
   log_->Set([](OutputLog& log) { log.openAllowed = true; });
   ASSERT_TRUE(engine_.Play(Sound("b.wav"), false, true));
-  EXPECT_EQ(log_->Read(&OutputLog::frames), Played("b.wav")) << "the stopped sound was played";
+  const std::vector<float> taken = log_->Read(&OutputLog::frames);
+  const std::vector<float> b = Stereo("b.wav");
+  const std::size_t at = Find(taken, b);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(SilentOutside(taken, at, at + b.size())) << "the stopped sound was played";
 }
 
-TEST_F(SoundEngineTest, WithoutADevicePlaysReturnFalseAndALaterPlayTriesAgain) {
+TEST_F(SoundEngineTest, WithoutADevicePlaysFailWithTheReasonAndALaterPlayTriesAgain) {
   log_->Set([](OutputLog& log) { log.openSucceeds = false; });
-  EXPECT_FALSE(engine_.Play(Sound("a.wav"), false, false));
-  EXPECT_FALSE(engine_.Play(Sound("a.wav"), true, false));
-  EXPECT_FALSE(engine_.Play(Sound("a.wav"), false, true));
+  for (const auto& [loop, wait] : {std::pair{false, false}, {true, false}, {false, true}}) {
+    std::string why;
+    EXPECT_FALSE(engine_.Play(Sound("a.wav"), loop, wait, &why));
+    EXPECT_EQ(why, "the test's output failed");
+  }
   EXPECT_EQ(log_->Read(&OutputLog::opens), 3);
   EXPECT_TRUE(log_->Read(&OutputLog::frames).empty());
 
   log_->Set([](OutputLog& log) { log.openSucceeds = true; });
   EXPECT_TRUE(engine_.Play(Sound("b.wav"), false, true));
-  EXPECT_EQ(log_->Read(&OutputLog::frames), Played("b.wav"));
+  // Nothing of the failed plays was kept for the stream.
+  const std::vector<float> taken = log_->Read(&OutputLog::frames);
+  const std::vector<float> b = Stereo("b.wav");
+  EXPECT_EQ(Find(taken, b), 0u);
+  EXPECT_TRUE(SilentOutside(taken, 0, b.size()));
 }
 
-// A loop ends only by a call: the stop that waits returns once the output has been stopped, and
-// the next sound follows the loop's last pass without the drain in between.
-TEST_F(SoundEngineTest, StopUntilSilentReturnsOnceTheLoopHasStopped) {
+// A loop ends only by a call: the stop that waits returns once the loop's fade is written, and
+// every pass up to the fade is whole.
+TEST_F(SoundEngineTest, StopUntilSilentReturnsOnceTheLoopHasFadedOut) {
   ASSERT_TRUE(engine_.Play(Sound("b.wav"), true, false));
-  const std::size_t onePass = Stereo("b.wav").size();
-  ASSERT_TRUE(log_->WaitUntil([&] { return log_->frames.size() > 3 * onePass; }))
+  const std::vector<float> pass = Stereo("b.wav");
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->frames.size() > 3 * pass.size(); }))
       << "the sound did not repeat";
   engine_.Stop(true);
-  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open", "stop"}));
-
-  // Every pass whole and in order, up to where the stop cut it.
   const std::vector<float> frames = log_->Read(&OutputLog::frames);
-  const std::vector<float> pass = Stereo("b.wav");
-  for (std::size_t i = 0; i < frames.size(); ++i)
-    ASSERT_EQ(frames[i], pass[i % pass.size()]) << "sample " << i;
+  const std::size_t start = Find(frames, pass);
+  ASSERT_NE(start, std::string::npos);
+  // The fade: at most a few milliseconds after the last unchanged sample, then silence.
+  std::size_t firstChanged = start;
+  while (firstChanged < frames.size() && frames[firstChanged] == pass[(firstChanged - start) % pass.size()])
+    ++firstChanged;
+  ASSERT_GT(firstChanged, start + 3 * pass.size());
+  const std::size_t fadeSamples = 2 * static_cast<std::size_t>(std::ceil(0.003 * 44100)) + 2 * 128;
+  EXPECT_TRUE(SilentOutside(frames, start, firstChanged + fadeSamples)) << "the loop went on";
+  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open"}));
+}
+
+// A hundred sounds, each cutting the last: the output is never stopped, and no cut clicks. Cut
+// hard, these tones (amplitude 0.5) jump by up to 0.5 from one sample to the next; faded, the
+// steps stay near a tone's own steps (two tones overlap during a fade).
+TEST_F(SoundEngineTest, InterruptionsFadeOnARunningStreamWithoutStoppingIt) {
+  ASSERT_TRUE(engine_.Play(Sound("a.wav"), false, false));
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(1ms);  // lets the stream move on between some of the plays
+    ASSERT_TRUE(engine_.Play(Sound(i % 2 ? "a.wav" : "b.wav"), false, false));
+  }
+  ASSERT_TRUE(engine_.Play(Sound("b.wav"), false, true));
+  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open"}));
+  const std::vector<float> frames = log_->Read(&OutputLog::frames);
+  float outputStep = 0;
+  for (std::size_t i = 2; i < frames.size(); ++i)
+    outputStep = std::max(outputStep, std::fabs(frames[i] - frames[i - 2]));
+  EXPECT_LT(outputStep, 0.2f) << "a click at a cut";
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// MIDI input through a JACK server of the test's own (the dummy backend: no sound card) and a
+// sending client made here: what arrives, in what order. The ALSA sequencer path needs the
+// kernel's sequencer device; without it that test is skipped, saying so.
+
+#include "player/MidiInput.h"
+
+#include <RtMidi.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+extern char** environ;
+
+namespace zb6 {
+namespace {
+
+using namespace std::chrono_literals;
+using Note = std::tuple<int, int, int>;  // key, velocity, channel
+
+// What the input delivered, for the test to wait on.
+struct Received {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<Note> notes;
+
+  MidiInput::NoteHandler Handler() {
+    return [this](int key, int velocity, int channel) {
+      std::lock_guard lock(mutex);
+      notes.emplace_back(key, velocity, channel);
+      arrived.notify_all();
+    };
+  }
+  // Until the note `key` has arrived; the guard only ends a test that would hang.
+  bool WaitFor(int key) {
+    std::unique_lock lock(mutex);
+    return arrived.wait_for(lock, 20s, [&] {
+      for (const Note& note : notes)
+        if (std::get<0>(note) == key) return true;
+      return false;
+    });
+  }
+};
+
+// Sends, as a MIDI controller would, the notes a test asks for, then a last note the test
+// waits for: whatever was sent before it has arrived by then (a port delivers in order).
+void SendAll(RtMidiOut& out, const std::vector<std::vector<unsigned char>>& messages) {
+  for (const auto& message : messages) out.sendMessage(&message);
+  const std::vector<unsigned char> last{0x90, 1, 1};
+  out.sendMessage(&last);
+}
+
+// Connects the sender to the input port whose name holds `name`; false when none does.
+bool ConnectTo(RtMidiOut& sender, const std::string& name) {
+  for (unsigned i = 0; i < sender.getPortCount(); ++i) {
+    if (sender.getPortName(i).find(name) == std::string::npos) continue;
+    sender.openPort(i);
+    return true;
+  }
+  return false;
+}
+
+const std::vector<std::vector<unsigned char>> kMessages{
+    {0x99, 36, 100},  // kick on the drum channel
+    {0x89, 36, 64},   // note-off: not delivered
+    {0x99, 42, 0},    // note-on of velocity 0 is a note-off
+    {0xB9, 7, 90},    // a controller
+    {0xF8},           // timing clock
+    {0x99, 42, 127},
+    {0x90, 38, 1},
+};
+const std::vector<Note> kExpected{{36, 100, 9}, {42, 127, 9}, {38, 1, 0}, {1, 1, 0}};
+
+class JackServer {
+ public:
+  JackServer() : name_("zb6test" + std::to_string(getpid())) {
+    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    std::vector<std::string> args{"jackd", "-r", "-n", name_, "-d", "dummy", "-r", "48000", "-p", "256"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "jackd", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~JackServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  // Empty once the server takes clients, else why it does not.
+  std::string WaitUntilUp() {
+    if (pid_ <= 0) return "cannot start jackd (Debian package jackd2)";
+    for (int look = 0; look < 400; ++look) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return "jackd ended at its start";
+      }
+      std::string error;
+      MidiInput::ListPorts(TMidiBackend::Jack, error);
+      if (error.empty()) return {};
+      std::this_thread::sleep_for(25ms);
+    }
+    return "jackd did not take clients";
+  }
+
+ private:
+  std::string name_;
+  pid_t pid_ = -1;
+};
+
+TEST(MidiInputJackTest, NotesFromAConnectedPortArriveInOrderAndNothingElseDoes) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  RtMidiOut sender(RtMidi::UNIX_JACK, "zb6 test controller");
+  sender.openVirtualPort("pads");
+
+  std::string error;
+  const std::vector<TMidiPort> ports = MidiInput::ListPorts(TMidiBackend::Jack, error);
+  ASSERT_EQ(error, "");
+  const auto port = std::find_if(ports.begin(), ports.end(),
+                                 [](const TMidiPort& p) { return p.Name.find("pads") != std::string::npos; });
+  ASSERT_NE(port, ports.end()) << "the controller's port is not listed";
+
+  Received received;
+  MidiInput input(received.Handler());
+  ASSERT_TRUE(input.Open(*port, error)) << error;
+  // The connection is made once the server has run a cycle; the first note waits for it.
+  SendAll(sender, {});
+  ASSERT_TRUE(received.WaitFor(1)) << "nothing arrived";
+  {
+    std::lock_guard lock(received.mutex);
+    received.notes.clear();
+  }
+  SendAll(sender, kMessages);
+  ASSERT_TRUE(received.WaitFor(1)) << "the notes did not arrive";
+  std::lock_guard lock(received.mutex);
+  EXPECT_EQ(received.notes, kExpected);
+  EXPECT_EQ(input.NotesReceived(), 1u + kExpected.size());
+}
+
+TEST(MidiInputJackTest, AControllerConnectingToOurPortIsHeard) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  Received received;
+  MidiInput input(received.Handler());
+  std::string error;
+  ASSERT_TRUE(input.OpenOwnPort(TMidiBackend::Jack, "ZB6edit pads in", error)) << error;
+
+  RtMidiOut sender(RtMidi::UNIX_JACK, "zb6 test controller");
+  ASSERT_TRUE(ConnectTo(sender, "ZB6edit pads in")) << "our port is not offered to others";
+  SendAll(sender, {});
+  ASSERT_TRUE(received.WaitFor(1)) << "nothing arrived";
+  {
+    std::lock_guard lock(received.mutex);
+    received.notes.clear();
+  }
+  SendAll(sender, kMessages);
+  ASSERT_TRUE(received.WaitFor(1));
+  std::lock_guard lock(received.mutex);
+  EXPECT_EQ(received.notes, kExpected);
+}
+
+TEST(MidiInputJackTest, WithoutAServerListingAndOpeningSayWhy) {
+  setenv("JACK_DEFAULT_SERVER", "zb6-no-such-server", 1);
+  std::string error;
+  EXPECT_TRUE(MidiInput::ListPorts(TMidiBackend::Jack, error).empty());
+  EXPECT_NE(error, "");
+  MidiInput input(nullptr);
+  error.clear();
+  EXPECT_FALSE(input.Open({TMidiBackend::Jack, "pads"}, error));
+  EXPECT_NE(error.find("no MIDI input port \"pads\" on JACK"), std::string::npos) << error;
+}
+
+TEST(MidiInputAlsaTest, NotesFromAConnectedPortArrive) {
+  if (!std::filesystem::exists("/dev/snd/seq"))
+    GTEST_SKIP() << "no ALSA sequencer device (/dev/snd/seq is missing): the ALSA sequencer path "
+                    "cannot be tried on this machine";
+  Received received;
+  MidiInput input(received.Handler());
+  std::string error;
+  ASSERT_TRUE(input.OpenOwnPort(TMidiBackend::AlsaSequencer, "ZB6edit pads in", error)) << error;
+  RtMidiOut sender(RtMidi::LINUX_ALSA, "zb6 test controller");
+  ASSERT_TRUE(ConnectTo(sender, "ZB6edit pads in")) << "our port is not offered to others";
+  SendAll(sender, kMessages);
+  ASSERT_TRUE(received.WaitFor(1));
+  std::lock_guard lock(received.mutex);
+  EXPECT_EQ(received.notes, kExpected);
+}
+
+}  // namespace
+}  // namespace zb6
