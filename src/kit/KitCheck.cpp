@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kit/KitFileFields.h"
+#include "kit/KitFileText.h"
 #include "kit/SampleSearch.h"
 
 namespace zb6 {
@@ -128,22 +129,12 @@ void CheckSampleFolders(const TSampleFolders& folders, const std::string& kitFil
 }  // namespace
 
 std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirectory,
-                                  std::string_view copyright, const TSampleFactsLookup& facts,
-                                  const std::string& kitFile) {
+                                  std::string_view copyright, const TSampleFactsLookup& facts) {
   std::vector<TKitFinding> findings;
   for (const auto& [holder, text] :
        {std::pair{SampleDirectoryHolder, sampleDirectory}, std::pair{CopyrightHolder, copyright}})
     if (std::string problem = KitFieldProblem(holder, text); !problem.empty())
       findings.push_back({0, 0, true, std::move(problem)});
-  if (sampleDirectory == InitialSampleDirectoryText)
-    findings.push_back({0, 0, false,
-                        "the sample directory is still the window's initial text \"" +
-                            std::string(InitialSampleDirectoryText) + "\""});
-  if (copyright == InitialCopyrightText)
-    findings.push_back({0, 0, false,
-                        "the copyright is still the window's initial text \"" +
-                            std::string(InitialCopyrightText) + "\""});
-  TSampleFolders sampleFolders;
 
   std::vector<TPlayingZone> playing;
   for (int pad = 1; pad <= PadCount; ++pad) {
@@ -182,7 +173,6 @@ std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirect
         findings.push_back({pad, zone, false, sample + "missing"});
         continue;
       }
-      if (written) AddTo(sampleFolders, sound.Path, sound.FileName);
       const TSampleFacts fact = facts(sound.Path);
       if (!fact.Ok()) {
         findings.push_back({pad, zone, false, sample + fact.Problem});
@@ -192,13 +182,37 @@ std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirect
           {pad, zone, sound.FileName, {fact.SampleRate, fact.Channels, fact.BitDepth, fact.Float}});
     }
   }
-  CheckSampleFolders(sampleFolders, kitFile, sampleDirectory, findings);
   CheckFormats(playing, findings);
   // The format findings come last; put them among their pad's findings.
   std::stable_sort(findings.begin(), findings.end(),
                    [](const TKitFinding& a, const TKitFinding& b) {
                      return std::tie(a.Pad, a.Zone) < std::tie(b.Pad, b.Zone);
                    });
+  return findings;
+}
+
+std::vector<TKitFinding> CheckSampleLocations(const TKit& kit, std::string_view sampleDirectory,
+                                              std::string_view copyright,
+                                              const std::string& kitFile) {
+  std::vector<TKitFinding> findings;
+  if (sampleDirectory == InitialSampleDirectoryText)
+    findings.push_back({0, 0, false,
+                        "the sample directory is still the window's initial text \"" +
+                            std::string(InitialSampleDirectoryText) + "\""});
+  if (copyright == InitialCopyrightText)
+    findings.push_back({0, 0, false,
+                        "the copyright is still the window's initial text \"" +
+                            std::string(InitialCopyrightText) + "\""});
+  // The zones the kit file holds: zones 1..Zones of every complete pad.
+  TSampleFolders folders;
+  for (int pad = 1; pad <= PadCount; ++pad) {
+    if (!IsCompletePad(kit, pad)) continue;
+    for (int zone = 1; zone <= kit.Pads[pad].Zones; ++zone) {
+      const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
+      if (!sound.Path.empty()) AddTo(folders, sound.Path, sound.FileName);
+    }
+  }
+  CheckSampleFolders(folders, kitFile, sampleDirectory, findings);
   return findings;
 }
 

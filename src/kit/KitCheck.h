@@ -45,16 +45,22 @@ using TSampleFactsLookup = std::function<TSampleFacts(const std::string& path)>;
 //     the one that comes first in pad and zone order (warns);
 //   - a text the kit file cannot hold, with the save's wording: the sample directory and copyright
 //     texts, and the pad name and file names of a pad that will be written (refuses); the same
-//     for a left-out pad only warns, since the save does not write it;
-//   - the sample directory or copyright text still the window's initial text (warns);
-//   - with `kitFile`, the file being saved: the samples of the written pads that were found are
-//     not all in one folder, or that folder is not one the lookup of an opened kit looks in
-//     (beside the kit file, or the folder the sample directory names), naming them (warns).
+//     for a left-out pad only warns, since the save does not write it.
 // A kit with nothing to report gives an empty list. The first refusing finding is the message
 // the save gives for the same kit and texts.
 std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirectory,
-                                  std::string_view copyright, const TSampleFactsLookup& facts,
-                                  const std::string& kitFile = {});
+                                  std::string_view copyright, const TSampleFactsLookup& facts);
+
+// What a plain save (the kit file alone, without copies of its samples) adds to the check: where
+// the instrument will not find the samples of the file it writes. Warnings of the kit as a
+// whole (Pad 0), in this order:
+//   - the sample directory or copyright text still the window's initial text;
+//   - the samples of the written pads that were found are not all in one folder, or that folder
+//     is not one the lookup of an opened kit looks in for `kitFile` (beside it, or the folder the
+//     sample directory names), naming them. Without `kitFile` only the first.
+std::vector<TKitFinding> CheckSampleLocations(const TKit& kit, std::string_view sampleDirectory,
+                                              std::string_view copyright,
+                                              const std::string& kitFile);
 
 // Whether any finding refuses the save.
 bool RefusesSave(const std::vector<TKitFinding>& findings);

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kit/KitFileText.h"
@@ -33,7 +34,7 @@ const TSampleFacts Stereo44k16{"", 44100, 2, 16, false, 4410};
 struct TCheckedKit {
   TKit Kit;
   std::string Directory = "C:\\samples\\rock";
-  std::string Copyright = "Drum Studio";
+  std::string Copyright = "jorin vasko";
   std::map<std::string, TSampleFacts> Facts;
 
   TCheckedKit() { Kit.DefaultFill(); }
@@ -347,11 +348,15 @@ TEST(KitCheck, SaysWhereTheSamplesWillNotBeFound) {
     put(2, 1, c.Hat, "hat.wav");
     put(3, 1, c.LeftOut, "tom.wav");
     std::vector<std::string> warnings;
-    for (const TKitFinding& finding :
-         CheckKit(kit, c.Directory, c.Copyright,
-                  [](const std::string&) { return Mono48k24; }, kitFile))
-      if (finding.Pad == 0) warnings.push_back(finding.Text);
+    for (const TKitFinding& finding : CheckSampleLocations(kit, c.Directory, c.Copyright, kitFile)) {
+      EXPECT_EQ(std::tie(finding.Pad, finding.Zone, finding.Refuses), std::tuple(0, 0, false));
+      warnings.push_back(finding.Text);
+    }
     EXPECT_EQ(warnings, c.Warnings);
+    if (c.Warnings.size() == 3) {
+      EXPECT_EQ(CheckSampleLocations(kit, c.Directory, c.Copyright, "").size(), 2u)
+          << "without the kit file's place only the texts";
+    }
   }
   fs::remove_all(root);
 }
