@@ -1,7 +1,5 @@
 #include "analysis/SampleAnalysisCache.h"
 
-#include <sys/stat.h>
-
 #include <utility>
 
 #include "analysis/SampleProbe.h"
@@ -28,14 +26,10 @@ TSampleAnalysisCache::TSampleAnalysisCache(int thumbnailColumns)
 TSampleAnalysisCache::TSampleAnalysisCache(TMeasures measures) : measures_(std::move(measures)) {}
 
 bool TSampleAnalysisCache::StampOf(const std::string& path, TStamp& stamp) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return false;
-  stamp.Size = static_cast<std::uintmax_t>(status.st_size);
-  stamp.ModifiedNs = std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
-  stamp.ChangedNs = std::int64_t{status.st_ctim.tv_sec} * 1'000'000'000 + status.st_ctim.tv_nsec;
-  stamp.Device = status.st_dev;
-  stamp.Inode = status.st_ino;
-  return true;
+  // The status change time and the inode catch what size and modification time miss:
+  // permissions taken away, or another file moved onto the name.
+  stamp = FileStampOf(path);
+  return stamp.Exists;
 }
 
 void TSampleAnalysisCache::Store(const std::string& path, const TStamp& stamp,

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "analysis/SampleAnalysis.h"
+#include "kit/FileStamp.h"
 #include "kit/SampleFacts.h"
 
 namespace zb6 {
@@ -47,16 +48,7 @@ class TSampleAnalysisCache {
                   const std::shared_ptr<const TSampleAnalysis>& analysis) const;
 
  private:
-  // Size and modification time for the content; the status change time and the inode for what
-  // they miss: permissions taken away, or another file moved onto the name.
-  struct TStamp {
-    std::uintmax_t Size = 0;
-    std::int64_t ModifiedNs = 0;
-    std::int64_t ChangedNs = 0;
-    std::uintmax_t Device = 0;
-    std::uintmax_t Inode = 0;
-    friend bool operator==(const TStamp&, const TStamp&) = default;
-  };
+  using TStamp = TFileStamp;
   struct TEntry {
     TStamp Stamp;
     TSampleFacts Facts;

@@ -1,11 +1,14 @@
 #include "kit/KitCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <tuple>
 #include <utility>
 
 #include "kit/KitFileFields.h"
+#include "kit/KitFileText.h"
+#include "kit/SampleSearch.h"
 
 namespace zb6 {
 
@@ -74,6 +77,54 @@ void CheckFormats(const std::vector<TPlayingZone>& zones, std::vector<TKitFindin
       findings.push_back({zone.Pad, zone.Zone, false,
                           ZoneWord(zone.Pad, zone.Zone) + ": the sample " + zone.FileName + " is " +
                               FormatText(zone.Format) + "; " + others + FormatText(usual)});
+}
+
+std::string NameList(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+// The folders the written samples are in, each with the samples' names in kit order.
+using TSampleFolders = std::vector<std::pair<std::filesystem::path, std::vector<std::string>>>;
+
+void AddTo(TSampleFolders& folders, const std::string& path, const std::string& fileName) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path folder = fs::weakly_canonical(fs::path(path).parent_path(), ignored);
+  auto at = std::find_if(folders.begin(), folders.end(),
+                         [&](const auto& entry) { return entry.first == folder; });
+  if (at == folders.end()) at = folders.insert(at, {folder, {}});
+  if (std::find(at->second.begin(), at->second.end(), fileName) == at->second.end())
+    at->second.push_back(fileName);
+}
+
+// Where the instrument, or this editor on another machine, will not find the samples.
+void CheckSampleFolders(const TSampleFolders& folders, const std::string& kitFile,
+                        std::string_view sampleDirectory, std::vector<TKitFinding>& findings) {
+  namespace fs = std::filesystem;
+  if (folders.size() > 1) {
+    std::string text = "the samples are in " + std::to_string(folders.size()) +
+                       " folders, and the kit file names one sample directory: ";
+    for (std::size_t i = 0; i < folders.size(); ++i)
+      text += (i > 0 ? "; " : "") + NameList(folders[i].second) + " in " +
+              folders[i].first.string();
+    findings.push_back({0, 0, false, std::move(text)});
+    return;
+  }
+  if (folders.empty() || kitFile.empty()) return;
+  for (const std::string& looked : SampleFolders(kitFile, sampleDirectory)) {
+    std::error_code ignored;
+    if (fs::equivalent(looked, folders.front().first, ignored)) return;
+  }
+  findings.push_back({0, 0, false,
+                      "the samples " + NameList(folders.front().second) + " are in " +
+                          folders.front().first.string() +
+                          ", neither beside the kit file nor in the folder the sample directory "
+                          "names"});
 }
 
 }  // namespace
@@ -145,6 +196,31 @@ std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirect
                    [](const TKitFinding& a, const TKitFinding& b) {
                      return std::tie(a.Pad, a.Zone) < std::tie(b.Pad, b.Zone);
                    });
+  return findings;
+}
+
+std::vector<TKitFinding> CheckSampleLocations(const TKit& kit, std::string_view sampleDirectory,
+                                              std::string_view copyright,
+                                              const std::string& kitFile) {
+  std::vector<TKitFinding> findings;
+  if (sampleDirectory == InitialSampleDirectoryText)
+    findings.push_back({0, 0, false,
+                        "the sample directory is still the window's initial text \"" +
+                            std::string(InitialSampleDirectoryText) + "\""});
+  if (copyright == InitialCopyrightText)
+    findings.push_back({0, 0, false,
+                        "the copyright is still the window's initial text \"" +
+                            std::string(InitialCopyrightText) + "\""});
+  // The zones the kit file holds: zones 1..Zones of every complete pad.
+  TSampleFolders folders;
+  for (int pad = 1; pad <= PadCount; ++pad) {
+    if (!IsCompletePad(kit, pad)) continue;
+    for (int zone = 1; zone <= kit.Pads[pad].Zones; ++zone) {
+      const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
+      if (!sound.Path.empty()) AddTo(folders, sound.Path, sound.FileName);
+    }
+  }
+  CheckSampleFolders(folders, kitFile, sampleDirectory, findings);
   return findings;
 }
 

@@ -25,6 +25,11 @@ struct TKitFinding {
   friend bool operator==(const TKitFinding&, const TKitFinding&) = default;
 };
 
+// The texts the designed window starts with. The file writes them as typed; the check warns that
+// they were never filled in.
+inline constexpr std::string_view InitialSampleDirectoryText = "type in directory";
+inline constexpr std::string_view InitialCopyrightText = "jorin vasko";
+
 // What the check knows of the file at a path; another unit reads it from the file's header.
 using TSampleFactsLookup = std::function<TSampleFacts(const std::string& path)>;
 
@@ -47,6 +52,17 @@ using TSampleFactsLookup = std::function<TSampleFacts(const std::string& path)>;
 // the save gives for the same kit and texts.
 std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirectory,
                                   std::string_view copyright, const TSampleFactsLookup& facts);
+
+// What a plain save (the kit file alone, without copies of its samples) adds to the check: where
+// the instrument will not find the samples of the file it writes. Warnings of the kit as a
+// whole (Pad 0), in this order:
+//   - the sample directory or copyright text still the window's initial text;
+//   - the samples of the written pads that were found are not all in one folder, or that folder
+//     is not one the lookup of an opened kit looks in for `kitFile` (beside it, or the folder the
+//     sample directory names), naming them. Without `kitFile` only the first.
+std::vector<TKitFinding> CheckSampleLocations(const TKit& kit, std::string_view sampleDirectory,
+                                              std::string_view copyright,
+                                              const std::string& kitFile);
 
 // Whether any finding refuses the save.
 bool RefusesSave(const std::vector<TKitFinding>& findings);

@@ -1,10 +1,14 @@
 #include "kit/SampleSearch.h"
 
+#include <sys/stat.h>
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
+#include <tuple>
 
 #include "kit/Windows1252.h"
 
@@ -158,6 +162,110 @@ int FindSamples(TKit& kit, const std::vector<std::string>& folders) {
     if (sound.Path.empty()) ++missing;
   }
   return missing;
+}
+
+int FindSamplesOfKitFile(TKit& kit, const std::string& kitFile, std::string_view sampleDirectory,
+                         const TSampleMemory& memory) {
+  FindRememberedSamples(kit, memory);
+  return FindSamples(kit, SampleFolders(kitFile, sampleDirectory));
+}
+
+namespace {
+
+struct TCandidate {
+  std::string Path;
+  std::string Name;
+  std::int64_t Size = 0;
+  int Depth = 0;
+};
+
+// Whether `a` is the better file for a zone wanting `fileName` of `size` (negative: not known).
+bool Better(const TCandidate& a, const TCandidate& b, const std::string& fileName,
+            std::int64_t size) {
+  const auto rank = [&](const TCandidate& c) {
+    return std::make_tuple(size >= 0 && c.Size != size, c.Name != fileName, c.Depth,
+                           std::cref(c.Path));
+  };
+  return rank(a) < rank(b);
+}
+
+}  // namespace
+
+TTreeSearchResult FindSamplesInTree(TKit& kit, const std::string& root,
+                                    const TTreeSearch& search) {
+  // The names wanted, folded, so that each listing is matched in one pass.
+  std::map<std::string, std::vector<TCandidate>> wanted;
+  for (const TSound& sound : kit.Sounds)
+    if (!sound.FileName.empty() && sound.Path.empty() && CanNameAFile(sound.FileName))
+      if (const std::optional<std::string> key = Folded(sound.FileName)) wanted[*key];
+
+  TTreeSearchResult result;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  std::deque<std::pair<fs::path, int>> folders;
+  const auto enter = [&](const fs::path& folder, int depth) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+    if (seen.emplace(status.st_dev, status.st_ino).second) folders.emplace_back(folder, depth);
+  };
+  if (!wanted.empty()) enter(fs::path(root), 0);
+  // Breadth first, so that a folder near the chosen one is listed before the deep ones.
+  while (!folders.empty()) {
+    const auto [folder, depth] = folders.front();
+    folders.pop_front();
+    if (search.Progress && !search.Progress(result.FoldersDone, folder.string())) {
+      result.Cancelled = true;
+      break;
+    }
+    ++result.FoldersDone;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+      std::error_code ignored;
+      if (entry->is_directory(ignored)) {
+        if (depth < search.MaxDepth) enter(entry->path(), depth + 1);
+        continue;
+      }
+      if (!entry->is_regular_file(ignored)) continue;
+      const std::string name = entry->path().filename().string();
+      const std::optional<std::string> key = Folded(name);
+      if (!key) continue;
+      const auto found = wanted.find(*key);
+      if (found == wanted.end()) continue;
+      const std::uintmax_t size = entry->file_size(ignored);
+      found->second.push_back(
+          {entry->path().string(), name, ignored ? -1 : static_cast<std::int64_t>(size), depth});
+    }
+  }
+
+  const auto take = [&](TSound& sound, std::int64_t size) {
+    if (result.Cancelled || sound.FileName.empty() || !sound.Path.empty()) return;
+    const std::optional<std::string> key = Folded(sound.FileName);
+    const auto candidates = key ? wanted.find(*key) : wanted.end();
+    if (candidates == wanted.end() || candidates->second.empty()) return;
+    sound.Path = std::min_element(candidates->second.begin(), candidates->second.end(),
+                                  [&](const TCandidate& a, const TCandidate& b) {
+                                    return Better(a, b, sound.FileName, size);
+                                  })
+                     ->Path;
+    ++result.Found;
+  };
+  for (int pad = 1; pad <= PadCount; ++pad)
+    for (int zone = 1; zone <= ZonesPerPad; ++zone) {
+      const int slot = kit.SoundSlot(pad, zone);
+      if (slot < 1 || slot > SoundCount) continue;
+      TSound& sound = kit.Sounds[slot];
+      std::int64_t size = -1;
+      if (search.Memory)
+        if (const auto remembered = search.Memory->find({pad, zone});
+            remembered != search.Memory->end() && remembered->second.FileName == sound.FileName)
+          size = remembered->second.Size;
+      take(sound, size);
+    }
+  // Slots outside every pad's four zones take the best file by name alone.
+  for (TSound& sound : kit.Sounds) take(sound, -1);
+  for (const TSound& sound : kit.Sounds)
+    if (!sound.FileName.empty() && sound.Path.empty()) ++result.Missing;
+  return result;
 }
 
 }  // namespace zb6

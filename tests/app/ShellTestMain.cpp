@@ -1,4 +1,5 @@
-// The shell's tests keep their settings (recent files) in a folder of their own, never the user's.
+// The shell's tests keep their settings (recent files) and data (where kits' samples were seen) in
+// folders of their own, never the user's.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QTemporaryDir config;
   if (!config.isValid()) return 1;
   setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+  setenv("XDG_DATA_HOME", (config.path() + "/data").toLocal8Bit().constData(), 1);
   QApplication application(argc, argv);
   QCoreApplication::setOrganizationName("ZB6edit-tests");
   QCoreApplication::setApplicationName("ZB6edit-tests");

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kit/KitFileText.h"
@@ -301,6 +305,72 @@ TEST(KitCheck, RefusesWhatTheSaveRefuses) {
   // Both outcomes occur, or the comparison above proves little.
   EXPECT_GT(refused, 30);
   EXPECT_LT(refused, 270);
+}
+
+// The save of a kit built from drumkit folders: the kit file names bare samples, so a folder the
+// lookup of the reopened kit (or the instrument) does not look in loses them.
+TEST(KitCheck, SaysWhereTheSamplesWillNotBeFound) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "zb6-check-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  for (const char* folder : {"kits/rock", "drumkits/GMkit", "drumkits/Techno"})
+    fs::create_directories(root / folder);
+  const std::string kitFile = (root / "kits" / "my.txt").string();
+  const std::string kits = (root / "kits").string();
+  const std::string gm = (root / "drumkits" / "GMkit").string();
+  const std::string techno = (root / "drumkits" / "Techno").string();
+
+  struct TCase {
+    const char* Label;
+    std::string Directory;
+    std::string Copyright;
+    // The folders of pad 1's two zones and of pad 2's zone; pad 3 is left out (zone 2 empty).
+    std::string Kick, Snare, Hat, LeftOut;
+    std::vector<std::string> Warnings;
+  };
+  const std::string elsewhere = ", neither beside the kit file nor in the folder the sample "
+                                "directory names";
+  const TCase cases[] = {
+      {"the drumkit folder, initial texts", "type in directory", "jorin vasko", gm, gm, gm, techno,
+       {"the sample directory is still the window's initial text \"type in directory\"",
+        "the copyright is still the window's initial text \"jorin vasko\"",
+        "the samples kick.wav, snare.wav and hat.wav are in " + gm + elsewhere}},
+      {"beside the kit file", "C:\\x", "me", kits, kits, kits, gm, {}},
+      {"the sample directory's last part beside the kit", "C:\\kits\\rock", "me",
+       kits + "/rock", kits + "/rock", kits + "/rock", gm, {}},
+      {"the sample directory as a path here", gm + "/", "me", gm, gm, gm, techno, {}},
+      {"two folders", gm, "me", gm, techno, gm, kits,
+       {"the samples are in 2 folders, and the kit file names one sample directory: kick.wav "
+        "and hat.wav in " + gm + "; snare.wav in " + techno}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TKit kit;
+    kit.DefaultFill();
+    kit.Pads[1].Zones = 2;
+    kit.Pads[3].Zones = 2;
+    const auto put = [&](int pad, int zone, const std::string& folder, const std::string& name) {
+      TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
+      sound.FileName = name;
+      sound.Path = folder + "/" + name;
+    };
+    put(1, 1, c.Kick, "kick.wav");
+    put(1, 2, c.Snare, "snare.wav");
+    put(2, 1, c.Hat, "hat.wav");
+    put(3, 1, c.LeftOut, "tom.wav");
+    std::vector<std::string> warnings;
+    for (const TKitFinding& finding : CheckSampleLocations(kit, c.Directory, c.Copyright, kitFile)) {
+      EXPECT_EQ(std::tie(finding.Pad, finding.Zone, finding.Refuses), std::tuple(0, 0, false));
+      warnings.push_back(finding.Text);
+    }
+    EXPECT_EQ(warnings, c.Warnings);
+    if (c.Warnings.size() == 3) {
+      EXPECT_EQ(CheckSampleLocations(kit, c.Directory, c.Copyright, "").size(), 2u)
+          << "without the kit file's place only the texts";
+    }
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,9 +52,24 @@ class SampleSearch : public testing::Test {
     fs::remove_all(Root, ignored);
   }
 
-  static void Touch(const fs::path& path) {
+  static void Touch(const fs::path& path, const std::string& bytes = "RIFF") {
     fs::create_directories(path.parent_path());
-    std::ofstream(path) << "RIFF";
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  // The kit's zone, for a short test.
+  TSound& Zone(int pad, int zone) { return Kit.Sounds[Kit.SoundSlot(pad, zone)]; }
+
+  void Put(int pad, int zone, const fs::path& file) {
+    Zone(pad, zone).FileName = file.filename().string();
+    Zone(pad, zone).Path = file.string();
+  }
+
+  // The kit as the file gives it back: names, and no paths.
+  TKit Reopened() const {
+    TKit reopened = Kit;
+    for (TSound& sound : reopened.Sounds) sound.Path.clear();
+    return reopened;
   }
 
   std::string KitFile() const { return (Kits / "rock.txt").string(); }
@@ -147,6 +163,152 @@ TEST_F(SampleSearch, FolderThatCannotBeListedFindsNothing) {
   EXPECT_EQ(FindSamples(Kit, {(Root / "gone").string(), (Root / "file").string()}), 1);
   EXPECT_EQ(FindSamples(Kit, {}), 1);
   EXPECT_EQ(Kit.Sounds[1].Path, "");
+}
+
+// A kit built from a drumkit folder, saved with bare names and the initial sample directory text:
+// the lookup beside the kit file alone finds nothing of it on reopening (and takes a file of the
+// same name beside the kit); where this editor last saw each sample comes first.
+TEST_F(SampleSearch, WhereThisEditorLastSawASampleComesFirst) {
+  const fs::path gm = Root / "drumkits" / "GMkit";
+  const fs::path memory = Root / "memory";
+  Touch(KitFile());
+  Touch(gm / "kick.wav");
+  Touch(Kits / "kick.wav", "another kick");
+  Touch(gm / "snare.wav");
+  Touch(gm / "hat.wav");
+  Put(1, 1, gm / "kick.wav");
+  Put(2, 1, gm / "snare.wav");
+  Put(3, 1, gm / "hat.wav");
+  ASSERT_EQ(RememberSamples(memory.string(), KitFile(), Kit), "");
+
+  TKit withoutMemory = Reopened();
+  EXPECT_EQ(FindSamplesOfKitFile(withoutMemory, KitFile(), "type in directory", {}), 2);
+  EXPECT_EQ(withoutMemory.Sounds[Kit.SoundSlot(1, 1)].Path, (Kits / "kick.wav").string());
+
+  TKit reopened = Reopened();
+  EXPECT_EQ(FindSamplesOfKitFile(reopened, KitFile(), "type in directory",
+                                 RecallSamples(memory.string(), KitFile())),
+            0);
+  EXPECT_EQ(reopened, Kit);
+
+  // The same kit file by another name is the same kit.
+  fs::create_symlink(KitFile(), Root / "link.txt");
+  EXPECT_EQ(RecallSamples(memory.string(), (Root / "link.txt").string()),
+            RecallSamples(memory.string(), KitFile()));
+  EXPECT_EQ(RecallSamples(memory.string(), (Root / "link.txt").string()).size(), 3u);
+
+  // A sample that is no longer the same file is looked for as before; one that is gone, too.
+  Touch(gm / "hat.wav", "a longer hat");
+  fs::rename(gm / "snare.wav", gm / "snare-old.wav");
+  reopened = Reopened();
+  EXPECT_EQ(FindSamplesOfKitFile(reopened, KitFile(), "",
+                                 RecallSamples(memory.string(), KitFile())),
+            2);
+  EXPECT_EQ(reopened.Sounds[Kit.SoundSlot(1, 1)].Path, (gm / "kick.wav").string());
+
+  // Saving again while the snare is missing keeps where it was seen; another name in the zone
+  // does not take the memory of the old one.
+  fs::rename(gm / "snare-old.wav", gm / "snare.wav");
+  reopened.Sounds[Kit.SoundSlot(3, 1)].FileName = "ride.wav";
+  ASSERT_EQ(RememberSamples(memory.string(), KitFile(), reopened), "");
+  const TSampleMemory kept = RecallSamples(memory.string(), KitFile());
+  EXPECT_EQ(kept.size(), 2u);
+  ASSERT_TRUE(kept.contains({2, 1}));
+  EXPECT_EQ(kept.at({2, 1}).Path, (gm / "snare.wav").string());
+  EXPECT_FALSE(kept.contains({3, 1}));
+
+  EXPECT_TRUE(RecallSamples(memory.string(), (Root / "other.txt").string()).empty());
+}
+
+TEST_F(SampleSearch, MemoryKeepsAnyPathAndIgnoresWhatItDidNotWrite) {
+  const fs::path memory = Root / "memory";
+  Touch(KitFile());
+  const fs::path odd = Root / "tab\there" / "new\nline %41 100%.wav";
+  Touch(odd);
+  Put(1, 1, odd);
+  ASSERT_EQ(RememberSamples(memory.string(), KitFile(), Kit), "");
+  TKit reopened = Reopened();
+  EXPECT_EQ(FindRememberedSamples(reopened, RecallSamples(memory.string(), KitFile())), 1);
+  EXPECT_EQ(reopened.Sounds[Kit.SoundSlot(1, 1)].Path, odd.string());
+  EXPECT_EQ(fs::file_size(KitFile()), 4u) << "the kit file is left alone";
+  EXPECT_EQ(std::distance(fs::directory_iterator(Kits), fs::directory_iterator()), 1)
+      << "nothing appears beside the kit file";
+
+  const std::string file = SampleMemoryFile(memory.string(), KitFile());
+  for (const char* damaged : {"", "ZB6edit sample memory 1\n", "something else\n",
+                              "ZB6edit sample memory 1\n/elsewhere.txt\n",
+                              "ZB6edit sample memory 1\n{kit}\n1\t1\tkick.wav\n",
+                              "ZB6edit sample memory 1\n{kit}\n19\t1\ta\t/a\t4\t0\n",
+                              "ZB6edit sample memory 1\n{kit}\nx\t1\ta\t/a\t4\t0\n"}) {
+    std::string text = damaged;
+    if (const std::size_t at = text.find("{kit}"); at != std::string::npos)
+      text.replace(at, 5, fs::canonical(KitFile()).string());
+    Touch(file, text);
+    EXPECT_TRUE(RecallSamples(memory.string(), KitFile()).empty()) << damaged;
+  }
+
+  Touch(Root / "blocked");
+  EXPECT_NE(RememberSamples((Root / "blocked").string(), KitFile(), Kit), "");
+  EXPECT_NE(RememberSamples(memory.string(), (Root / "never-saved.txt").string(), Kit), "");
+}
+
+// Locate samples in a picked folder: the drumkits are one level down or deeper.
+TEST_F(SampleSearch, LocateLooksIntoSubfolders) {
+  const fs::path picked = Root / "picked";
+  Touch(picked / "GMkit" / "Kick.WAV");
+  Touch(picked / "a" / "b" / "c" / "snare.wav");
+  Touch(picked / "a" / "b" / "c" / "d" / "e" / "deep.wav");
+  Touch(picked / "x" / "hat.wav", "short");
+  Touch(picked / "y" / "z" / "HAT.wav", "the remembered size");
+  Touch(picked / "tom.wav");
+  Touch(picked / "x" / "tom.wav");
+  fs::create_directory_symlink(picked, picked / "GMkit" / "loop");
+  fs::create_directory_symlink(Root / "nowhere", picked / "dangling");
+  Zone(1, 1).FileName = "kick.wav";
+  Zone(2, 1).FileName = "snare.wav";
+  Zone(3, 1).FileName = "hat.wav";
+  Zone(4, 1).FileName = "tom.wav";
+  Zone(5, 1).FileName = "deep.wav";
+  Zone(6, 1).FileName = "gone.wav";
+  const TSampleMemory memory{{{3, 1}, {"hat.wav", "/old/hat.wav", 19, 0}}};
+
+  std::vector<std::string> listed;
+  TTreeSearch search;
+  search.MaxDepth = 4;
+  search.Memory = &memory;
+  search.Progress = [&](int done, const std::string& folder) {
+    EXPECT_EQ(done, static_cast<int>(listed.size()));
+    listed.push_back(folder);
+    return true;
+  };
+  const TTreeSearchResult result = FindSamplesInTree(Kit, picked.string(), search);
+  EXPECT_FALSE(result.Cancelled);
+  EXPECT_EQ(result.Found, 4);
+  EXPECT_EQ(result.Missing, 2) << "deep.wav is 5 folders down, gone.wav nowhere";
+  EXPECT_EQ(result.FoldersDone, static_cast<int>(listed.size()));
+  EXPECT_EQ(Zone(1, 1).Path, (picked / "GMkit" / "Kick.WAV").string());
+  EXPECT_EQ(Zone(2, 1).Path, (picked / "a" / "b" / "c" / "snare.wav").string());
+  EXPECT_EQ(Zone(3, 1).Path, (picked / "y" / "z" / "HAT.wav").string()) << "the same size first";
+  EXPECT_EQ(Zone(4, 1).Path, (picked / "tom.wav").string()) << "the nearest";
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end())
+      << "the loop back to the picked folder is not followed";
+}
+
+TEST_F(SampleSearch, CancelledLocateLeavesTheKitAsItWas) {
+  const fs::path picked = Root / "picked";
+  Touch(picked / "kick.wav");
+  Touch(picked / "sub" / "snare.wav");
+  Zone(1, 1).FileName = "kick.wav";
+  Zone(2, 1).FileName = "snare.wav";
+  const TKit before = Kit;
+  TTreeSearch search;
+  search.Progress = [](int done, const std::string&) { return done < 1; };
+  const TTreeSearchResult result = FindSamplesInTree(Kit, picked.string(), search);
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(result.Found, 0);
+  EXPECT_EQ(result.FoldersDone, 1);
+  EXPECT_EQ(Kit, before);
 }
 
 }  // namespace

@@ -117,15 +117,20 @@ class TPlanner {
     FPlan.Folder = folder;
     if (kitFile) FPlan.KitPath = Joined(folder, KitOutputPath(kitFileName));
     FPlan.Kit = kit;
+    if (folder.empty()) FailCollect("no folder is given");
+    FKitKey = FoldedSampleName(BaseOf(FPlan.KitPath));
     struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0)
-      FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(errno));
+    if (::stat(folder.c_str(), &status) != 0) {
+      // A folder typed into the dialog is made by the run; nothing is written while planning.
+      if (errno != ENOENT) FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(errno));
+      FPlan.MakesFolder = true;
+      return;
+    }
     if (!S_ISDIR(status.st_mode))
       FailCollect("the folder " + Quoted(folder) + ": " + std::strerror(ENOTDIR));
     FRecovered = RecoverInterruptedCollect(folder);
     FListing = FolderListing(folder);
     if (!kitFile) return;
-    FKitKey = FoldedSampleName(BaseOf(FPlan.KitPath));
     FPlan.KitFileExists = ::lstat(FPlan.KitPath.c_str(), &status) == 0;
   }
 
@@ -149,6 +154,10 @@ class TPlanner {
     for (const std::string& recovered : FRecovered)
       notes.push_back("An interrupted save into this folder was put right: " + recovered + ".");
     FPlan.Notes.insert(FPlan.Notes.begin(), notes.begin(), notes.end());
+    if (FPlan.MakesFolder)
+      FPlan.Notes.insert(FPlan.Notes.begin(),
+                         "The folder " + Quoted(FPlan.Folder) + " does not exist yet and is made.");
+    Stamp();
     return std::move(FPlan);
   }
 
@@ -260,6 +269,16 @@ class TPlanner {
     }
   }
 
+  void Stamp() {
+    const auto see = [&](const std::string& path) {
+      FPlan.Seen.emplace_back(path, FileStampOf(path));
+    };
+    see(FPlan.Folder);
+    see(FPlan.KitPath);
+    for (const TCollectFile& file : FPlan.Files)
+      if (file.Step != TCollectStep::Copy) see(Joined(FPlan.Folder, file.TargetName));
+  }
+
   void Claim(TSource& source, std::size_t index, const std::string& key, TCollectStep step,
              const std::string& name) {
     FClaims[key] = index;
@@ -325,6 +344,11 @@ std::int64_t TCollectPlan::BytesToCopy() const {
   for (const TCollectFile& file : Files)
     if (file.Step == TCollectStep::Copy || file.Step == TCollectStep::Replace) total += file.Bytes;
   return total;
+}
+
+bool CollectFolderChanged(const TCollectPlan& plan) {
+  return std::any_of(plan.Seen.begin(), plan.Seen.end(),
+                     [](const auto& seen) { return ChangedSince(seen.first, seen.second); });
 }
 
 TCollectPlan MakeCollectPlan(const TKit& kit, const std::string& folder,

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/FileStamp.h"
 #include "kit/Kit.h"
 
 namespace zb6 {
@@ -72,6 +73,11 @@ struct TMissingSample {
 
 struct TCollectPlan {
   std::string Folder;
+  // The folder does not exist yet: the run makes it, with the folders above it that are missing.
+  bool MakesFolder = false;
+  // The folder and every file of it the plan looked at (those the samples' names were compared
+  // with, the kit file), as they were when it was made; see CollectFolderChanged.
+  std::vector<std::pair<std::string, TFileStamp>> Seen;
   // Where the kit file goes; a file there is replaced when the plan is run. Empty for a plan of
   // the samples alone, which another sampler's file refers to.
   std::string KitPath;
@@ -92,6 +98,11 @@ struct TCollectPlan {
   std::int64_t BytesToCopy() const;
 };
 
+// Whether the folder changed since the plan was made (a file of it written, added, removed or
+// renamed, the folder made or removed), so that running the plan could write over something the
+// user has not seen in it.
+bool CollectFolderChanged(const TCollectPlan& plan);
+
 // Plans saving `kit` into `folder` as the kit file `kitFileName` (a bare name; ".txt" is added
 // unless it ends so; empty: the samples alone, for an export that writes its own file). Reads the
 // folder's listing, the sources' headers, and the bytes of files that might be the same; writes
@@ -99,7 +110,8 @@ struct TCollectPlan {
 // which the notes then tell first. Distinct files that want one name (compared without
 // regard to case) are numbered in the order of the kit file's records; a file used by several
 // zones is one file; two sources of one name and the same bytes are one file too. Throws
-// EKitSaveError when the folder cannot be read or the kit file name is no bare file name.
+// EKitSaveError when the folder cannot be read or the kit file name is no bare file name. A folder
+// that does not exist (nor the ones above it) is planned as empty and MakesFolder.
 TCollectPlan MakeCollectPlan(const TKit& kit, const std::string& folder,
                              std::string_view kitFileName, const TConflictAnswers& answers = {});
 

@@ -273,6 +273,47 @@ void CheckReady(const TCollectPlan& plan) {
                   "; replace it or keep both");
 }
 
+// The folders a run made for a plan that MakesFolder, removed again (deepest first) when the run
+// fails or is cancelled, so that a failed run leaves the disk as it was.
+class TMadeFolders {
+ public:
+  TMadeFolders() = default;
+  TMadeFolders(const TMadeFolders&) = delete;
+  TMadeFolders& operator=(const TMadeFolders&) = delete;
+  ~TMadeFolders() {
+    for (auto folder = FMade.rbegin(); folder != FMade.rend(); ++folder) ::rmdir(folder->c_str());
+  }
+
+  // Makes `folder` and those above it that are missing. The folder itself must not have appeared
+  // since the plan: its files were never looked at.
+  void Make(const std::string& folder) {
+    std::string path;
+    std::size_t at = 0;
+    while (at != std::string::npos) {
+      at = folder.find('/', at + 1);
+      path = folder.substr(0, at);
+      if (path.empty() || path.ends_with('/')) continue;
+      if (::mkdir(path.c_str(), 0777) == 0) {
+        FMade.push_back(path);
+        continue;
+      }
+      const int error = errno;
+      struct stat status {};
+      if (error != EEXIST || at == std::string::npos || ::stat(path.c_str(), &status) != 0 ||
+          !S_ISDIR(status.st_mode))
+        FailCollect("cannot make the folder " + Quoted(path) + ": " +
+                    (error == EEXIST && at == std::string::npos
+                         ? std::string("it was made by someone else since the save was planned")
+                         : std::strerror(error)));
+    }
+  }
+
+  void Keep() { FMade.clear(); }
+
+ private:
+  std::vector<std::string> FMade;
+};
+
 }  // namespace
 
 TCollectOutcome RunCollectPlan(const TCollectPlan& plan, std::string_view sampleDirectory,
@@ -304,6 +345,8 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, const std::string& inde
                                const TCollectProgress& progress, TDiskWriter& disk,
                                const TCollectStepHook& beforeStep) {
   CheckReady(plan);
+  TMadeFolders madeFolders;
+  if (plan.MakesFolder) madeFolders.Make(plan.Folder);
   TFolderJournal journal;
   bool journalWritten = false;
   // Undoes this run's changes; the journal goes only once the folder is as it was.
@@ -336,6 +379,7 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, const std::string& inde
   journal.Commit(beforeStep);
   if (beforeStep) beforeStep("remove the journal");
   RemoveCollectJournal(plan.Folder);
+  madeFolders.Keep();
   return TCollectOutcome::Saved;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <map>
 #include <mutex>
 
@@ -55,6 +56,12 @@ std::string UntoldSettingsProblem() {
   if (trouble.Problem.empty() || trouble.Told) return {};
   trouble.Told = true;
   return trouble.Problem;
+}
+
+std::string SampleMemoryFolder() {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (data.isEmpty()) return {};
+  return (data + "/kit samples").toStdString();
 }
 
 }  // namespace zb6

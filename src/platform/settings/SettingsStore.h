@@ -21,4 +21,8 @@ QVariant ReadSetting(const QString& key, const QVariant& fallback = {});
 // that and every time after, so the user is told once. Thread-safe.
 std::string UntoldSettingsProblem();
 
+// The folder of the user's own data where the editor remembers where each kit's samples are
+// (see SampleMemory); empty when the system names none.
+std::string SampleMemoryFolder();
+
 }  // namespace zb6

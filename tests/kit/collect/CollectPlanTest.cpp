@@ -247,8 +247,9 @@ TEST_F(CollectPlanTest, WhatCannotBePlannedIsRefused) {
   };
   test::WriteBytes(Tree.Root() / "plain", "");
   const TCase cases[] = {
-      {(Tree.Root() / "nowhere").string(), "rock", "No such file or directory"},
       {(Tree.Root() / "plain").string(), "rock", "Not a directory"},
+      {(Tree.Root() / "plain" / "below").string(), "rock", "Not a directory"},
+      {"", "rock", "no folder is given"},
       {Target.string(), "kits/rock", "no bare file name"},
       {Target.string(), ".txt", "no bare file name"},
   };

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -303,6 +304,54 @@ TEST_F(CollectRunTest, AKillAtAnyStepLosesNothingAndTheNextPlanPutsTheFolderRigh
 TEST_F(CollectRunTest, AFileThatAppearedSinceThePlanIsNotOverwritten) {
   test::WriteBytes(Target / "bd_01 (2).wav", "someone else's");
   ExpectFailureLeavesEverything(Disk, {"bd_01 (2).wav", "File exists"});
+}
+
+// A folder typed into the dialog that is not there yet, nor the one above it: the plan writes
+// nothing, the run makes both, and a failed run takes them away again.
+TEST_F(CollectRunTest, MakesTheTypedFolderWithItsParents) {
+  const path typed = Tree.Root() / "gig" / "friday kit";
+  const auto before = test::Snapshot(Tree.Root());
+  Plan = MakeCollectPlan(Kit, typed.string(), "rock");
+  EXPECT_TRUE(Plan.MakesFolder);
+  ASSERT_TRUE(Plan.Ready());
+  EXPECT_EQ(Plan.Notes.front(), "The folder \"" + typed.string() + "\" does not exist yet and is made.");
+  EXPECT_EQ(test::Snapshot(Tree.Root()), before) << "planning writes nothing";
+
+  test::TFillingDisk full(3);
+  ExpectFailureLeavesEverything(full, {"Cannot save the kit with its samples"});
+  EXPECT_FALSE(test::fs::exists(Tree.Root() / "gig"));
+
+  EXPECT_EQ(Run({}, Disk), TCollectOutcome::Saved);
+  EXPECT_EQ(test::ReadBytes(typed / "rock.txt"), ExpectedKitFile);
+  EXPECT_EQ(test::Snapshot(typed).size(), 7u) << "six samples and the kit file";
+}
+
+// The user saw the folder when the plan was made; what changed there since is not written over
+// without a question.
+TEST_F(CollectRunTest, FolderChangedSinceThePlanIsNoticed) {
+  struct TCase {
+    const char* Label;
+    std::function<void()> Change;
+  };
+  const TCase cases[] = {
+      {"a file added", [&] { test::WriteBytes(Target / "bd_01 (2).wav", "someone else's"); }},
+      {"the file to be replaced rewritten", [&] { test::WriteWav(Target / "hat.wav", 10); }},
+      {"the kit file saved by another window",
+       [&] { test::WriteBytes(Target / "rock.txt", "vst samples,\r\nanother,\r\n"); }},
+      {"a file removed", [&] { test::fs::remove(Target / "notes.txt"); }},
+  };
+  EXPECT_FALSE(CollectFolderChanged(Plan));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Plan = PlanAgain();
+    EXPECT_FALSE(CollectFolderChanged(Plan));
+    c.Change();
+    EXPECT_TRUE(CollectFolderChanged(Plan));
+  }
+  Plan = MakeCollectPlan(Kit, (Tree.Root() / "new").string(), "rock");
+  EXPECT_FALSE(CollectFolderChanged(Plan));
+  Tree.Folder("new");
+  EXPECT_TRUE(CollectFolderChanged(Plan)) << "the folder to make was made by someone else";
 }
 
 TEST_F(CollectRunTest, PlanThatIsNotReadyIsRefused) {
