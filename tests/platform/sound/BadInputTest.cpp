@@ -143,7 +143,8 @@ TEST(SoundCallTest, LoopWithoutAsyncIsRefused) {
 TEST(SoundCallTest, RateBelowTheLowestIsRefusedWithTheRate) {
   test::TempFolder folder;
   for (const int rate : {16, 500, 999}) {
-    const auto path = folder / ("t" + std::to_string(rate) + ".wav");
+    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+    const auto path = folder / std::to_string(rate).insert(0, 1, 't').append(".wav");
     ASSERT_EQ(test::WriteTone(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, {5.0}, 0.2, 0.5}), "");
     EXPECT_FALSE(PlaySound(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC)) << rate << " Hz";
     EXPECT_EQ(PlaySoundFailure(), "sampled at " + std::to_string(rate) +
