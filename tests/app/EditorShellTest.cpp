@@ -27,6 +27,7 @@
 #include "ShellFixture.h"
 #include "app/RecentFiles.h"
 #include "common/TinyWave.h"
+#include "common/UnwritableSettings.h"
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/zb6Edit.h"
 #include "hemisphere_button/Hemibtn.h"
@@ -224,13 +225,9 @@ TEST_F(EditorShellTest, RecentFilesListTheKitsOpenedAndSavedNewestFirst) {
 // root too): the user is told once, and the recent kits are still offered while the editor runs.
 TEST_F(EditorShellTest, RecentKitsThatCannotBeKeptAreToldOnceAndOfferedWhileRunning) {
   OpenShell();
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  QFile blocker(home.filePath("blocked"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("blocked"));
-  const std::string settingsFile = QSettings().fileName().toStdString();
+  const TUnwritableSettings blocked;
+  ASSERT_TRUE(blocked.Ready());
+  const std::string settingsFile = TUnwritableSettings::FileName();
 
   shell_->OpenKit(Path("kits/rock.txt"));
   EXPECT_NE(Status().find("Opened " + Path("kits/rock.txt") + "."), std::string::npos) << Status();
@@ -242,8 +239,6 @@ TEST_F(EditorShellTest, RecentKitsThatCannotBeKeptAreToldOnceAndOfferedWhileRunn
   EXPECT_EQ(Status().find("settings"), std::string::npos) << Status();
   EXPECT_EQ(TRecentFiles().Files(),
             (std::vector<std::string>{Path("kits/jazz.txt"), Path("kits/rock.txt")}));
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 TEST_F(EditorShellTest, AKitFileDroppedOnTheWindowOpensIt) {

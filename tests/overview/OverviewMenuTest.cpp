@@ -14,6 +14,7 @@
 
 #include "EditorFixture.h"
 #include "app/EditorShell.h"
+#include "common/UnwritableSettings.h"
 #include "common/WindowCommands.h"
 #include "overview/OverviewWindow.h"
 
@@ -84,14 +85,10 @@ TEST_F(OverviewMenuTest, RemembersItsSizeAndPlace) {
 // still kept for this run, and the editor's status line tells it once.
 TEST_F(OverviewMenuTest, APlaceThatCannotBeWrittenIsToldOnceAndKeptForTheRun) {
   OpenWindow();
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  QFile blocker(home.filePath("blocked"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("blocked"));
+  const TUnwritableSettings blocked;
+  ASSERT_TRUE(blocked.Ready());
   const std::string told = "The settings cannot be written to \"" +
-                           QSettings().fileName().toStdString() + "\"";
+                           TUnwritableSettings::FileName() + "\"";
   shell_ = std::make_unique<TEditorShell>(*form_, form_->Editing(), WindowCommandsOf(*form_));
   TOverviewWindow* overview = Open();
   ASSERT_NE(overview, nullptr);
@@ -109,8 +106,6 @@ TEST_F(OverviewMenuTest, APlaceThatCannotBeWrittenIsToldOnceAndKeptForTheRun) {
   shell_.reset();
   TOverviewWindow next(form_->Editing(), form_->Widget());
   EXPECT_EQ(next.geometry(), placed);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 }  // namespace
