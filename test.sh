@@ -6,7 +6,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 scripts/ensure-packages.sh
 build_dir=${ZB6_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# CI sets Release (-O3 warns where -O2 does not), so one build serves both the tests and that check.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${ZB6_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 cmake --build "$build_dir"
 
 source scripts/test-services.sh
