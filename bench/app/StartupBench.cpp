@@ -11,6 +11,8 @@
 // other, the order alternating, each as a fresh process measured from outside:
 //   - map: from just before fork to the MapNotify of its top-level window, seen on the root
 //     window (the moment the window appears on the screen);
+//   - first paint: from just before fork to the first drawing into that window after its map,
+//     reported by the X server's DAMAGE extension (the moment its content appears);
 //   - memory: the peak resident set (VmHWM) when the window maps and two seconds later (so the
 //     editor's audio start in the background is included), and the resident set then;
 //   - the editor's first preview: two seconds after the map, a click (XTEST) on the first file in
@@ -21,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -72,11 +75,23 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// A window can be gone before its damage is asked for: such errors are no reason to stop.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+struct TAppearance {
+  Window window = 0;
+  Clock::time_point mapped;
+  Clock::time_point painted;
+};
+
 class TXDisplay {
  public:
   TXDisplay() : display_(XOpenDisplay(nullptr)) {
-    if (display_ != nullptr)
-      XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    if (display_ == nullptr) return;
+    XSetErrorHandler(IgnoreXError);
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    int error = 0;
+    hasDamage_ = XDamageQueryExtension(display_, &damageEvent_, &error) != 0;
   }
   ~TXDisplay() {
     if (display_ != nullptr) XCloseDisplay(display_);
@@ -85,6 +100,7 @@ class TXDisplay {
   TXDisplay& operator=(const TXDisplay&) = delete;
 
   Display* Get() const { return display_; }
+  bool HasDamage() const { return hasDamage_; }
 
   void DropPendingEvents() {
     XSync(display_, False);
@@ -92,15 +108,26 @@ class TXDisplay {
     while (XPending(display_) > 0) XNextEvent(display_, &event);
   }
 
-  // The next top-level window to be mapped, and when; empty after `timeout`.
-  std::optional<std::pair<Window, Clock::time_point>> WaitForMap(Clock::duration timeout) {
+  // The next top-level window to be mapped, when, and when it was first drawn into after that;
+  // empty after `timeout`. Every new top-level window is watched for drawing from its creation,
+  // so that a paint that follows the map at once is not missed.
+  std::optional<TAppearance> WaitForAppearance(Clock::duration timeout) {
     const auto deadline = Clock::now() + timeout;
+    TAppearance seen;
     for (;;) {
       while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (event.type == MapNotify && !event.xmap.override_redirect)
-          return std::pair{event.xmap.window, Clock::now()};
+        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+          XDamageCreate(display_, event.xcreatewindow.window, XDamageReportNonEmpty);
+        } else if (event.type == MapNotify && !event.xmap.override_redirect && seen.window == 0) {
+          seen.window = event.xmap.window;
+          seen.mapped = Clock::now();
+        } else if (event.type == damageEvent_ + XDamageNotify && seen.window != 0 &&
+                   reinterpret_cast<XDamageNotifyEvent&>(event).drawable == seen.window) {
+          seen.painted = Clock::now();
+          return seen;
+        }
       }
       const auto left = deadline - Clock::now();
       if (left <= 0s) return std::nullopt;
@@ -111,10 +138,13 @@ class TXDisplay {
 
  private:
   Display* display_;
+  bool hasDamage_ = false;
+  int damageEvent_ = 0;
 };
 
 struct TRun {
   double MapMs = 0;
+  double PaintMs = 0;
   double PeakAtMapMb = 0;
   double PeakMb = 0;      // two seconds after the map
   double ResidentMb = 0;  // two seconds after the map
@@ -177,9 +207,11 @@ bool RunOnce(TXDisplay& x, const char* program, bool editor, TRun& run) {
   }
   if (pid < 0) return false;
   bool ok = false;
-  if (const auto mapped = x.WaitForMap(20s)) {
-    const auto [window, at] = *mapped;
+  if (const auto appeared = x.WaitForAppearance(20s)) {
+    const Window window = appeared->window;
+    const auto at = appeared->mapped;
     run.MapMs = Ms(at - started);
+    run.PaintMs = Ms(appeared->painted - started);
     run.PeakAtMapMb = StatusKb(pid, "VmHWM") / 1024.0;
     std::optional<zb6::test::SinkRecorder> recorder;
     if (editor) {
@@ -194,7 +226,7 @@ bool RunOnce(TXDisplay& x, const char* program, bool editor, TRun& run) {
     ok = !editor || MeasurePreview(x, window, *recorder, run);
     if (!ok) std::fprintf(stderr, "the preview was not heard\n");
   } else {
-    std::fprintf(stderr, "%s: no window within 20 s\n", program);
+    std::fprintf(stderr, "%s: no window drawn within 20 s\n", program);
   }
   kill(pid, SIGTERM);
   int status = 0;
@@ -209,8 +241,9 @@ int main(int argc, char** argv) {
   const char* editorProgram = argc >= 3 ? argv[2] : ZB6_EDITOR_PROGRAM;
   TXDisplay x;
   int event = 0, error = 0, major = 0, minor = 0;
-  if (x.Get() == nullptr || !XTestQueryExtension(x.Get(), &event, &error, &major, &minor)) {
-    std::fprintf(stderr, "no X display with the XTEST extension (is DISPLAY set?)\n");
+  if (x.Get() == nullptr || !XTestQueryExtension(x.Get(), &event, &error, &major, &minor) ||
+      !x.HasDamage()) {
+    std::fprintf(stderr, "no X display with the XTEST and DAMAGE extensions (is DISPLAY set?)\n");
     return 1;
   }
   std::vector<TRun> editorRuns, bareRuns;
@@ -225,11 +258,11 @@ int main(int argc, char** argv) {
     editorRuns.push_back(editor);
     bareRuns.push_back(bare);
     std::printf(
-        "pair %2d: editor maps after %6.1f ms (peak RSS %5.1f MB at map, %5.1f MB at +2 s, RSS "
-        "%5.1f MB), first preview %5.1f ms (arrival %5.1f ms); bare window %6.1f ms (peak RSS "
-        "%5.1f MB)\n",
-        i + 1, editor.MapMs, editor.PeakAtMapMb, editor.PeakMb, editor.ResidentMb,
-        editor.PreviewServerMs, editor.PreviewArrivalMs, bare.MapMs, bare.PeakMb);
+        "pair %2d: editor maps after %6.1f ms, paints after %6.1f ms (peak RSS %5.1f MB at map, "
+        "%5.1f MB at +2 s, RSS %5.1f MB), first preview %5.1f ms (arrival %5.1f ms); bare window "
+        "%6.1f ms, %6.1f ms (peak RSS %5.1f MB)\n",
+        i + 1, editor.MapMs, editor.PaintMs, editor.PeakAtMapMb, editor.PeakMb, editor.ResidentMb,
+        editor.PreviewServerMs, editor.PreviewArrivalMs, bare.MapMs, bare.PaintMs, bare.PeakMb);
     std::fflush(stdout);
   }
   const auto median = [](const std::vector<TRun>& runs, double TRun::*field) {
@@ -237,11 +270,19 @@ int main(int argc, char** argv) {
     for (const TRun& run : runs) values.push_back(run.*field);
     return Median(values);
   };
-  std::vector<double> mapRatios;
-  for (int i = 0; i < pairs; ++i) mapRatios.push_back(editorRuns[i].MapMs / bareRuns[i].MapMs);
+  // The median of the pairs' ratios: each pair ran within a few seconds, under the same load.
+  const auto ratio = [&](double TRun::*field) {
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; ++i) ratios.push_back(editorRuns[i].*field / bareRuns[i].*field);
+    return Median(ratios);
+  };
   std::printf("medians of %d pairs:\n", pairs);
   std::printf("  time to map      editor %6.1f ms, bare window %6.1f ms, ratio %.2f\n",
-              median(editorRuns, &TRun::MapMs), median(bareRuns, &TRun::MapMs), Median(mapRatios));
+              median(editorRuns, &TRun::MapMs), median(bareRuns, &TRun::MapMs),
+              ratio(&TRun::MapMs));
+  std::printf("  first paint      editor %6.1f ms, bare window %6.1f ms, ratio %.2f\n",
+              median(editorRuns, &TRun::PaintMs), median(bareRuns, &TRun::PaintMs),
+              ratio(&TRun::PaintMs));
   std::printf("  peak RSS at map  editor %6.1f MB, bare window %6.1f MB\n",
               median(editorRuns, &TRun::PeakAtMapMb), median(bareRuns, &TRun::PeakAtMapMb));
   std::printf("  peak RSS at +2 s editor %6.1f MB, bare window %6.1f MB, ratio %.2f\n",
