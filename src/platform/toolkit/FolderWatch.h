@@ -4,9 +4,11 @@
 // restarts a short wait, and the report comes when the changes have stopped for that long, or
 // at the latest kMaxBurstMs after the first, so a stream that never stops still shows.
 //
-// The folder above is watched as well, but only for the folder's own removal or renaming: the
-// system does not report the removal of a folder that is some process's current folder (a
-// shell's, or the folder this program was started in) until that process leaves it.
+// The folder above is watched as well, but only for entries removed or moved away: the system
+// does not report the removal of a folder that is some process's current folder (a shell's, or
+// the folder this program was started in) until that process leaves it. That watch asks for
+// nothing about the entries' attributes, which would have the kernel mark every entry it
+// remembers below the folder above (thousands in /tmp or a home folder) when the watch starts.
 
 #include <QElapsedTimer>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <string>
 
 class QFileSystemWatcher;
+class QSocketNotifier;
 class QTimer;
 
 namespace zb6 {
@@ -39,9 +42,14 @@ class TFolderWatch {
 
  private:
   void Changed();
+  void WatchAbove(const std::string& directory);
+  void AboveChanged();
 
   std::function<void()> changed_;
   std::unique_ptr<QFileSystemWatcher> watcher_;
+  int aboveFd_ = -1;  // inotify, for the folder above
+  int aboveWatch_ = -1;
+  std::unique_ptr<QSocketNotifier> aboveNotifier_;
   std::unique_ptr<QTimer> settle_;
   QElapsedTimer burst_;
   std::string directory_;

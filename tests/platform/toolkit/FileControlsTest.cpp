@@ -682,6 +682,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LostCase{"WithItsParent", "drums", "", {"KICK.WAV", "snare.wav"}}),
     [](const ::testing::TestParamInfo<LostCase>& row) { return std::string(row.param.name); });
 
+// The system tells nothing about the removal of a folder while it is some process's current
+// folder; the watch above it must.
+TEST_F(FollowingTest, AnEmptyFolderRemovedWhileItIsTheCurrentFolderMovesTheLists) {
+  ASSERT_TRUE(QDir(QString::fromStdString(root_)).mkdir("empty"));
+  dirs_->SetDirectory(Path("empty"));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Path("empty"))));
+  struct TBack {
+    QString path;
+    ~TBack() { QDir::setCurrent(path); }
+  } back{before};
+  ASSERT_TRUE(QDir(QString::fromStdString(root_)).rmdir("empty"));
+  ASSERT_TRUE(Eventually([&] { return dirs_->Directory() == root_; }));
+  EXPECT_EQ(files_->Directory(), root_);
+}
+
 TEST_F(FileControlsTest, AFileListAloneMovesAboveAFolderThatDisappears) {
   files_->SetMask("*.wav");
   files_->SetDirectory(Path("drums"));
