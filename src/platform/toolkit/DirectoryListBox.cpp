@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QStringList>
-#include <QStyle>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "platform/toolkit/Application.h"
@@ -24,6 +27,77 @@ namespace zb6 {
 namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kIndentPerLevel = 2;  // spaces before an entry per level below the root
+
+// The blue 16-pixel folders the list has always shown, drawn here pixel by pixel: the style
+// would look them up in the desktop's icon theme first and decode them from image files, which
+// took 10 ms before the window could appear. An open folder (the path's) shows a white sheet
+// behind its front.
+QIcon FolderIcon(bool open) {
+  constexpr QRgb kEdge = 0xff0064c8;
+  constexpr QRgb kSoftEdge = 0x6f0065c8;
+  constexpr QRgb kWhite = 0xffffffff;
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  const auto row = [&image](int y, int from, int to, QRgb colour) {
+    for (int x = from; x <= to; ++x) image.setPixel(x, y, colour);
+  };
+  // The tab, the folder's top and its bottom.
+  row(1, 1, 7, kEdge);
+  row(1, 1, 1, 0x180060ca);
+  row(1, 7, 7, 0x180060ca);
+  row(1, 2, 2, 0xd60064c8);
+  row(1, 6, 6, 0xd60064c8);
+  row(2, 0, 15, kEdge);
+  row(2, 2, 6, 0xff7aace2);
+  row(2, 3, 5, 0xffcddef4);
+  row(3, 0, 15, kEdge);
+  row(3, 1, 14, 0xff679fe2);
+  row(3, 1, 1, 0xff5a98df);
+  row(3, 14, 14, 0xff5a98df);
+  row(14, 0, 15, kEdge);
+  for (const int y : {2, 14}) {
+    row(y, 0, 0, kSoftEdge);
+    row(y, 15, 15, kSoftEdge);
+  }
+  // The body from top to bottom, lightening downwards: each row's edge colour and fill.
+  struct TBand {
+    QRgb edge, fill;
+  };
+  constexpr std::array<TBand, 10> kClosed{{{kEdge, kWhite},
+                                           {kEdge, 0xff2d76cf},
+                                           {kEdge, 0xff367dd3},
+                                           {kEdge, 0xff488bdc},
+                                           {kEdge, 0xff5a99e5},
+                                           {kEdge, 0xff72a7e7},
+                                           {kEdge, 0xff88b5e9},
+                                           {kEdge, 0xff9cc0ec},
+                                           {kEdge, 0xffadcbee},
+                                           {kEdge, 0xffbdd4f0}}};
+  constexpr std::array<TBand, 10> kOpen{{{kEdge, kWhite},
+                                         {kEdge, kWhite},
+                                         {kEdge, kWhite},
+                                         {0xff1f60ab, 0xff245fa7},
+                                         {0xff256cbe, 0xff3574bf},
+                                         {0xff2679d4, 0xff5192de},
+                                         {0xff267ad5, 0xff70a6e7},
+                                         {0xff2076d1, 0xff8db7ea},
+                                         {0xff136fcd, 0xffa6c6ed},
+                                         {0xff0366c9, 0xffbbd2f0}}};
+  const std::array<TBand, 10>& bands = open ? kOpen : kClosed;
+  for (int i = 0; i < static_cast<int>(bands.size()); ++i) {
+    row(4 + i, 0, 15, bands[i].edge);
+    row(4 + i, 1, 14, bands[i].fill);
+  }
+  // The shading at the ends of the closed front's first and last rows.
+  if (!open) {
+    row(5, 1, 1, 0xff4a89d6);
+    row(5, 14, 14, 0xff4a89d6);
+  }
+  const QRgb lastEnd = open ? 0xffb3ceee : 0xffb4ceee;
+  row(13, 1, 1, lastEnd);
+  row(13, 14, 14, lastEnd);
+  return QIcon(QPixmap::fromImage(image));
+}
 }  // namespace
 
 class TDirectoryListBox::View : public QListWidget {
@@ -137,8 +211,8 @@ void TDirectoryListBox::DirectoryChanged() {
 void TDirectoryListBox::BuildList() {
   QListWidget* view = ListWidget();
   view->clear();
-  const QIcon openIcon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closedIcon = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const QIcon openIcon = FolderIcon(true);
+  const QIcon closedIcon = FolderIcon(false);
 
   // Ancestors from the root down to the directory itself, by the path's text: an ancestor
   // that cannot be read is shown all the same.

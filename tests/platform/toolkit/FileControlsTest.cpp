@@ -12,12 +12,16 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QListWidget>
 #include <QMimeData>
 #include <QProcessEnvironment>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -332,6 +336,33 @@ TEST_F(LinkedControlsTest, DirectoryListShowsAncestorsThenVisibleSubfolders) {
   EXPECT_EQ(Names(entries.end() - 2, entries.end()), (Names{Path("Bass"), Path("drums")}));
   EXPECT_EQ(dirs_->EntryPath(dirs_->ItemIndex()), root_);
   EXPECT_EQ(dirs_->StartNote(), "");
+}
+
+// The list draws its folders itself; they look like the toolkit's own 16-pixel folders, which
+// is what the style gives where the desktop's icon theme has none (as on this test platform).
+TEST_F(LinkedControlsTest, DirectoryListShowsTheToolkitsOwnFolders) {
+  const QListWidget* view = dirs_->ListWidget();
+  const int lastRow = dirs_->Count() - 1;
+  const std::vector<std::pair<int, QStyle::StandardPixmap>> rows{
+      {0, QStyle::SP_DirOpenIcon},         // the path from the root down
+      {lastRow, QStyle::SP_DirClosedIcon}  // a subfolder
+  };
+  for (const auto& [row, standard] : rows) {
+    const QImage shown = view->item(row)->icon().pixmap(16, 16).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    const QImage toolkit = QApplication::style()->standardIcon(standard).pixmap(16, 16).toImage()
+                               .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), toolkit.size()) << "row " << row;
+    int worst = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb a = shown.pixel(x, y), b = toolkit.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      }
+    }
+    EXPECT_LE(worst, 2) << "row " << row;
+  }
 }
 
 TEST_F(LinkedControlsTest, ANewDirectoryMakesTheFileListReadAgain) {
