@@ -1,0 +1,51 @@
+#pragma once
+// A shared library the program opens when one of its functions is first called rather than
+// before `main`: the decoding, rate-conversion, loudness and sound-output libraries (with their
+// own dependencies, a dozen in all) are not needed for the window to appear.
+//
+// Each library's functions are defined under their own names with ZB6_LAZY_FUNCTION, so callers
+// include the library's header and call it as before; a definition whose type differs from the
+// header's declaration does not compile. The program is then linked without the library.
+//
+// A library or function that cannot be found ends the program with the loader's reason, as a
+// library missing at start would have ended it before `main`: the package depends on these
+// libraries, so only a broken installation gets there. Preload() lets the program find that out
+// early, in the background, before anything has been edited.
+
+#include <mutex>
+
+namespace zb6 {
+
+class TLazyLibrary {
+ public:
+  explicit constexpr TLazyLibrary(const char* soname) : soname_(soname) {}
+  TLazyLibrary(const TLazyLibrary&) = delete;
+  TLazyLibrary& operator=(const TLazyLibrary&) = delete;
+
+  // The address of `name` in the library, which is opened on the first call (thread-safe).
+  void* Function(const char* name);
+  // Opens the library now.
+  void Preload();
+
+ private:
+  void* Handle();
+
+  const char* soname_;
+  std::once_flag opened_;
+  void* handle_ = nullptr;
+};
+
+// The libraries opened this way.
+extern TLazyLibrary gSndfileLibrary;
+extern TLazyLibrary gSoxrLibrary;
+extern TLazyLibrary gEbur128Library;
+extern TLazyLibrary gAlsaLibrary;
+
+}  // namespace zb6
+
+// Defines the C function `name` as a call of the library's function of that name.
+#define ZB6_LAZY_FUNCTION(library, result, name, parameters, arguments)                      \
+  extern "C" result name parameters {                                                      \
+    static const auto function = reinterpret_cast<decltype(&name)>(library.Function(#name)); \
+    return function arguments;                                                             \
+  }

@@ -1,0 +1,31 @@
+#include "platform/libraries/LazyLibrary.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <string>
+
+namespace zb6 {
+namespace {
+
+// A call through the lazily opened library reaches the library itself.
+TEST(LazyLibrary, ACallReachesTheLibrary) {
+  using VersionFunction = const char* (*)();
+  const auto version =
+      reinterpret_cast<VersionFunction>(gSndfileLibrary.Function("sf_version_string"));
+  EXPECT_EQ(std::string(version()).rfind("libsndfile-1.", 0), 0u) << version();
+  SF_INFO info{};
+  EXPECT_EQ(sf_open("/nonexistent/zb6-lazy-library-test.wav", SFM_READ, &info), nullptr);
+  EXPECT_NE(std::string(sf_strerror(nullptr)), "");
+}
+
+// A broken installation ends the program saying what is missing, rather than calling nowhere.
+TEST(LazyLibraryDeathTest, WhatCannotBeFoundIsNamed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  static TLazyLibrary missing("libzb6-no-such-library.so.9");
+  EXPECT_DEATH(missing.Preload(), "cannot load libzb6-no-such-library\\.so\\.9");
+  EXPECT_DEATH(gSndfileLibrary.Function("sf_no_such_function"), "cannot load sf_no_such_function");
+}
+
+}  // namespace
+}  // namespace zb6
