@@ -13,6 +13,8 @@
 //     window (the moment the window appears on the screen);
 //   - first paint: from just before fork to the first drawing into that window after its map,
 //     reported by the X server's DAMAGE extension (the moment its content appears);
+//   - CPU before the map: the time all of its threads have run when the map is seen
+//     (/proc/<pid>/task/*/schedstat), which a busy machine changes far less than the wall times;
 //   - memory: the peak resident set (VmHWM) when the window maps and two seconds later (so the
 //     editor's audio start in the background is included), and the resident set then;
 //   - the editor's first preview: two seconds after the map, a click (XTEST) on the first file in
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,6 +71,19 @@ long StatusKb(pid_t pid, const char* field) {
   return -1;
 }
 
+// The CPU time all threads of `pid` have had so far, in ms (ns to the scheduler).
+double CpuMs(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double ns = 0;
+    if (stat >> ns) total += ns / 1e6;
+  }
+  return total;
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -82,6 +98,7 @@ struct TAppearance {
   Window window = 0;
   Clock::time_point mapped;
   Clock::time_point painted;
+  double cpuAtMapMs = 0;
 };
 
 class TXDisplay {
@@ -111,7 +128,7 @@ class TXDisplay {
   // The next top-level window to be mapped, when, and when it was first drawn into after that;
   // empty after `timeout`. Every new top-level window is watched for drawing from its creation,
   // so that a paint that follows the map at once is not missed.
-  std::optional<TAppearance> WaitForAppearance(Clock::duration timeout) {
+  std::optional<TAppearance> WaitForAppearance(pid_t pid, Clock::duration timeout) {
     const auto deadline = Clock::now() + timeout;
     TAppearance seen;
     for (;;) {
@@ -123,6 +140,7 @@ class TXDisplay {
         } else if (event.type == MapNotify && !event.xmap.override_redirect && seen.window == 0) {
           seen.window = event.xmap.window;
           seen.mapped = Clock::now();
+          seen.cpuAtMapMs = CpuMs(pid);
         } else if (event.type == damageEvent_ + XDamageNotify && seen.window != 0 &&
                    reinterpret_cast<XDamageNotifyEvent&>(event).drawable == seen.window) {
           seen.painted = Clock::now();
@@ -145,6 +163,7 @@ class TXDisplay {
 struct TRun {
   double MapMs = 0;
   double PaintMs = 0;
+  double CpuAtMapMs = 0;
   double PeakAtMapMb = 0;
   double PeakMb = 0;      // two seconds after the map
   double ResidentMb = 0;  // two seconds after the map
@@ -207,10 +226,11 @@ bool RunOnce(TXDisplay& x, const char* program, bool editor, TRun& run) {
   }
   if (pid < 0) return false;
   bool ok = false;
-  if (const auto appeared = x.WaitForAppearance(20s)) {
+  if (const auto appeared = x.WaitForAppearance(pid, 20s)) {
     const Window window = appeared->window;
     const auto at = appeared->mapped;
     run.MapMs = Ms(at - started);
+    run.CpuAtMapMs = appeared->cpuAtMapMs;
     run.PaintMs = Ms(appeared->painted - started);
     run.PeakAtMapMb = StatusKb(pid, "VmHWM") / 1024.0;
     std::optional<zb6::test::SinkRecorder> recorder;
@@ -283,6 +303,9 @@ int main(int argc, char** argv) {
   std::printf("  first paint      editor %6.1f ms, bare window %6.1f ms, ratio %.2f\n",
               median(editorRuns, &TRun::PaintMs), median(bareRuns, &TRun::PaintMs),
               ratio(&TRun::PaintMs));
+  std::printf("  CPU before map   editor %6.1f ms, bare window %6.1f ms, ratio %.2f\n",
+              median(editorRuns, &TRun::CpuAtMapMs), median(bareRuns, &TRun::CpuAtMapMs),
+              ratio(&TRun::CpuAtMapMs));
   std::printf("  peak RSS at map  editor %6.1f MB, bare window %6.1f MB\n",
               median(editorRuns, &TRun::PeakAtMapMb), median(bareRuns, &TRun::PeakAtMapMb));
   std::printf("  peak RSS at +2 s editor %6.1f MB, bare window %6.1f MB, ratio %.2f\n",
