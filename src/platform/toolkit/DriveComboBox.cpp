@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSocketNotifier>
-#include <QStorageInfo>
 #include <QString>
 #include <algorithm>
 #include <utility>
@@ -84,13 +83,42 @@ TDriveComboBox::~TDriveComboBox() {
   static_cast<Box*>(ComboBox())->box = nullptr;
 }
 
+// Read from the mount table rather than asked of each volume (QStorageInfo): the window lists
+// them as it is built, and asking every mount for its state took 3 ms before it could appear,
+// longer where a network mount answers slowly.
 std::vector<std::string> TDriveComboBox::MountedVolumeRoots() {
+  QFile table(QString::fromLatin1(kMountTable));
+  // The kernel's table reports no size: read to its end.
+  if (!table.open(QIODevice::ReadOnly)) return {};
+  return VolumeRootsIn(table.readAll().toStdString());
+}
+
+std::vector<std::string> TDriveComboBox::VolumeRootsIn(std::string_view mountTable) {
   std::vector<std::string> roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    if (!volume.isValid() || !volume.isReady()) continue;
-    // Pseudo file systems (proc, tmpfs, overlays, ...) are not backed by a block device.
-    if (!volume.device().startsWith("/dev/")) continue;
-    roots.push_back(volume.rootPath().toStdString());
+  while (!mountTable.empty()) {
+    const std::size_t end = std::min(mountTable.find('\n'), mountTable.size());
+    const std::string_view line = mountTable.substr(0, end);
+    mountTable.remove_prefix(std::min(end + 1, mountTable.size()));
+    // "device mount-point type options ...": pseudo file systems (proc, tmpfs, overlays, ...)
+    // are not backed by a block device.
+    const std::size_t deviceEnd = line.find(' ');
+    if (deviceEnd == std::string_view::npos || line.substr(0, 5) != "/dev/") continue;
+    const std::string_view rest = line.substr(deviceEnd + 1);
+    const std::string_view escaped = rest.substr(0, rest.find(' '));
+    // Spaces, tabs, newlines and backslashes in a mount point are written as three octal digits.
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string root;
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+      if (escaped[i] == '\\' && i + 3 < escaped.size() && octal(escaped[i + 1]) &&
+          octal(escaped[i + 2]) && octal(escaped[i + 3])) {
+        root += static_cast<char>((escaped[i + 1] - '0') * 64 + (escaped[i + 2] - '0') * 8 +
+                                  (escaped[i + 3] - '0'));
+        i += 3;
+      } else {
+        root += escaped[i];
+      }
+    }
+    if (!root.empty()) roots.push_back(std::move(root));
   }
   return roots;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/toolkit/ControlLink.h"
@@ -46,6 +47,9 @@ class TDriveComboBox : public TCustomComboBox {
 
   // Roots of the mounted real file systems (block devices, and "/"), sorted.
   static std::vector<std::string> MountedVolumeRoots();
+  // The same from the text of a mount table (/proc/self/mounts): the mount points, unescaped, of
+  // the lines whose device is a block device; unsorted.
+  static std::vector<std::string> VolumeRootsIn(std::string_view mountTable);
   // Replaces where every drive box gets its volumes from (MountedVolumeRoots until then); an
   // empty function restores that. Returns the lister it replaces.
   static TVolumeLister SetVolumeLister(TVolumeLister lister);

@@ -484,6 +484,21 @@ TEST_F(LinkedControlsTest, ANewDriveMovesTheListsThenFires) {
   EXPECT_EQ(events_, Names{"change in " + root_});
 }
 
+// What the drive box lists of a mount table: block devices only, mount points unescaped.
+TEST(DriveBoxVolumes, AreTheBlockDevicesOfTheMountTable) {
+  const std::string table =
+      "/dev/vda1 / ext4 rw,relatime 0 0\n"
+      "proc /proc proc rw,nosuid 0 0\n"
+      "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+      "overlay /var/lib/containers overlay rw 0 0\n"
+      "/dev/sdb1 /media/jorin/SAMPLES\\0402024\\011(b\\134c) vfat rw 0 0\n"
+      "/dev/sdc1 /mnt/odd\\04 ext4 rw 0 0\n"
+      "/dev/sdd1 /mnt/last ext4 rw 0 0";  // no newline at the end
+  EXPECT_EQ(TDriveComboBox::VolumeRootsIn(table),
+            (Names{"/", "/media/jorin/SAMPLES 2024\t(b\\c)", "/mnt/odd\\04", "/mnt/last"}));
+  EXPECT_TRUE(TDriveComboBox::VolumeRootsIn("").empty());
+}
+
 TEST_F(LinkedControlsTest, TheDriveBoxListsTheVolumesEachTimeItOpensInAWideDropDown) {
   VolumeListerScope volumes({"/"});
   auto* drives = new TDriveComboBox(form_.get());
