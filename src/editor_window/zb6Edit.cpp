@@ -231,6 +231,12 @@ void TZb6EditorForm::ShowKitFileName() {
 }
 
 void TZb6EditorForm::AddToKitButtonClick(TObject*) {
+  if (const std::vector<std::string> selected = FileList1->FileNames(); selected.size() > 1) {
+    // Several files fill the zones from the page shown on, as a drop on the pad does, with the
+    // drop's checks and its reason when refused.
+    DropSamplesOnPad(Kit.CurrentPad, selected, VelocityTab->TabIndex() + 1);
+    return;
+  }
   TEditResult result;
   {
     const QScopedValueRollback selecting(FSelecting, true);
