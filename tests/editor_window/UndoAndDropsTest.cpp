@@ -268,6 +268,10 @@ const TSeveralCase kSeveralCases[] = {
      "Nothing was dropped on pad 1: broken.wav is not an audio file"},
 };
 
+void PrintTo(const TSeveralCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class TransferSeveral : public EditorFixture, public ::testing::WithParamInterface<TSeveralCase> {};
 
 TEST_P(TransferSeveral, FillsTheZonesAsADropDoesInOneStepOrRefusesWithTheDropsReason) {
