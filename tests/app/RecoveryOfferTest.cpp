@@ -75,9 +75,9 @@ TEST_F(RecoveryOfferTest, RestorePutsTheEditsBackUnsavedAndSaveWritesToTheKitsOw
   EXPECT_EQ(lists_[0].Text,
             "ZB6edit did not end cleanly. It kept the unsaved changes to the kit rock.txt at "
             "2026-12-14 22:50. Restore them, or discard them?");
-  EXPECT_EQ(lists_[0].Items, (std::vector<std::string>{"Kit file: " + kitFile,
-                                                        "Kept at: 2026-12-14 22:50",
-                                                        "Samples: 1 on 1 pad"}));
+  EXPECT_EQ(lists_[0].Items,
+            (std::vector<std::string>{"Kit file: " + kitFile, "Kept at: 2026-12-14 22:50",
+                                      "Samples: 1 on 1 pad"}));
   EXPECT_EQ(lists_[0].AcceptText, "Restore");
   EXPECT_EQ(lists_[0].RejectText, "Discard");
   EXPECT_TRUE(messages_.empty());
