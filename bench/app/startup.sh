@@ -22,6 +22,8 @@ zb6_start_test_services
 samples=$(mktemp -d /tmp/zb6-bench-samples.XXXXXX)
 # Qt wants a private runtime folder; without one it warns on every start.
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/zb6-bench-runtime.XXXXXX)
+# A data folder of its own: no unsaved changes a crashed editor of the user's kept are offered.
+export XDG_DATA_HOME=$XDG_RUNTIME_DIR/data
 trap 'rm -rf "$samples" "$XDG_RUNTIME_DIR"; zb6_stop_test_services' EXIT
 for i in $(seq -w 1 24); do
   sox -n -r 44100 -c 1 -b 16 "$samples/sample$i.wav" synth 0.2 sine 440 vol 0.5

@@ -1,5 +1,6 @@
 // ZB6edit: initialise the application, create the editor window with its menus, open the kit file
-// given on the command line, and run until the window is closed.
+// given on the command line (after offering back the edits of a run that did not end cleanly),
+// and run until the window is closed.
 //   ZB6_editor [KIT_FILE]
 
 #include <QCommandLineParser>
@@ -9,7 +10,9 @@
 #include <string_view>
 
 #include "app/EditorShell.h"
+#include "app/RecoveryOffer.h"
 #include "app_info/AppInfo.h"
+#include "document/KitRecovery.h"
 #include "editor_window/zb6Edit.h"
 #include "platform/sound/PlaySound.h"
 #include "platform/toolkit/Application.h"
@@ -64,14 +67,27 @@ int main(int argc, char** argv) {
                          {[form] { return form->SaveKit(); }, [form] { return form->SaveKitAs(); },
                           [form] { form->initialisierButtonClick(nullptr); },
                           [form] { return form->CheckBeforeSave(); }, &form->OnKitFileDropped});
-  if (!parser.positionalArguments().isEmpty()) {
-    // Once the window is up, so that a file that cannot be opened says why over it.
-    const std::string kit = parser.positionalArguments().first().toStdString();
-    form->AfterFirstPaint([&shell, kit] { shell.OpenKitUnasked(kit); });
-  }
+  // From here on a crash or a kill loses no edit: the next start offers it back.
+  zb6::TKitRecovery recovery(form->Document(), zb6::DefaultRecoveryFolder());
+  std::string kit;
+  if (!parser.positionalArguments().isEmpty())
+    kit = parser.positionalArguments().first().toStdString();
+  // Once the window is up, so that the offer and a file that cannot be opened show over it. A
+  // restored kit is not replaced by the one named without asking.
+  form->AfterFirstPaint([&shell, form, kit] {
+    const bool restored = zb6::OfferRecovery(form->Editing(), zb6::DefaultRecoveryFolder());
+    if (kit.empty()) return;
+    if (restored)
+      shell.OpenKit(kit);
+    else
+      shell.OpenKitUnasked(kit);
+  });
   // Once the window is up, start the audio system on the side, so that the first pad or file
   // click plays at once instead of waiting for it. Queued after the window's icon, whose drawing
   // images are freed by then, so that the two do not add up in memory.
   form->AfterFirstPaint([] { zb6::PrepareSoundOutput(); });
-  return application.Run();
+  const int status = application.Run();
+  // The window was closed, after the unsaved-changes question: nothing to offer next time.
+  recovery.EndCleanly();
+  return status;
 }

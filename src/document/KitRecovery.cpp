@@ -77,6 +77,11 @@ QString LockOf(const QString& file) {
          ".lock";
 }
 
+QString JsonOf(const QString& lock) {
+  return lock.left(lock.size() - static_cast<qsizetype>(std::char_traits<char>::length(".lock"))) +
+         ".json";
+}
+
 }  // namespace
 
 QByteArray RecoveryText(const TRecoveredKit& kit) {
@@ -243,6 +248,14 @@ std::vector<TRecoveryOffer> TKitRecovery::LeftBehind(const std::string& folder) 
     if (!lock.tryLock(0)) continue;
     const std::string path = info.absoluteFilePath().toStdString();
     found.emplace_back(info.lastModified(), TRecoveryOffer{path, ReadRecoveryFile(path)});
+  }
+  // A killed editor that had nothing to keep leaves only its lock: taking it removes it.
+  for (const QFileInfo& info : dir.entryInfoList({"recovery-*.lock"}, QDir::Files | QDir::Hidden)) {
+    const QString path = info.absoluteFilePath();
+    if (QFileInfo::exists(JsonOf(path))) continue;
+    QLockFile lock(path);
+    lock.setStaleLockTime(0);
+    lock.tryLock(0);
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

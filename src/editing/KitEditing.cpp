@@ -148,9 +148,14 @@ void TKitEditing::SetSoundOutput(TSoundOutput output) {
 bool TKitEditing::PlaySample(const std::string& path, const std::string& what) {
   if (sound_.Play && sound_.Play(path)) return true;
   if (path.empty()) return false;
-  // Only after a failure: the probe tells why, without decoding anything.
+  const std::string output = sound_.Failure ? sound_.Failure() : std::string();
+  // Only after a failure: the probe tells why, without decoding anything. A file it finds fine
+  // failed in the sound output, which says why.
   const TSampleFacts facts = cache_->Facts(path);
-  Status("Cannot play " + what + (facts.Ok() ? "." : ": the file is " + facts.Problem + "."));
+  if (!facts.Ok())
+    Status("Cannot play " + what + ": the file is " + facts.Problem + ".");
+  else
+    Status("Cannot play " + what + (output.empty() ? "." : ": " + output + "."));
   return false;
 }
 

@@ -63,6 +63,9 @@ struct TSoundOutput {
   // not play.
   std::function<bool(const std::string& path)> Play;
   std::function<void()> Stop;
+  // Why the last Play returned false, in words ("the sound device ... cannot be opened (...)");
+  // empty, or no function, when not known.
+  std::function<std::string()> Failure;
 };
 
 class TKitEditing {

@@ -16,6 +16,7 @@
 #include "hemisphere_button/Hemibtn.h"
 #include "kit/KitFileFields.h"
 #include "kit/Names.h"
+#include "platform/sound/PlaySound.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
@@ -71,7 +72,8 @@ TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
                               PlayerWave1->SetWaveName(path);
                               return PlayerWave1->Play();
                             },
-                            [this] { PlayerWave1->Stop(); }});
+                            [this] { PlayerWave1->Stop(); },
+                            [] { return PlaySoundFailure(); }});
   FKitFileLabel = new QLabel(StatusBar());
   // A message too long for the line is cut where the file name starts: keep a gap before the
   // name, and the whole message as the line's tooltip.
@@ -231,6 +233,12 @@ void TZb6EditorForm::ShowKitFileName() {
 }
 
 void TZb6EditorForm::AddToKitButtonClick(TObject*) {
+  if (const std::vector<std::string> selected = FileList1->FileNames(); selected.size() > 1) {
+    // Several files fill the zones from the page shown on, as a drop on the pad does, with the
+    // drop's checks and its reason when refused.
+    DropSamplesOnPad(Kit.CurrentPad, selected, VelocityTab->TabIndex() + 1);
+    return;
+  }
   TEditResult result;
   {
     const QScopedValueRollback selecting(FSelecting, true);

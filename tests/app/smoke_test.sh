@@ -35,7 +35,9 @@ printf 'vst samples,\r\nrock,\r\nC:\\samples\\rock,\r\njorin vasko,\r\n\r\n%s\r\
   "1,0,0,35,KICK,bd01.wav,0,127,0,0,0,0,0,0," "7,0,0,42,closeHH,hh_closed.wav,0,127,0,0,0,0,0,1," \
   > "$work/kits/rock.txt"
 
-(cd "$work/samples" && QT_QPA_PLATFORM=xcb exec "$program" "$work/kits/rock.txt") &
+# Its own data folder: no unsaved changes a crashed editor of the user's kept are offered here.
+(cd "$work/samples" && QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" \
+   exec "$program" "$work/kits/rock.txt") &
 pid=$!
 
 window=""

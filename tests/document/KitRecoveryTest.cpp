@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -122,6 +123,23 @@ class KitRecoveryTest : public ::testing::Test {
     return QFile::exists(QString::fromStdString(recovery.File()));
   }
 
+  // An editor in a child process that keeps its copy in this test's folder, does `work`, and is
+  // killed (SIGKILL) then.
+  void RunKilledEditor(const std::function<void(TKitRecovery&)>& work) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again from its start, with the parent's folder in its environment.
+    if (!qEnvironmentVariableIsSet("ZB6_TEST_RECOVERY_FOLDER"))
+      qputenv("ZB6_TEST_RECOVERY_FOLDER", QByteArray::fromStdString(folder_));
+    EXPECT_EXIT(
+        {
+          TKitRecovery recovery(document_, qgetenv("ZB6_TEST_RECOVERY_FOLDER").toStdString());
+          work(recovery);
+          std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    qunsetenv("ZB6_TEST_RECOVERY_FOLDER");
+  }
+
   QTemporaryDir dir_;
   std::string folder_;
   TKit kit_;
@@ -196,24 +214,29 @@ TEST_F(KitRecoveryTest, ADamagedCopyIsOfferedWithTheReasonAndAFolderThatCannotBe
 
 // The real proof: an editor killed after an edit leaves the copy, and the next start finds it.
 TEST_F(KitRecoveryTest, AKilledEditorLeavesTheEditToOffer) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The child runs this test again from its start, with the parent's folder in its environment.
-  if (!qEnvironmentVariableIsSet("ZB6_TEST_RECOVERY_FOLDER"))
-    qputenv("ZB6_TEST_RECOVERY_FOLDER", QByteArray::fromStdString(folder_));
-  EXPECT_EXIT(
-      {
-        TKitRecovery recovery(document_, qgetenv("ZB6_TEST_RECOVERY_FOLDER").toStdString());
-        Rename(3, "Crash snare");
-        if (!Eventually([&] { return CopyThere(recovery); })) std::exit(1);
-        std::raise(SIGKILL);
-      },
-      ::testing::KilledBySignal(SIGKILL), "");
-  qunsetenv("ZB6_TEST_RECOVERY_FOLDER");
+  RunKilledEditor([&](TKitRecovery& recovery) {
+    Rename(3, "Crash snare");
+    if (!Eventually([&] { return CopyThere(recovery); })) std::exit(1);
+  });
   const std::vector<TRecoveryOffer> offers = TKitRecovery::LeftBehind(folder_);
   ASSERT_EQ(offers.size(), 1u);
   ASSERT_TRUE(offers[0].Read.Kit.has_value()) << offers[0].Read.Refusal;
   EXPECT_EQ(offers[0].Read.Kit->Kit.Pads[3].Name, "Crash snare");
   EXPECT_EQ(offers[0].Read.Kit->FileName, "/home/jo/kits/rock.txt");
+}
+
+// Killed before any edit: only its lock is left, which the next look removes; a running
+// editor's lock stays.
+TEST_F(KitRecoveryTest, TheLockOfAKilledEditorWithNothingToKeepIsRemoved) {
+  RunKilledEditor([](TKitRecovery&) {});
+  const QDir folder(QString::fromStdString(folder_));
+  ASSERT_EQ(folder.entryList({"recovery-*.lock"}, QDir::Files).size(), 1);
+
+  TKitRecovery running(document_, folder_);
+  EXPECT_TRUE(TKitRecovery::LeftBehind(folder_).empty());
+  const QString ownLock = QString::fromStdString(running.File()).replace(".json", ".lock");
+  EXPECT_EQ(folder.entryList({"recovery-*.lock"}, QDir::Files),
+            QStringList{QFileInfo(ownLock).fileName()});
 }
 
 }  // namespace

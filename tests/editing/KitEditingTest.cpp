@@ -36,7 +36,8 @@ class KitEditingTest : public ::testing::Test {
                                plays_.push_back(path);
                                return !path.empty();
                              },
-                             [this] { ++stops_; }});
+                             [this] { ++stops_; },
+                             {}});
     editing_.AddStatusListener([this](const std::string& text) { status_.push_back(text); });
     editing_.AddSelectionListener(
         [this](int pad, int zone) { selections_.push_back({pad, zone}); });
@@ -378,12 +379,20 @@ TEST_F(KitEditingTest, AZonePlaysItsOwnSampleAndAMissingOneSaysSo) {
             "for it.");
 }
 
+// The file's own problem comes first; a file that is fine failed in the output, which says why.
 TEST_F(KitEditingTest, AFileThatDoesNotPlayTellsWhy) {
   WriteBytes(Path("noise.wav"), std::string(512, '\x5A'));
-  editing_.SetSoundOutput({[](const std::string&) { return false; }, [] {}});
+  editing_.SetSoundOutput({[](const std::string&) { return false; }, [] {},
+                           [] { return std::string("the sound device \"default\" is busy"); }});
   EXPECT_FALSE(editing_.PlayPreview(Path("noise.wav")));
   EXPECT_EQ(PreviewFile, Path("noise.wav"));
   EXPECT_EQ(status_.back(), "Cannot play noise.wav: the file is not an audio file.");
+  EXPECT_FALSE(editing_.PlayPreview(Path("bd01.wav")));
+  EXPECT_EQ(status_.back(), "Cannot play bd01.wav: the sound device \"default\" is busy.");
+  // An output that cannot tell.
+  editing_.SetSoundOutput({[](const std::string&) { return false; }, [] {}, {}});
+  EXPECT_FALSE(editing_.PlayPreview(Path("bd01.wav")));
+  EXPECT_EQ(status_.back(), "Cannot play bd01.wav.");
 }
 
 TEST_F(KitEditingTest, APadAtAVelocityPlaysTheZoneWhoseRangeHoldsIt) {

@@ -132,8 +132,8 @@ QPoint RowCentre(const TCustomListBox& list, const std::string& text) {
 
 }  // namespace
 
-void EditorFixture::ClickFile(const std::string& name) {
-  QTest::mouseClick(form_->FileList1->ListWidget()->viewport(), Qt::LeftButton, Qt::NoModifier,
+void EditorFixture::ClickFile(const std::string& name, Qt::KeyboardModifiers modifiers) {
+  QTest::mouseClick(form_->FileList1->ListWidget()->viewport(), Qt::LeftButton, modifiers,
                     RowCentre(*form_->FileList1, name));
 }
 

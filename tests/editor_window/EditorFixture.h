@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QPoint>
 #include <QTemporaryDir>
+#include <QtCore/qnamespace.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ class EditorFixture : public ::testing::Test {
   // The user's actions, through the window's own controls.
   void ClickPad(int pad);
   void ClickButton(THemisphereButton* button);
-  void ClickFile(const std::string& name);
+  // With Ctrl or Shift held, as the user extends the selection.
+  void ClickFile(const std::string& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void DoubleClickFile(const std::string& name);
   void PressKeyInFileList(int qtKey);
   void PickPage(int page);

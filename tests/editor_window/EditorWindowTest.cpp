@@ -403,6 +403,25 @@ TEST_F(EditorWindow, ArrowKeysInTheFileListPlayEachFileAndSelectIt) {
   EXPECT_EQ(PreviewFile, samples_ + "/sn_hard.wav");
 }
 
+// With no sound server to reach, the real sound call fails: the status line says why, not only
+// that the file did not play.
+TEST_F(EditorWindow, APreviewWithNoSoundServerSaysWhyInTheStatusLine) {
+  const QByteArray server = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", "unix:/nonexistent/zb6-no-sound-server");
+  SetPlaySoundCall({});
+  OpenWindow();
+  ClickFile("bd01.wav");
+  const std::string status = form_->StatusBar()->currentMessage().toStdString();
+  const std::string start = "Cannot play bd01.wav: the sound device \"default\" cannot be opened (";
+  EXPECT_EQ(status.substr(0, start.size()), start) << status;
+  EXPECT_GT(status.size(), start.size() + 2) << "no reason given: " << status;
+  EXPECT_EQ(status.substr(status.size() - 2), ").") << status;
+  if (server.isNull())
+    qunsetenv("PULSE_SERVER");
+  else
+    qputenv("PULSE_SERVER", server);
+}
+
 TEST_F(EditorWindow, PreviewButtonPlaysTheSelectedFileOrAnEmptyName) {
   OpenWindow();
   ClickButton(form_->previewButton);

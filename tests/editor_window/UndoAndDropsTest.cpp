@@ -243,5 +243,77 @@ TEST_F(PadDrops, ALongFileNameIsElidedInTheMiddleWithTheFullPathAsTooltip) {
   EXPECT_EQ(Kit.Sounds[1].FileName, name);
 }
 
+// --- Transfer with several files selected ----------------------------------------------
+
+// Files picked in the list with Ctrl held, sent with the transfer button to the page shown.
+struct TSeveralCase {
+  const char* Name;
+  const char* ZoneCount;  // typed before, or nullptr
+  int Page;
+  std::vector<std::string> Files;
+  std::vector<std::string> Zones;  // the pad's zones 1..4 after
+  const char* Refusal;             // nullptr: taken
+};
+
+const TSeveralCase kSeveralCases[] = {
+    {"FillFromZoneOneAndRaiseTheCount", nullptr, 0, {"sn_soft.wav", "bd01.wav", "hh_closed.wav"},
+     {"bd01.wav", "hh_closed.wav", "sn_soft.wav", ""}, nullptr},
+    {"FillFromThePageShown", "2", 1, {"sn_hard.wav", "bd01.wav"},
+     {"", "bd01.wav", "sn_hard.wav", ""}, nullptr},
+    {"AboveTheZoneCount", nullptr, 1, {"sn_hard.wav", "bd01.wav"}, {"", "", "", ""},
+     "increase velocity zones first!!!"},
+    {"MoreThanTheZonesLeft", "3", 2, {"sn_hard.wav", "bd01.wav", "hh_closed.wav"},
+     {"", "", "", ""}, "A pad holds at most 4 zones: drop 2 samples or fewer."},
+    {"OneFileRefused", nullptr, 0, {"bd01.wav", "broken.wav"}, {"", "", "", ""},
+     "Nothing was dropped on pad 1: broken.wav is not an audio file"},
+};
+
+void PrintTo(const TSeveralCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class TransferSeveral : public EditorFixture, public ::testing::WithParamInterface<TSeveralCase> {};
+
+TEST_P(TransferSeveral, FillsTheZonesAsADropDoesInOneStepOrRefusesWithTheDropsReason) {
+  const TSeveralCase& c = GetParam();
+  std::ofstream(samples_ + "/broken.wav") << "RIFF and nothing";
+  OpenWindow();
+  if (c.ZoneCount != nullptr) TypeZoneCount(c.ZoneCount);
+  PickPage(c.Page);
+  ClickFile(c.Files[0]);
+  for (std::size_t i = 1; i < c.Files.size(); ++i) ClickFile(c.Files[i], Qt::ControlModifier);
+  ASSERT_EQ(form_->FileList1->FileNames().size(), c.Files.size());
+  const TKit before = Kit;
+  const int steps = form_->Document().UndoStack().count();
+
+  ClickButton(form_->AddToKitButton);
+  std::vector<std::string> zones;
+  for (int zone = 1; zone <= 4; ++zone) zones.push_back(Kit.Sounds[zone].FileName);
+  EXPECT_EQ(zones, c.Zones);
+  if (c.Refusal == nullptr) {
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(Kit.Pads[1].Zones, c.Page + static_cast<int>(c.Files.size()));
+    EXPECT_EQ(form_->SoundFileLabel->Caption(), c.Zones[static_cast<std::size_t>(c.Page)]);
+    ASSERT_EQ(form_->Document().UndoStack().count(), steps + 1) << "one step";
+    form_->Document().UndoStack().undo();
+    EXPECT_EQ(Kit.Sounds, before.Sounds);
+    EXPECT_EQ(Kit.Pads, before.Pads);
+    return;
+  }
+  EXPECT_EQ(Kit, before);
+  EXPECT_EQ(form_->Document().UndoStack().count(), steps);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, c.Refusal);
+  // The same files dropped on the pad's page are refused in the same words.
+  std::vector<std::string> paths;
+  for (const std::string& file : c.Files) paths.push_back(samples_ + "/" + file);
+  EXPECT_FALSE(form_->DropSamplesOnPad(1, paths, c.Page + 1));
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].Text, messages_[0].Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransferSeveral, ::testing::ValuesIn(kSeveralCases),
+                         [](const auto& c) { return std::string(c.param.Name); });
+
 }  // namespace
 }  // namespace zb6::test

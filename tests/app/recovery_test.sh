@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real program on the virtual X display loses no edit to a kill: an edit typed into it is
+# kept in the background, the program is killed (SIGKILL), the next start offers the edit back,
+# Restore brings it back unsaved with its kit file, and Save writes it there and removes the copy.
+#   recovery_test.sh <ZB6_editor binary> <CloseWindow binary>
+set -euo pipefail
+
+program=$1
+close_window=$2
+if [[ -z ${ZB6_TEST_DISPLAY:-} ]]; then
+  echo "ZB6_TEST_DISPLAY is not set: run through ./test.sh, which starts Xvfb" >&2
+  exit 1
+fi
+export DISPLAY=$ZB6_TEST_DISPLAY
+title='ZB6edit by Weldrin'
+
+work=$(mktemp -d /tmp/zb6-recovery.XXXXXX)
+pid=""
+cleanup() {
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+copies="$work/data/ZB6edit/ZB6edit/recovery"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# wait_for <what> <command...>: polls until the command succeeds, for 30 s at most.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 1 600); do
+    "$@" && return 0
+    [[ -z $pid ]] || kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
+    sleep 0.05
+  done
+  fail "$what did not happen"
+}
+start() {
+  (cd "$work/samples" && QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" \
+     XDG_CONFIG_HOME="$work/config" exec "$program" "$@") &
+  pid=$!
+}
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+has_window() { [[ -n $(window_named "$1") ]]; }
+copy_holds() { grep -qs "$2" "$1"; }
+
+mkdir -p "$work/samples" "$work/kits/rock"
+sox -n -r 22050 -c 1 -b 16 "$work/kits/rock/bd01.wav" synth 0.05 sine 440
+printf 'vst samples,\r\nrock,\r\nC:\\samples\\rock,\r\njo,\r\n\r\n%s\r\n\r\n-1\r\n' \
+  "1,0,0,35,KICK,bd01.wav,0,127,0,0,0,0,0,0," > "$work/kits/rock.txt"
+
+# 1. Open the kit, rename pad 1 as a user types it, and wait for the copy to hold the edit.
+start "$work/kits/rock.txt"
+first=$pid
+wait_for "the window" has_window "$title"
+# The open is remembered among the recent kits once it is done.
+wait_for "the kit to open" grep -qs 'rock.txt' "$work/config/ZB6edit/ZB6edit.conf"
+window=$(window_named "$title")
+xdotool windowfocus --sync "$window"
+# The folder list has the focus; the pad name is the fifth stop of the keyboard's order.
+xdotool key --delay 20 Tab Tab Tab Tab
+xdotool type --delay 20 'crashme'
+wait_for "the edit to be kept" copy_holds "$copies/recovery-$first.json" '"name": "crashme"'
+
+# 2. Kill it: nothing runs that could tidy up.
+kill -9 "$first"
+wait "$first" 2>/dev/null || true
+pid=""
+[[ -f $copies/recovery-$first.json ]] || fail "the kill took the copy with it"
+
+# 3. The next start offers it; Restore (the dialog's default button) brings it back.
+start
+wait_for "the offer" has_window 'Restore kit'
+dialog=$(window_named 'Restore kit')
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
+# Restored unsaved: the new run keeps it in its own copy, with the kit's file; the old copy goes.
+wait_for "the restored edit to be kept" copy_holds "$copies/recovery-$pid.json" '"name": "crashme"'
+copy_holds "$copies/recovery-$pid.json" "\"file\": \"$work/kits/rock.txt\"" ||
+  fail "the restored kit lost its file: $(grep '"file"' "$copies/recovery-$pid.json")"
+[[ ! -e $copies/recovery-$first.json ]] || fail "the restored copy was left to be offered again"
+grep -q crashme "$work/kits/rock.txt" && fail "the kit file changed before a save"
+
+# 4. Save (Ctrl+S) writes to the kit's own file and removes the copy; closing then ends the run.
+window=$(window_named "$title")
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+s
+wait_for "the save" grep -qs '1,0,0,35,crashme,bd01.wav,' "$work/kits/rock.txt"
+wait_for "the copy to go after the save" test ! -e "$copies/recovery-$pid.json"
+"$close_window" "$window"
+for _ in $(seq 1 600); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end after its window was closed"
+wait "$pid" 2>/dev/null || true
+pid=""
+leftover=$(find "$copies" -name '*.json')
+[[ -z $leftover ]] || fail "copies left after a clean save and quit: $leftover"
+echo "ok: the killed run's edit was offered, restored unsaved with its kit file, and saved there"
