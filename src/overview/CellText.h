@@ -26,4 +26,11 @@ std::string VelocityRangeText(int low, int high);
 // uses; "silent" instead for a file of zeros.
 std::vector<std::string> AnalysisLines(const TSampleAnalysis& analysis);
 
+// The forms of the file name `names[index]` a cell tries, longest first, among the file names of
+// its pad's zones (empty ones ignored): the whole name; then without the start all the names
+// share ("\u2026Hard.wav"); then without the shared end too ("\u2026Hard\u2026"). Velocity
+// layers differ in the middle, so a cell too narrow for the whole name still tells them apart.
+// Shared parts end at a separator (space, "-", "_", ".", brackets), so no word is split.
+std::vector<std::string> NameForms(const std::vector<std::string>& names, std::size_t index);
+
 }  // namespace zb6

@@ -249,7 +249,8 @@ QVariant TOverviewModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return QString::fromStdString(JoinLines(ZoneCellLines(cell)));
     if (role == Qt::ToolTipRole) {
       std::vector<std::string> tip;
-      if (!cell.Path.empty()) tip.push_back(cell.Path);
+      // The whole name, which the cell may show in part.
+      if (!cell.FileName.empty()) tip.push_back(cell.Path.empty() ? cell.FileName : cell.Path);
       if (cell.Analysis && cell.Analysis->Ok())
         tip.push_back("Peak " + LevelText(cell.Analysis->PeakDbfs, "dBFS") +
                       "; integrated loudness " + LevelText(cell.Analysis->IntegratedLufs, "LUFS") +

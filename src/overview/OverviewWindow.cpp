@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -27,6 +29,7 @@
 #include "overview/LoudnessOrderList.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewTable.h"
+#include "overview/ScreenPlace.h"
 #include "overview/ZoneCellDelegate.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/toolkit/ListDialog.h"
@@ -93,7 +96,7 @@ void TOverviewWindow::BuildWindow() {
   controls->addWidget(new QLabel("Velocity"));
   velocitySlider_ = new QSlider(Qt::Horizontal);
   velocitySlider_->setRange(1, 127);
-  velocitySlider_->setMinimumWidth(160);
+  velocitySlider_->setMinimumWidth(100);
   controls->addWidget(velocitySlider_);
   velocity_ = new QSpinBox;
   velocity_->setObjectName("velocity");
@@ -101,7 +104,7 @@ void TOverviewWindow::BuildWindow() {
   controls->addWidget(velocity_);
   zoneLabel_ = new QLabel;
   zoneLabel_->setObjectName("velocityZone");
-  zoneLabel_->setMinimumWidth(190);
+  zoneLabel_->setMinimumWidth(150);
   controls->addWidget(zoneLabel_);
   auto* play = new QPushButton("&Play");
   play->setObjectName("playVelocity");
@@ -113,7 +116,10 @@ void TOverviewWindow::BuildWindow() {
       "Plays the chosen pad once per zone, from the softest zone to the loudest, each at the "
       "velocity where its zone begins. Esc stops.");
   controls->addWidget(sweepButton_);
-  controls->addSpacing(16);
+  controls->addStretch(1);
+  layout->addLayout(controls);
+  // The ordering on a row of its own, so that a small screen holds the window.
+  auto* ordering = new QHBoxLayout;
   auto* orderPad = new QPushButton("&Order pad by loudness\u2026");
   orderPad->setObjectName("orderPad");
   auto* orderAll = new QPushButton("Order &all pads by loudness\u2026");
@@ -122,10 +128,10 @@ void TOverviewWindow::BuildWindow() {
     button->setToolTip(
         "Measures each zone's sample and proposes the order loudest in zone 1 to softest in the "
         "last zone; nothing changes before you apply it.");
-    controls->addWidget(button);
+    ordering->addWidget(button);
   }
-  controls->addStretch(1);
-  layout->addLayout(controls);
+  ordering->addStretch(1);
+  layout->addLayout(ordering);
 
   table_ = new TOverviewTable;
   table_->setModel(model_);
@@ -227,25 +233,51 @@ void TOverviewWindow::BuildWindow() {
   });
 }
 
+QSize TOverviewWindow::DefaultSize() const {
+  // Every pad, and zone cells wide enough for their figures.
+  QStyleOptionViewItem option;
+  option.initFrom(table_);
+  int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+  for (int column = ocPad; column < ocZone1; ++column) width += table_->columnWidth(column);
+  width += ZonesPerPad * TZoneCellDelegate::WidthForFigures(option.font);
+  const int tableHeight = 2 * table_->frameWidth() + table_->horizontalHeader()->sizeHint().height() +
+                          table_->verticalHeader()->defaultSectionSize() * PadCount;
+  const QMargins margins = layout()->contentsMargins();
+  const QSize chrome = layout()->sizeHint() - table_->sizeHint();
+  return {std::max(width + margins.left() + margins.right(), minimumSizeHint().width()),
+          tableHeight + std::max(chrome.height(), 0)};
+}
+
+namespace {
+
+QMargins FrameMargins(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
+
+QRect AvailableOn(const QScreen* screen) {
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+}  // namespace
+
 void TOverviewWindow::PlaceBesideForm() {
-  QWidget* designed = parentWidget();
-  const QRect frame = designed->frameGeometry();
-  const QScreen* screen =
-      designed->screen() != nullptr ? designed->screen() : QGuiApplication::primaryScreen();
-  const QRect free = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-  // Right of the designed window, as wide as the room there allows; over it only on a screen
-  // too narrow for both.
-  constexpr int kWidest = 1240;
-  constexpr int kNarrowest = 720;
-  const int room = free.right() - frame.right() - 8;
-  const int width = std::min(room >= kNarrowest ? room : kWidest, std::min(kWidest, free.width()));
-  // Tall enough for every pad when the screen allows.
-  const int height =
-      std::min(table_->verticalHeader()->defaultSectionSize() * PadCount + 120, free.height() - 40);
-  resize(width, height);
-  const int left = std::clamp(frame.right() + 8, free.left(), free.right() - width + 1);
-  const int top = std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() - height));
-  move(left, top);
+  const QWidget* designed = parentWidget();
+  setGeometry(PlaceBeside(AvailableOn(designed->screen()), designed->frameGeometry(),
+                          DefaultSize(), FrameMargins(*designed)));
+}
+
+void TOverviewWindow::FitToScreen() {
+  // The screen it comes back on: where it was, or the designed window's when that screen is gone.
+  const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+  if (screen == nullptr) screen = parentWidget()->screen();
+  // Before the first show the frame is not known: the designed window's is the best guess.
+  const QMargins frame = isVisible() ? FrameMargins(*this) : FrameMargins(*parentWidget());
+  const QRect fitted = FitWithin(AvailableOn(screen), geometry(), frame);
+  if (fitted != geometry()) setGeometry(fitted);
 }
 
 void TOverviewWindow::SaveGeometry() {
@@ -253,6 +285,12 @@ void TOverviewWindow::SaveGeometry() {
   // Told once, in the editor's status line, which stays when the overview is closed.
   if (const std::string problem = UntoldSettingsProblem(); !problem.empty())
     editing_.Status(problem);
+}
+
+void TOverviewWindow::showEvent(QShowEvent* event) {
+  // Every opening: the screen may have changed since the last (another monitor, another scale).
+  if (!event->spontaneous()) FitToScreen();
+  QWidget::showEvent(event);
 }
 
 void TOverviewWindow::hideEvent(QHideEvent* event) {

@@ -81,6 +81,7 @@ class TOverviewWindow : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -88,7 +89,12 @@ class TOverviewWindow : public QWidget {
   // the rest in the background.
   void Measure(const std::vector<std::string>& paths);
   void BuildWindow();
+  // The size that shows every pad and every zone's figures whole.
+  QSize DefaultSize() const;
+  // Right of the designed window on its screen, at the default size as far as the screen holds it.
   void PlaceBesideForm();
+  // Moves and shrinks the window into the available area of its screen.
+  void FitToScreen();
   void SaveGeometry();
   void ShowStatus(const std::string& text);
   // The kit's file name, as the designed window's status line shows it.
