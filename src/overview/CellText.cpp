@@ -56,6 +56,13 @@ std::string LevelText(double value, const std::string& unit) {
   return unit.empty() ? number : number + " " + unit;
 }
 
+std::string ZoneLevelText(double levelDb) {
+  if (std::isinf(levelDb) && levelDb < 0) return "silent";
+  const std::string number = LevelText(levelDb, "dB");
+  if (number == "0.0 dB") return {};
+  return levelDb > 0 ? "+" + number : number;
+}
+
 std::string VelocityRangeText(int low, int high) {
   return std::to_string(low) + "-" + std::to_string(high);
 }

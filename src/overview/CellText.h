@@ -18,6 +18,8 @@ std::string FormatText(const TSampleFacts& facts);
 // A level with one decimal ("-14.0 LUFS"), "silent" for -inf, "n/a" for what could not be
 // measured (NaN); a non-empty `unit` follows a number only.
 std::string LevelText(double value, const std::string& unit);
+// A zone's level as its cell shows it: "+8.0 dB", "-6.5 dB", "silent"; empty for 0.
+std::string ZoneLevelText(double levelDb);
 // "100-127".
 std::string VelocityRangeText(int low, int high);
 

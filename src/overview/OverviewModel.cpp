@@ -98,6 +98,7 @@ TZoneCell TOverviewModel::ZoneCell(int pad, int zone) const {
   const TSound& sound = kit_.Sounds[kit_.SoundSlot(pad, zone)];
   cell.FileName = sound.FileName;
   cell.Path = sound.Path;
+  cell.LevelDb = sound.LevelDb;
   if (!cell.Path.empty()) {
     cell.Analysis = AnalysisOf(cell.Path);
     cell.Measuring = measuring_.count(cell.Path) > 0;
@@ -256,6 +257,9 @@ QVariant TOverviewModel::data(const QModelIndex& index, int role) const {
                       "; integrated loudness " + LevelText(cell.Analysis->IntegratedLufs, "LUFS") +
                       "; loudest momentary (400 ms) " +
                       LevelText(cell.Analysis->MaxMomentaryLufs, "LUFS") + ".");
+      if (const std::string level = ZoneLevelText(cell.LevelDb); !level.empty())
+        tip.push_back("Level " + level + ": the zone plays its sample at it. The kit file cannot "
+                      "hold it; the editor remembers it with the kit file.");
       if (!cell.Reason.empty()) tip.push_back(cell.Reason);
       return tip.empty() ? QVariant() : QString::fromStdString(JoinLines(tip));
     }

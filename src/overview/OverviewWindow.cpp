@@ -1,6 +1,7 @@
 #include "overview/OverviewWindow.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "analysis/KitLoudnessOrder.h"
 #include "editing/KitEditing.h"
@@ -120,6 +122,22 @@ void TOverviewWindow::BuildWindow() {
   layout->addLayout(controls);
   // The ordering on a row of its own, so that a small screen holds the window.
   auto* ordering = new QHBoxLayout;
+  ordering->addWidget(new QLabel("Zone &level"));
+  level_ = new QDoubleSpinBox;
+  level_->setObjectName("zoneLevel");
+  level_->setRange(kMinZoneLevelDb, kMaxZoneLevelDb);
+  level_->setDecimals(1);
+  level_->setSingleStep(0.5);
+  level_->setSuffix(" dB");
+  // One edit per value typed or stepped, not per keystroke.
+  level_->setKeyboardTracking(false);
+  level_->setToolTip(
+      "The level the chosen zone plays its sample at. The kit file cannot hold it: the editor "
+      "remembers it with the kit file, and Save kit with samples and the exports can apply it to "
+      "the copies.");
+  qobject_cast<QLabel*>(ordering->itemAt(0)->widget())->setBuddy(level_);
+  ordering->addWidget(level_);
+  ordering->addSpacing(16);
   auto* orderPad = new QPushButton("&Order pad by loudness\u2026");
   orderPad->setObjectName("orderPad");
   auto* orderAll = new QPushButton("Order &all pads by loudness\u2026");
@@ -199,6 +217,14 @@ void TOverviewWindow::BuildWindow() {
     else
       StartSweep();
   });
+  connect(level_, &QDoubleSpinBox::valueChanged, this, [this](double level) {
+    if (showingLevel_) return;
+    const QModelIndex cell = table_->currentIndex();
+    const int zone = TOverviewModel::ZoneOf(cell);
+    if (zone == 0) return;
+    const TEditResult result = editing_.SetZoneLevel(TOverviewModel::PadOf(cell), zone, level);
+    if (!result.Text.empty()) ShowStatus(result.Text);
+  });
   connect(orderPad, &QPushButton::clicked, this, [this] { OrderByLoudness(false); });
   connect(orderAll, &QPushButton::clicked, this, [this] { OrderByLoudness(true); });
 
@@ -209,8 +235,12 @@ void TOverviewWindow::BuildWindow() {
     editing_.SelectPad(pad);
     ShowStatus("Pad " + std::to_string(pad) + " is shown in the editor window.");
   });
-  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { ShowVelocityZone(); });
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    ShowVelocityZone();
+    // Levels stepped on another zone are an undo step of their own.
+    editing_.Document().EndMerging();
+    ShowZoneLevel();
+  });
   table_->WouldRefuse = [this](const QModelIndex& cell, const QMimeData* dragged, bool copy) {
     return WouldRefuseDrop(cell, dragged, copy);
   };
@@ -347,6 +377,21 @@ void TOverviewWindow::ShowVelocityZone() {
   zoneLabel_->setText(QString::fromStdString(text));
 }
 
+void TOverviewWindow::ShowZoneLevel() {
+  const QModelIndex cell = table_->currentIndex();
+  const int zone = TOverviewModel::ZoneOf(cell);
+  const TSound* sound =
+      zone == 0 ? nullptr
+                : &editing_.Kit().Sounds[editing_.Kit().SoundSlot(TOverviewModel::PadOf(cell), zone)];
+  const bool settable = sound != nullptr && !sound->FileName.empty();
+  level_->setEnabled(settable);
+  showingLevel_ = true;
+  level_->setValue(settable && std::isfinite(sound->LevelDb) ? sound->LevelDb
+                   : settable && sound->LevelDb < 0      ? kMinZoneLevelDb
+                                                          : 0.0);
+  showingLevel_ = false;
+}
+
 void TOverviewWindow::ShowTitle() {
   const std::string& file = editing_.Document().FileName();
   setWindowTitle(
@@ -357,6 +402,7 @@ void TOverviewWindow::KitChanged(int pad) {
   if (pad == 0) ShowTitle();
   model_->KitChanged(pad);
   ShowVelocityZone();
+  ShowZoneLevel();
   // An edit changes no file on disk: only samples new to the window need a look.
   Measure(model_->PathsToMeasure());
 }

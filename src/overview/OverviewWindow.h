@@ -20,6 +20,7 @@
 #include "overview/VelocitySweep.h"
 
 class QAction;
+class QDoubleSpinBox;
 class QLabel;
 class QMimeData;
 class QProgressBar;
@@ -48,6 +49,7 @@ class TOverviewWindow : public QWidget {
   TOverviewTable& Table() { return *table_; }
   QSpinBox& VelocityBox() { return *velocity_; }
   QLabel& VelocityZoneLabel() { return *zoneLabel_; }
+  QDoubleSpinBox& ZoneLevelBox() { return *level_; }
   // The window's own actions: "stopSound" (Esc), "measureAgain" (F5), "undo", "redo".
   QAction* Action(const char* name) const;
 
@@ -104,6 +106,8 @@ class TOverviewWindow : public QWidget {
   void Analysed(const std::string& path, std::shared_ptr<const TSampleAnalysis> analysis);
   void ShowProgress();
   void ShowVelocityZone();
+  // The chosen zone's level in the level box; the box is off for a cell without a sample.
+  void ShowZoneLevel();
 
   // Plays zone `zone` of pad `pad` and lights its cell for as long as it sounds; the sample's
   // length in seconds, 0 when unknown.
@@ -120,6 +124,8 @@ class TOverviewWindow : public QWidget {
   QSpinBox* velocity_ = nullptr;
   QSlider* velocitySlider_ = nullptr;
   QLabel* zoneLabel_ = nullptr;
+  QDoubleSpinBox* level_ = nullptr;
+  bool showingLevel_ = false;
   QPushButton* sweepButton_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QStatusBar* status_ = nullptr;

@@ -123,9 +123,12 @@ void TZoneCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   // The file name on the left, the velocity range on the right.
   painter->setFont(font);
   painter->setPen(text);
+  // The level before the range: both tell how the zone plays.
+  const std::string level = ZoneLevelText(cell.LevelDb);
   const QString range =
-      cell.InUse ? QString::fromStdString(VelocityRangeText(cell.VelocityLow, cell.VelocityHigh))
-                 : QStringLiteral("not played");
+      QString::fromStdString(level.empty() ? std::string() : level + "  ") +
+      (cell.InUse ? QString::fromStdString(VelocityRangeText(cell.VelocityLow, cell.VelocityHigh))
+                  : QStringLiteral("not played"));
   painter->drawText(QRect(inner.left(), y, inner.width(), line), Qt::AlignRight | Qt::AlignVCenter,
                     range);
   const int nameWidth = inner.width() - metrics.horizontalAdvance(range) - 2 * kMargin;

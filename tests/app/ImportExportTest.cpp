@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QUndoStack>
+#include <sndfile.hh>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "ShellFixture.h"
 #include "ShellTestFiles.h"
 #include "common/TinyWave.h"
+#include "app/ApplyLevels.h"
 #include "app/ImportKit.h"
 #include "editor_window/zb6Edit.h"
 #include "hemisphere_button/Hemibtn.h"
@@ -315,6 +317,36 @@ TEST_F(ImportExportTest, AnExportListsWhatTheOtherSamplerWillNotGet) {
                                  "pad 2 \"kick2\" left out: not every one of its 2 zones holds a "
                                  "sample"});
   EXPECT_TRUE(Exists(Path("out/gig.sfz")));
+}
+
+// A zone's level goes into the copies when the user accepts; a copy that would clip is named with
+// its peak first, and cancelling there writes nothing.
+TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {
+  WriteWave16(Path("a/loud.wav"), {20000, -1000});
+  Transfer("a", "loud.wav", 1, 1);
+  ASSERT_TRUE(form_->Editing().SetZoneLevel(1, 1, 6).Done);
+  answer_ = true;
+  listAnswer_ = false;
+  dialogAnswer_ = Path("out/gig");
+  Trigger("exportHydrogen");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, std::string("1 zone of the kit plays") + kApplyLevelsQuestion);
+  ASSERT_EQ(lists_.size(), 1u);
+  // 20000 of 32768 is -4.3 dBFS; 6 dB above, +1.7.
+  EXPECT_EQ(lists_[0].Items,
+            std::vector<std::string>{"pad 1, zone 1 (loud.wav) at +6.0 dB peaks at +1.7 dBFS"});
+  EXPECT_FALSE(std::filesystem::exists(Path("out/gig")));
+
+  listAnswer_ = true;
+  Trigger("exportHydrogen");
+  SndfileHandle copy(Path("out/gig/loud.wav"));
+  ASSERT_EQ(copy.format(), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  short samples[2] = {};
+  ASSERT_EQ(copy.read(samples, 2), 2);
+  EXPECT_EQ(samples[0], 32767);
+  EXPECT_NEAR(samples[1], -1995, 1);
+  // The kit keeps its level: the copies are the export's.
+  EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 1)].LevelDb, 6.0);
 }
 
 TEST_F(ImportExportTest, AKitWithNothingToExportAsksForNoFile) {

@@ -159,7 +159,7 @@ void ReportSound(const std::string& label, const std::vector<TImportedLayer>& la
     report.push_back(label + ": the source's velocity split is replaced by the zones': " + split);
   if (const std::string text = PerZone(gains, DbText, DbText(0)); !text.empty())
     report.push_back(label + ": the source plays it at " + text +
-                     "; the kit plays the samples as recorded");
+                     "; kept as the zone levels");
   if (const std::string text = PerZone(pans, PanText, PanText(0)); !text.empty())
     report.push_back(label + ": panned " + text + " in the source; the kit does not pan");
   if (const std::string text = PerZone(pitches, PitchText, PitchText(0)); !text.empty())
@@ -290,7 +290,7 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
       sound.Zone = zone;
       sound.Path = files.FindSample(layer.Sample);
       sound.FileName = FileNameOf(sound.Path.empty() ? layer.Sample : sound.Path);
-      result.ZoneLevelDb[slot] = layer.GainDb;
+      sound.LevelDb = layer.GainDb;
     }
     const std::string sourceName =
         !instrument.Name.empty()

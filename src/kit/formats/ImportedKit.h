@@ -55,7 +55,7 @@ struct TImportedInstrument {
 // first (round robins and stacked samples), and of more than 4 the highest, the lowest and two
 // evenly between. Names become what the kit file holds (the safe form of sample names). Choke
 // sets get one group index above 0 each. Samples are looked up through `files`; a missing one
-// keeps its file name with an empty Path. Each zone's level goes to ZoneLevelDb. `notMapped`
+// keeps its file name with an empty Path. Each zone's level is its sample's LevelDb. `notMapped`
 // holds what the reader already found it could not carry over and goes to the front of the
 // report; after it, pad by pad, what changes the sound (velocity split, levels, pan, tuning,
 // layers left out, names changed), then keys shared by several pads.
