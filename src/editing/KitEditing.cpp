@@ -436,38 +436,59 @@ TEditResult TKitEditing::Locate(const std::string& folder) {
   return {true, text};
 }
 
-TOpenResult TKitEditing::Import(const std::string& path) {
+TImportReading TKitEditing::ReadImport(const std::string& path) const {
   const fs::path file = AbsolutePath(path);
   std::error_code error;
   const bool folder = fs::is_directory(file, error);
-  TImportResult imported;
+  TImportReading reading{false, {}, file.string(), {}};
   try {
-    if (HasExtension(file.string(), ".sfz") && !folder)
-      imported = ImportSfz(file.string());
-    else if (HasExtension(file.string(), ".xml") || folder)
-      imported = ImportHydrogenKit(file.string());
-    else
-      return {false,
-              "Cannot import " + file.string() +
-                  ": ZB6edit imports SFZ instruments (.sfz) and Hydrogen drum kits "
-                  "(drumkit.xml, or the folder holding it).",
-              file.string(),
-              {}};
+    TDiskImportFiles files;
+    if (HasExtension(file.string(), ".sfz") && !folder) {
+      reading.Source = ReadSfz(file.string(), files);
+    } else if (HasExtension(file.string(), ".xml") || folder) {
+      reading.Source =
+          ReadHydrogenKit((folder ? file / "drumkit.xml" : file).string(), files);
+    } else {
+      reading.Text = "Cannot import " + file.string() +
+                     ": ZB6edit imports SFZ instruments (.sfz) and Hydrogen drum kits "
+                     "(drumkit.xml, or the folder holding it).";
+      return reading;
+    }
   } catch (const EKitImportError& failure) {
     // Nothing of the file is taken: the kit stays as it was.
-    return {false, failure.what(), file.string(), {}};
+    reading.Text = failure.what();
+    return reading;
   } catch (const std::exception& failure) {
-    return {false, "Cannot import " + file.string() + ": " + failure.what(), file.string(), {}};
+    reading.Text = "Cannot import " + file.string() + ": " + failure.what();
+    return reading;
   }
-  document_->ReplaceDocument("import " + file.filename().string(), imported.Kit,
-                             document_->Texts(), "", false);
+  reading.Done = true;
+  return reading;
+}
+
+TOpenResult TKitEditing::Import(const std::string& path) {
+  const TImportReading reading = ReadImport(path);
+  if (!reading.Done) return {false, reading.Text, reading.File, {}};
+  return Import(reading.File, reading.Source);
+}
+
+TOpenResult TKitEditing::Import(const std::string& file, TImportSource source) {
+  TImportResult imported;
+  try {
+    TDiskImportFiles files;
+    imported = BuildImportedKit(std::move(source), files);
+  } catch (const std::exception& failure) {
+    return {false, "Cannot import " + file + ": " + failure.what(), file, {}};
+  }
+  document_->ReplaceDocument("import " + FileNameOf(file), imported.Kit, document_->Texts(), "",
+                             false);
   SelectPad(1);
   const int pads = UsedPads(imported.Kit);
-  const std::string text = "Imported " + file.string() + ": " + std::to_string(pads) +
+  const std::string text = "Imported " + file + ": " + std::to_string(pads) +
                            (pads == 1 ? " pad." : " pads.") +
                            MissingSamplesText(MissingSampleCount(imported.Kit));
   Status(text);
-  return {true, text, file.string(), ImportReportLines(imported)};
+  return {true, text, file, ImportReportLines(imported)};
 }
 
 TSampleFactsLookup TKitEditing::FactsLookup() {

@@ -20,6 +20,7 @@
 #include "kit/KitCheck.h"
 #include "kit/collect/CollectPlan.h"
 #include "kit/collect/CollectRun.h"
+#include "kit/formats/ImportedKit.h"
 #include "kit/formats/KitExport.h"
 
 namespace zb6 {
@@ -56,6 +57,15 @@ struct TOpenResult {
   // Opened: what the kit holds differently from the file. Imported: the report, what became
   // what and what the kit does not hold.
   std::vector<std::string> Lines;
+};
+
+// What ReadImport found: Done with the source's instruments, or Text says why not.
+struct TImportReading {
+  bool Done = false;
+  std::string Text;
+  // The file (or a Hydrogen kit's folder) read, made absolute.
+  std::string File;
+  TImportSource Source;
 };
 
 enum class TExportFormat { Sfz, Hydrogen };
@@ -167,6 +177,11 @@ class TKitEditing {
   TEditResult Locate(const std::string& folder);
   // An SFZ instrument or a Hydrogen kit (its drumkit.xml or folder) as a new kit; the texts stay.
   TOpenResult Import(const std::string& path);
+  // The same in two steps, for a choice between them (see TImportChoice): what the file holds,
+  // read without changing anything; then the kit built from `source` (what ReadImport read, or
+  // the choice made of it) replaces the kit as one undo step.
+  TImportReading ReadImport(const std::string& path) const;
+  TOpenResult Import(const std::string& file, TImportSource source);
 
   // The whole-kit check, as Kit > Check kit lists it.
   std::vector<std::string> CheckLines();
