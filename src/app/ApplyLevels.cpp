@@ -21,7 +21,7 @@ std::optional<TKit> OfferToApplyLevels(const TKit& kit, const std::string& title
     if (!copies.isValid()) throw std::runtime_error("no temporary folder for the copies");
     applied = ApplyZoneLevels(kit, copies.path().toStdString());
   } catch (const std::exception& failure) {
-    ShowErrorMessage("Cannot apply the zone levels: " + std::string(failure.what()));
+    ShowErrorMessage(std::string("Cannot apply the zone levels: ") + failure.what());
     return std::nullopt;
   }
   if (!applied.Clipping.empty() &&

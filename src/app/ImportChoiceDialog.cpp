@@ -219,8 +219,11 @@ void TImportChoiceDialog::ShowNote(const std::string& refusal) {
     text += "Keys shared by several pads (MIDI cannot tell them apart): " +
             ListForReport(shared, 4) + ".";
   }
-  text += (text.empty() ? "" : "\n") + std::to_string(choice_.ChosenCount()) + " of " +
-          std::to_string(PadCount) + " pads chosen.";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal before a
+  // string.
+  if (!text.empty()) text += "\n";
+  text += std::to_string(choice_.ChosenCount());
+  text += " of " + std::to_string(PadCount) + " pads chosen.";
   note_->setText(Text(text));
 }
 

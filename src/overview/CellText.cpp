@@ -109,7 +109,7 @@ std::vector<std::string> NameForms(const std::vector<std::string>& names, std::s
   while (suffix > 0 && !Separator(name[name.size() - suffix])) --suffix;
 
   std::vector<std::string> forms{name};
-  if (prefix > 0 && prefix < name.size()) forms.push_back(kEllipsis + name.substr(prefix));
+  if (prefix > 0 && prefix < name.size()) forms.push_back(std::string(kEllipsis).append(name, prefix));
   const std::string middle = name.substr(prefix, name.size() - prefix - suffix);
   if (suffix > 0 && !middle.empty())
     forms.push_back((prefix > 0 ? kEllipsis : "") + middle + kEllipsis);

@@ -33,7 +33,8 @@ std::vector<int> GeneralMidiKeysFor(const std::string& name) {
   const std::string n = Lower(name);
   const bool hat = Has(n, "hat") || Has(n, "hh");
   if (Has(n, "kick") || Has(n, "bass drum") || Has(n, "bd")) return {36, 35};
-  if (Has(n, "stick") || Has(n, "rim")) return {37};
+  if (Has(n, "rimshot")) return {40, 37};
+  if (Has(n, "stick") || Has(n, "rim")) return {37, 40};
   if (Has(n, "snare") || Has(n, "sd")) return {38, 40};
   if (Has(n, "clap")) return {39};
   if (hat && (Has(n, "pedal") || Has(n, "foot"))) return {44};
@@ -46,12 +47,12 @@ std::vector<int> GeneralMidiKeysFor(const std::string& name) {
     if (Has(n, "hi")) return {50, 48};
     return {48, 47, 45, 50, 43, 41};
   }
-  if (Has(n, "bell") && Has(n, "ride")) return {53};
+  if (Has(n, "cowbell")) return {56};
+  if (Has(n, "bell")) return {53, 56};
   if (Has(n, "ride")) return {51, 59};
   if (Has(n, "china")) return {52};
   if (Has(n, "splash")) return {55};
   if (Has(n, "crash")) return {49, 57};
-  if (Has(n, "cowbell")) return {56};
   if (Has(n, "tamb")) return {54};
   if (Has(n, "cymbal")) return {49, 57, 51};
   return {};

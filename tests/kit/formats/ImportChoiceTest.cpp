@@ -37,8 +37,11 @@ TImportedInstrument Instrument(const std::string& name, int key, int layers = 1)
 // every one on key 60.
 TImportSource Source() {
   TImportSource source;
+  // Names built by appending, as GCC 12 at -O3 warns falsely (-Wrestrict) on a literal before a
+  // string.
   for (int i = 1; i <= 21; ++i)
-    source.Instruments.push_back(Instrument("i" + std::to_string(i), 60, i == 1 ? 6 : i == 3 ? 0 : 1));
+    source.Instruments.push_back(
+        Instrument(std::string("i").append(std::to_string(i)), 60, i == 1 ? 6 : i == 3 ? 0 : 1));
   source.NotMapped.push_back("read");
   return source;
 }
@@ -118,7 +121,8 @@ TEST(ImportChoice, GeneralMidiKeysEndKeysThatCollide) {
   TImportSource source;
   for (const char* name : {"Kick", "Pearl Kick 2", "Snare", "Side Stick", "Closed HiHat",
                            "Open Hat", "Pedal HH", "Tom Hi", "Tom Low", "Floor Tom", "Crash 1",
-                           "Crash 2", "Crash 3", "Ride Bell", "Ride", "Hat Swish", "Noise"})
+                           "Crash 2", "Crash 3", "Ride Bell", "Ride", "Hat Swish", "Noise",
+                           "Snare Rimshot"})
     source.Instruments.push_back(Instrument(name, 60));
   TImportChoice choice(std::move(source));
   EXPECT_EQ(choice.SharedKeys().size(), 1u);
@@ -128,7 +132,7 @@ TEST(ImportChoice, GeneralMidiKeysEndKeysThatCollide) {
   for (const TChoiceRow& row : choice.Rows()) keys.push_back(row.Instrument.Key);
   // The third crash and a name that tells nothing take the lowest keys still free.
   EXPECT_EQ(keys, (std::vector<int>{36, 35, 38, 37, 42, 46, 44, 50, 45, 41, 49, 57, 39, 53, 51,
-                                    40, 43}));
+                                    43, 47, 40}));
   EXPECT_TRUE(choice.SharedKeys().empty());
 }
 
