@@ -40,13 +40,6 @@ std::vector<int> GeneralMidiKeysFor(const std::string& name) {
   if (hat && (Has(n, "pedal") || Has(n, "foot"))) return {44};
   if (hat && Has(n, "open")) return {46};
   if (hat) return {42, 44, 46};
-  if (Has(n, "floor")) return {41, 43};
-  if (Has(n, "tom")) {
-    if (Has(n, "low") || Has(n, "lo ")) return {45, 41, 43};
-    if (Has(n, "mid")) return {47, 48};
-    if (Has(n, "hi")) return {50, 48};
-    return {48, 47, 45, 50, 43, 41};
-  }
   if (Has(n, "cowbell")) return {56};
   if (Has(n, "bell")) return {53, 56};
   if (Has(n, "ride")) return {51, 59};
@@ -55,6 +48,14 @@ std::vector<int> GeneralMidiKeysFor(const std::string& name) {
   if (Has(n, "crash")) return {49, 57};
   if (Has(n, "tamb")) return {54};
   if (Has(n, "cymbal")) return {49, 57, 51};
+  // Toms last: "tom" is also in "custom".
+  if (Has(n, "floor")) return {41, 43};
+  if (Has(n, "tom")) {
+    if (Has(n, "low") || Has(n, "lo ")) return {45, 41, 43};
+    if (Has(n, "mid")) return {47, 48};
+    if (Has(n, "hi")) return {50, 48};
+    return {48, 47, 45, 50, 43, 41};
+  }
   return {};
 }
 
