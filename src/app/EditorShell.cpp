@@ -36,6 +36,8 @@ const char* const kOpenQuestion =
 
 TEditorShell::TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands commands)
     : window_(window), editing_(editing), commands_(std::move(commands)) {
+  // Where kits' samples were seen and their zones' levels: the user's data, never the kit file.
+  editing_.SetMemoryFolder(SampleMemoryFolder());
   BuildMenus();
 }
 

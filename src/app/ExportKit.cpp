@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/ApplyLevels.h"
 #include "app/CollectSamples.h"
 #include "editing/KitEditing.h"
 #include "kit/Names.h"
@@ -97,11 +98,20 @@ std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportForm
 
   TKit kit = document.Kit();
   // A Hydrogen kit is a folder that holds its samples: the export always copies them there.
+  const bool copySfz =
+      sfz && ConfirmYesNo("Copy the kit's samples into " + folder.string() +
+                          ", beside the exported file? The export then refers to the copies, and "
+                          "the folder (with a kit file for the instrument too) can be moved as a "
+                          "whole.\n\nNo: the export refers to the samples where they are now.");
   bool copied = !sfz;
-  if (sfz && ConfirmYesNo("Copy the kit's samples into " + folder.string() +
-                   ", beside the exported file? The export then refers to the copies, and the "
-                   "folder (with a kit file for the instrument too) can be moved as a whole.\n\n"
-                   "No: the export refers to the samples where they are now.")) {
+  // Levels go into copies only: the samples where they are stay as recorded.
+  const QTemporaryDir levelled;
+  if (copied || copySfz) {
+    const std::optional<TKit> offered = OfferToApplyLevels(kit, text.Title, levelled);
+    if (!offered) return std::nullopt;
+    kit = *offered;
+  }
+  if (copySfz) {
     // The kit file is named after the exported kit, as the Hydrogen kit is after its folder.
     const std::string kitName = (sfz ? target.stem() : folder.filename()).string() + ".txt";
     const TCollectedKit collected =

@@ -1,5 +1,8 @@
 #include "app/ImportKit.h"
 
+#include <QApplication>
+
+#include "app/ImportChoiceDialog.h"
 #include "editing/KitEditing.h"
 #include "kit/Names.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -21,7 +24,22 @@ bool ImportKitWithDialog(TKitEditing& editing) {
 }
 
 bool ImportKitUnasked(TKitEditing& editing, const std::string& path) {
-  const TOpenResult result = editing.Import(path);
+  const TImportReading reading = editing.ReadImport(path);
+  if (!reading.Done) {
+    // Nothing of the file is taken: the kit stays as it was.
+    ShowErrorMessage(reading.Text);
+    return false;
+  }
+  TImportChoice choice(reading.Source);
+  {
+    TImportChoiceDialog dialog(choice, reading.File,
+                               [&editing](const std::string& sample) { editing.PlayFile(sample); },
+                               QApplication::activeWindow());
+    const bool accepted = ShowImportChoice(dialog);
+    editing.StopSound();
+    if (!accepted) return false;
+  }
+  const TOpenResult result = editing.Import(reading.File, choice.Chosen());
   if (!result.Done) {
     // Nothing of the file is taken: the kit stays as it was.
     ShowErrorMessage(result.Text);

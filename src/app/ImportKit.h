@@ -1,6 +1,7 @@
 #pragma once
 // File > Import kit…: a kit built from a drum kit of another sampler (an SFZ instrument, a
-// Hydrogen drum kit) replaces the kit, as one undo step, and a report lists what became what and
+// Hydrogen drum kit) replaces the kit, as one undo step, after the user chose its pads, zones and
+// keys (TImportChoiceDialog; Cancel changes nothing), and a report lists what became what and
 // what the kit does not hold. The imported kit is a new kit with changes to lose; the sample
 // directory and copyright texts stay as they were, as after a reset.
 

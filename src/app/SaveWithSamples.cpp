@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/ApplyLevels.h"
 #include "app/CollectSamples.h"
 #include "editing/KitEditing.h"
 #include "kit/KitFileName.h"
@@ -37,8 +38,11 @@ std::optional<std::string> SaveKitWithSamples(TKitEditing& editing,
   if (!dialog.Execute()) return std::nullopt;
   const fs::path chosen = fs::absolute(dialog.FileName()).lexically_normal();
 
+  const QTemporaryDir levelled;
+  const std::optional<TKit> kit = OfferToApplyLevels(document.Kit(), kSaveWithSamplesTitle, levelled);
+  if (!kit) return std::nullopt;
   const TCollectedKit collected =
-      CollectSamples({document.Kit(), document.Texts(), chosen.parent_path().string(),
+      CollectSamples({*kit, document.Texts(), chosen.parent_path().string(),
                       chosen.filename().string(), kSaveWithSamplesTitle, false});
   if (collected.Cancelled)
     editing.Status("Saving with samples was cancelled; " + collected.Plan.Folder +

@@ -193,9 +193,12 @@ bool TKitDocument::Modified() const {
 }
 
 TKitDocument::TSavedContent TKitDocument::ContentOf(const TKit& kit, const TKitTexts& texts) {
-  TSavedContent content{kit.Pads, {}, texts};
+  TSavedContent content{kit.Pads, {}, {}, texts};
   content.FileNames.reserve(SoundCount);
-  for (const TSound& sound : kit.Sounds) content.FileNames.push_back(sound.FileName);
+  for (const TSound& sound : kit.Sounds) {
+    content.FileNames.push_back(sound.FileName);
+    content.Levels.push_back(sound.LevelDb);
+  }
   return content;
 }
 

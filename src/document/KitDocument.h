@@ -40,7 +40,7 @@ struct TKitChange {
 // Kinds of edit whose consecutive steps on one pad merge into one undo step, as the keystrokes of
 // one name edit do; EndMerging closes the step. The two texts merge the same way, for the kit.
 enum class TMergeKind { None, PadName, ZoneCount, RootKey, Group, SampleDirectoryText,
-                        CopyrightText };
+                        CopyrightText, ZoneLevel };
 
 class TKitDocument {
  public:
@@ -102,6 +102,7 @@ class TKitDocument {
   struct TSavedContent {
     TOneBasedArray<TPad, PadCount> Pads;
     std::vector<std::string> FileNames;
+    std::vector<double> Levels;
     TKitTexts Texts;
     bool operator==(const TSavedContent&) const = default;
   };

@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 
 #include "editing/EditorState.h"
+#include "editing/LevelledCopies.h"
 #include "editing/MissingSamples.h"
 #include "kit/KitFileFields.h"
 #include "kit/KitFileRead.h"
@@ -14,6 +16,7 @@
 #include "kit/KitReadError.h"
 #include "kit/KitSaveError.h"
 #include "kit/Names.h"
+#include "kit/SampleMemory.h"
 #include "kit/SampleSearch.h"
 #include "kit/VelocityZones.h"
 #include "kit/formats/HydrogenKitReader.h"
@@ -40,11 +43,12 @@ void SortByName(std::vector<std::string>& paths) {
   });
 }
 
-// A sample put into a zone: its name and path, and the trace of the transfer.
+// A sample put into a zone: its name, path and level, and the trace of the transfer.
 void PutSample(TSound& slot, int pad, int zone, const std::string& fileName,
-               const std::string& path) {
+               const std::string& path, double levelDb = 0) {
   slot.FileName = fileName;
   slot.Path = path;
+  slot.LevelDb = levelDb;
   slot.Pad = pad;
   slot.Zone = zone;
 }
@@ -78,7 +82,8 @@ void CallAll(const std::vector<std::pair<int, TListener>>& listeners, TArgs&&...
 TKitEditing::TKitEditing(TKit& kit)
     : kit_(kit),
       document_(std::make_unique<TKitDocument>(kit)),
-      cache_(std::make_unique<TSampleAnalysisCache>()) {}
+      cache_(std::make_unique<TSampleAnalysisCache>()),
+      levelled_(std::make_unique<TLevelledCopies>()) {}
 
 TKitEditing::~TKitEditing() = default;
 
@@ -177,7 +182,16 @@ bool TKitEditing::PlayZone(int pad, int zone) {
     return false;
   }
   // An empty zone plays nothing but still cuts the sound that plays, as any new play does.
-  return PlaySample(sound.Path, sound.FileName);
+  if (sound.Path.empty() || sound.LevelDb == 0) return PlaySample(sound.Path, sound.FileName);
+  std::string levelled;
+  try {
+    levelled = levelled_->At(sound.Path, sound.LevelDb);
+  } catch (const std::exception& failure) {
+    StopSound();
+    Status("Cannot play " + sound.FileName + " at its level: " + failure.what());
+    return false;
+  }
+  return PlaySample(levelled, sound.FileName);
 }
 
 int TKitEditing::ZoneAtVelocity(int pad, int velocity) const {
@@ -295,7 +309,7 @@ TEditResult TKitEditing::MoveOrCopy(int fromPad, int fromZone, int toPad, int to
   document_->EditPads(verb + what, [&](TKit& edited) {
     const auto put = [&edited](int pad, int zone, const TSound& sound) {
       PutSample(edited.Sounds[edited.SoundSlot(pad, zone)], pad, zone, sound.FileName,
-                sound.Path);
+                sound.Path, sound.LevelDb);
     };
     put(toPad, toZone, source);
     if (swap) {
@@ -304,6 +318,7 @@ TEditResult TKitEditing::MoveOrCopy(int fromPad, int fromZone, int toPad, int to
       TSound& slot = edited.Sounds[edited.SoundSlot(fromPad, fromZone)];
       slot.FileName.clear();
       slot.Path.clear();
+      slot.LevelDb = 0;
     }
   });
   return {true, done + what + "."};
@@ -317,8 +332,22 @@ TEditResult TKitEditing::EmptyZone(int pad, int zone) {
   document_->EditPad(pad, "empty " + ZoneWords(pad, zone), [zone](TPadState& state) {
     state.Zone(zone).FileName.clear();
     state.Zone(zone).Path.clear();
+    state.Zone(zone).LevelDb = 0;
   });
   return {true, "Emptied " + ZoneWords(pad, zone) + " (" + name + ")."};
+}
+
+TEditResult TKitEditing::SetZoneLevel(int pad, int zone, double levelDb) {
+  const TSound& sound = kit_.Sounds[kit_.SoundSlot(pad, zone)];
+  if (sound.FileName.empty())
+    return {false, Sentence("Cannot set a level: " + ZoneWords(pad, zone) + " holds no sample")};
+  if (std::isnan(levelDb)) return {};
+  const double level =
+      std::round(std::clamp(levelDb, kMinZoneLevelDb, kMaxZoneLevelDb) * 10.0) / 10.0;
+  document_->EditPad(
+      pad, "level of " + ZoneWords(pad, zone),
+      [&](TPadState& state) { state.Zone(zone).LevelDb = level; }, TMergeKind::ZoneLevel);
+  return {true, {}};
 }
 
 void TKitEditing::SetPadName(int pad, const std::string& name) {
@@ -380,7 +409,11 @@ TOpenResult TKitEditing::Open(const std::string& path) {
     return {false, error.what(), {}, {}};
   }
   const std::string file = AbsolutePath(path);
-  const int missing = FindSamples(contents.Kit, SampleFolders(file, contents.SampleDirectory));
+  // Where this editor last saw the samples, and the zones' levels, which the file cannot hold.
+  const int missing =
+      FindSamplesOfKitFile(contents.Kit, file, contents.SampleDirectory,
+                           memoryFolder_.empty() ? TSampleMemory{}
+                                                 : RecallSamples(memoryFolder_, file));
   document_->ReplaceDocument("open " + FileNameOf(file), contents.Kit,
                              {contents.SampleDirectory, contents.Copyright}, file);
   SelectPad(1);
@@ -408,38 +441,59 @@ TEditResult TKitEditing::Locate(const std::string& folder) {
   return {true, text};
 }
 
-TOpenResult TKitEditing::Import(const std::string& path) {
+TImportReading TKitEditing::ReadImport(const std::string& path) const {
   const fs::path file = AbsolutePath(path);
   std::error_code error;
   const bool folder = fs::is_directory(file, error);
-  TImportResult imported;
+  TImportReading reading{false, {}, file.string(), {}};
   try {
-    if (HasExtension(file.string(), ".sfz") && !folder)
-      imported = ImportSfz(file.string());
-    else if (HasExtension(file.string(), ".xml") || folder)
-      imported = ImportHydrogenKit(file.string());
-    else
-      return {false,
-              "Cannot import " + file.string() +
-                  ": ZB6edit imports SFZ instruments (.sfz) and Hydrogen drum kits "
-                  "(drumkit.xml, or the folder holding it).",
-              file.string(),
-              {}};
+    TDiskImportFiles files;
+    if (HasExtension(file.string(), ".sfz") && !folder) {
+      reading.Source = ReadSfz(file.string(), files);
+    } else if (HasExtension(file.string(), ".xml") || folder) {
+      reading.Source =
+          ReadHydrogenKit((folder ? file / "drumkit.xml" : file).string(), files);
+    } else {
+      reading.Text = "Cannot import " + file.string() +
+                     ": ZB6edit imports SFZ instruments (.sfz) and Hydrogen drum kits "
+                     "(drumkit.xml, or the folder holding it).";
+      return reading;
+    }
   } catch (const EKitImportError& failure) {
     // Nothing of the file is taken: the kit stays as it was.
-    return {false, failure.what(), file.string(), {}};
+    reading.Text = failure.what();
+    return reading;
   } catch (const std::exception& failure) {
-    return {false, "Cannot import " + file.string() + ": " + failure.what(), file.string(), {}};
+    reading.Text = "Cannot import " + file.string() + ": " + failure.what();
+    return reading;
   }
-  document_->ReplaceDocument("import " + file.filename().string(), imported.Kit,
-                             document_->Texts(), "", false);
+  reading.Done = true;
+  return reading;
+}
+
+TOpenResult TKitEditing::Import(const std::string& path) {
+  const TImportReading reading = ReadImport(path);
+  if (!reading.Done) return {false, reading.Text, reading.File, {}};
+  return Import(reading.File, reading.Source);
+}
+
+TOpenResult TKitEditing::Import(const std::string& file, TImportSource source) {
+  TImportResult imported;
+  try {
+    TDiskImportFiles files;
+    imported = BuildImportedKit(std::move(source), files);
+  } catch (const std::exception& failure) {
+    return {false, "Cannot import " + file + ": " + failure.what(), file, {}};
+  }
+  document_->ReplaceDocument("import " + FileNameOf(file), imported.Kit, document_->Texts(), "",
+                             false);
   SelectPad(1);
   const int pads = UsedPads(imported.Kit);
-  const std::string text = "Imported " + file.string() + ": " + std::to_string(pads) +
+  const std::string text = "Imported " + file + ": " + std::to_string(pads) +
                            (pads == 1 ? " pad." : " pads.") +
                            MissingSamplesText(MissingSampleCount(imported.Kit));
   Status(text);
-  return {true, text, file.string(), ImportReportLines(imported)};
+  return {true, text, file, ImportReportLines(imported)};
 }
 
 TSampleFactsLookup TKitEditing::FactsLookup() {
@@ -471,7 +525,8 @@ TEditResult TKitEditing::Save(const std::string& fileName) {
     return {false, error.what()};
   }
   document_->MarkSaved(path);
-  const std::string text = "Saved " + path + ".";
+  std::string text = "Saved " + path + ".";
+  if (const std::string problem = Remember(path); !problem.empty()) text += " " + Sentence(problem);
   Status(text);
   return {true, text};
 }
@@ -486,11 +541,13 @@ TEditResult TKitEditing::AdoptCollectedKit(const TCollectPlan& plan) {
   for (const TCollectFile& file : plan.Files)
     if (file.Step == TCollectStep::Copy || file.Step == TCollectStep::Replace) ++written;
   const std::size_t samples = plan.Files.size();
-  const std::string text = "Saved " + plan.KitPath + " with its " + std::to_string(samples) +
+  std::string text = "Saved " + plan.KitPath + " with its " + std::to_string(samples) +
                            (samples == 1 ? " sample" : " samples") + " (" +
                            std::to_string(written) + " written, " +
                            std::to_string(static_cast<int>(samples) - written) +
                            " already there).";
+  if (const std::string problem = Remember(plan.KitPath); !problem.empty())
+    text += " " + Sentence(problem);
   Status(text);
   return {true, text};
 }
@@ -518,6 +575,10 @@ TEditResult TKitEditing::Export(TExportFormat format, const TKit& kit, const std
     return {false, "Cannot export the kit to " + target + ": " + failure.what()};
   }
   return {true, {}};
+}
+
+std::string TKitEditing::Remember(const std::string& kitFile) const {
+  return memoryFolder_.empty() ? std::string() : RememberSamples(memoryFolder_, kitFile, kit_);
 }
 
 bool TKitEditing::KitChanged() const {

@@ -20,11 +20,16 @@
 #include "kit/KitCheck.h"
 #include "kit/collect/CollectPlan.h"
 #include "kit/collect/CollectRun.h"
+#include "kit/formats/ImportedKit.h"
 #include "kit/formats/KitExport.h"
 
 namespace zb6 {
 
+class TLevelledCopies;
+
 inline constexpr const char* kIncreaseZonesMessage = "increase velocity zones first!!!";
+inline constexpr double kMinZoneLevelDb = -60.0;
+inline constexpr double kMaxZoneLevelDb = 24.0;
 inline constexpr const char* kNoSampleSelectedMessage =
     "No sample is selected: click a file in the list first.";
 
@@ -52,6 +57,15 @@ struct TOpenResult {
   // Opened: what the kit holds differently from the file. Imported: the report, what became
   // what and what the kit does not hold.
   std::vector<std::string> Lines;
+};
+
+// What ReadImport found: Done with the source's instruments, or Text says why not.
+struct TImportReading {
+  bool Done = false;
+  std::string Text;
+  // The file (or a Hydrogen kit's folder) read, made absolute.
+  std::string File;
+  TImportSource Source;
 };
 
 enum class TExportFormat { Sfz, Hydrogen };
@@ -140,6 +154,11 @@ class TKitEditing {
   // two, so that nothing is lost; a copy replaces it.
   TEditResult MoveOrCopy(int fromPad, int fromZone, int toPad, int toZone, bool copy);
   TEditResult EmptyZone(int pad, int zone);
+  // The level zone `zone` of pad `pad` plays its sample at, in dB (kept to kMinZoneLevelDb ..
+  // kMaxZoneLevelDb, 0.1 dB steps); refused for a zone without a sample. Consecutive levels of one
+  // pad are one undo step until the selection moves. The zone plays at it (PlayZone); the kit
+  // file cannot hold it, so a save remembers it with the kit file (see SetMemoryFolder).
+  TEditResult SetZoneLevel(int pad, int zone, double levelDb);
 
   // The pad's fields. Consecutive edits of one field of one pad are one undo step until the
   // selection moves. The zone count is stored as typed (a pad whose count is outside 1..4 is not
@@ -161,6 +180,11 @@ class TKitEditing {
   TEditResult Locate(const std::string& folder);
   // An SFZ instrument or a Hydrogen kit (its drumkit.xml or folder) as a new kit; the texts stay.
   TOpenResult Import(const std::string& path);
+  // The same in two steps, for a choice between them (see TImportChoice): what the file holds,
+  // read without changing anything; then the kit built from `source` (what ReadImport read, or
+  // the choice made of it) replaces the kit as one undo step.
+  TImportReading ReadImport(const std::string& path) const;
+  TOpenResult Import(const std::string& file, TImportSource source);
 
   // The whole-kit check, as Kit > Check kit lists it.
   std::vector<std::string> CheckLines();
@@ -181,6 +205,10 @@ class TKitEditing {
   TEditResult Export(TExportFormat format, const TKit& kit, const std::string& target,
                      TExportResult& result, const TCollectProgress& progress = {});
 
+  // Where the editor remembers, per kit file, where its samples were and the zones' levels (see
+  // SampleMemory): an open recalls it, a save writes it. Empty (the start): nothing remembered.
+  void SetMemoryFolder(const std::string& folder) { memoryFolder_ = folder; }
+
   // The kit differs from the one last opened, saved or started with; WorkChanged: or its texts.
   bool KitChanged() const;
   bool WorkChanged() const;
@@ -190,6 +218,8 @@ class TKitEditing {
   // `what` names the sample in a failure's message.
   bool PlaySample(const std::string& path, const std::string& what);
   TSampleFactsLookup FactsLookup();
+  // After a save: remembers the kit's samples and levels for `kitFile`; the failure in words.
+  std::string Remember(const std::string& kitFile) const;
   void EditField(int pad, const char* what, std::int32_t TPad::*field, int value,
                  TMergeKind merge);
 
@@ -197,6 +227,8 @@ class TKitEditing {
   std::unique_ptr<TKitDocument> document_;
   std::unique_ptr<TSampleAnalysisCache> cache_;
   TSoundOutput sound_;
+  std::unique_ptr<TLevelledCopies> levelled_;
+  std::string memoryFolder_;
   int zone_ = 1;
   std::vector<std::pair<int, TSelectionListener>> selectionListeners_;
   std::vector<std::pair<int, TStatusListener>> statusListeners_;

@@ -46,6 +46,7 @@ void TKit::EmptyFileNames() {
   for (TSound& sound : Sounds) {
     sound.FileName.clear();
     sound.Path.clear();
+    sound.LevelDb = 0;
   }
 }
 

@@ -1,7 +1,11 @@
 #include "kit/SampleMemory.h"
 
 #include <sys/stat.h>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,7 +22,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view Header = "ZB6edit sample memory 1";
+// Version 2 adds each zone's level; a memory of version 1 reads with levels of 0.
+constexpr std::string_view Header = "ZB6edit sample memory 2";
+constexpr std::string_view HeaderWithoutLevels = "ZB6edit sample memory 1";
+
+// Shortest text that reads back to the same value, in the C locale; "-inf" for silence.
+std::string LevelText(double level) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, level);
+  return error == std::errc() ? std::string(text, end) : "0";
+}
+
+std::optional<double> ParseLevel(const std::string& text) {
+  double level = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || std::isnan(level) ||
+      level == std::numeric_limits<double>::infinity())
+    return std::nullopt;
+  return level;
+}
 
 // FNV-1a: stable between builds and machines, unlike std::hash; the file also holds the path, so
 // a collision reads as nothing remembered rather than as another kit's samples.
@@ -113,17 +135,21 @@ TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& 
   if (canonical.empty()) return {};
   std::ifstream in(fs::path(memoryFolder) / HashName(canonical), std::ios::binary);
   std::string line;
-  if (!std::getline(in, line) || line != Header) return {};
+  if (!std::getline(in, line) || (line != Header && line != HeaderWithoutLevels)) return {};
+  const std::size_t fieldCount = line == Header ? 7 : 6;
   if (!std::getline(in, line) || Unescaped(line) != canonical) return {};
   TSampleMemory memory;
   while (std::getline(in, line)) {
     const std::vector<std::string> fields = Fields(line);
-    if (fields.size() != 6) return {};
+    if (fields.size() != fieldCount) return {};
     try {
       const int pad = std::stoi(fields[0]);
       const int zone = std::stoi(fields[1]);
       if (pad < 1 || pad > PadCount || zone < 1 || zone > ZonesPerPad) return {};
-      memory[{pad, zone}] = {fields[2], fields[3], std::stoll(fields[4]), std::stoll(fields[5])};
+      const std::optional<double> level = fieldCount == 7 ? ParseLevel(fields[6]) : 0.0;
+      if (!level) return {};
+      memory[{pad, zone}] = {fields[2], fields[3], std::stoll(fields[4]), std::stoll(fields[5]),
+                             *level};
     } catch (const std::logic_error&) {
       return {};  // not a memory this editor wrote: nothing remembered
     }
@@ -147,15 +173,19 @@ std::string RememberSamples(const std::string& memoryFolder, const std::string& 
       if (sound.FileName.empty()) continue;
       TRememberedSample sample;
       const TFileTimes times = sound.Path.empty() ? TFileTimes{} : TimesOf(sound.Path);
-      if (times.Regular) {
+      const auto old = before.find({pad, zone});
+      if (times.Regular)
         sample = {sound.FileName, sound.Path, times.Size, times.ModifiedNs};
-      } else {
-        const auto old = before.find({pad, zone});
-        if (old == before.end() || old->second.FileName != sound.FileName) continue;
+      else if (old != before.end() && old->second.FileName == sound.FileName)
         sample = old->second;
-      }
+      else if (sound.LevelDb != 0)
+        sample = {sound.FileName, {}, -1, 0};  // a level without a place or size
+      else
+        continue;
+      sample.LevelDb = sound.LevelDb;
       out << pad << '\t' << zone << '\t' << Escaped(sample.FileName) << '\t'
-          << Escaped(sample.Path) << '\t' << sample.Size << '\t' << sample.ModifiedNs << '\n';
+          << Escaped(sample.Path) << '\t' << sample.Size << '\t' << sample.ModifiedNs << '\t'
+          << LevelText(sample.LevelDb) << '\n';
     }
   try {
     std::error_code error;
@@ -184,6 +214,19 @@ int FindRememberedSamples(TKit& kit, const TSampleMemory& memory) {
     ++found;
   }
   return found;
+}
+
+int RecallLevels(TKit& kit, const TSampleMemory& memory) {
+  int levelled = 0;
+  for (const auto& [where, sample] : memory) {
+    const int slot = kit.SoundSlot(where.first, where.second);
+    if (slot < 1 || slot > SoundCount) continue;
+    TSound& sound = kit.Sounds[slot];
+    if (sound.FileName.empty() || sound.FileName != sample.FileName) continue;
+    sound.LevelDb = sample.LevelDb;
+    if (sample.LevelDb != 0) ++levelled;
+  }
+  return levelled;
 }
 
 }  // namespace zb6

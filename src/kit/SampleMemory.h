@@ -18,10 +18,13 @@ namespace zb6 {
 struct TRememberedSample {
   // The zone's FileName when it was remembered: a kit file edited elsewhere since names another.
   std::string FileName;
-  // The full path, with the size and modification time the file had then.
+  // The full path, with the size and modification time the file had then; an empty path and a
+  // size of -1 when only the level is remembered.
   std::string Path;
   std::int64_t Size = 0;
   std::int64_t ModifiedNs = 0;
+  // The zone's level (TSound::LevelDb), which the kit file cannot hold.
+  double LevelDb = 0;
 
   friend bool operator==(const TRememberedSample&, const TRememberedSample&) = default;
 };
@@ -39,7 +42,7 @@ TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& 
 // Remembers the samples of the zones 1..4 of every pad of `kit` that have a FileName and a Path to
 // a regular file, for `kitFile`, replacing what was remembered; a zone whose sample is missing
 // now keeps what was remembered for the same FileName, so a drive not mounted today forgets
-// nothing. Written whole through a temporary file, so a crash leaves the old memory or the new.
+// nothing. Each zone's level is remembered with it, also for a sample never found. Written whole through a temporary file, so a crash leaves the old memory or the new.
 // Returns the failure in words ("cannot remember ...: reason"), or empty.
 std::string RememberSamples(const std::string& memoryFolder, const std::string& kitFile,
                             const TKit& kit);
@@ -48,5 +51,9 @@ std::string RememberSamples(const std::string& memoryFolder, const std::string& 
 // FileName and the file at the remembered path still has the remembered size and modification
 // time. Returns the number of zones filled.
 int FindRememberedSamples(TKit& kit, const TSampleMemory& memory);
+
+// Gives every zone whose FileName is the one remembered for it the remembered level. Returns the
+// number of zones with a level other than 0.
+int RecallLevels(TKit& kit, const TSampleMemory& memory);
 
 }  // namespace zb6

@@ -167,6 +167,7 @@ int FindSamples(TKit& kit, const std::vector<std::string>& folders) {
 int FindSamplesOfKitFile(TKit& kit, const std::string& kitFile, std::string_view sampleDirectory,
                          const TSampleMemory& memory) {
   FindRememberedSamples(kit, memory);
+  RecallLevels(kit, memory);
   return FindSamples(kit, SampleFolders(kitFile, sampleDirectory));
 }
 

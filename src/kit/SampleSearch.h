@@ -36,7 +36,8 @@ std::vector<std::string> SampleFolders(const std::string& kitFile,
 int FindSamples(TKit& kit, const std::vector<std::string>& folders);
 
 // The whole lookup of an opened kit: first where this editor last saw each sample, if the file
-// there is still the same (see FindRememberedSamples), then the folders of SampleFolders. Returns
+// there is still the same (see FindRememberedSamples), then the folders of SampleFolders; the
+// zones' remembered levels come back too (RecallLevels). Returns
 // the number of slots with a FileName and still no Path.
 int FindSamplesOfKitFile(TKit& kit, const std::string& kitFile, std::string_view sampleDirectory,
                          const TSampleMemory& memory);

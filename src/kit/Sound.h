@@ -19,6 +19,11 @@ struct TSound {
   // missing. The kit file does not hold it.
   std::string Path;
 
+  // The level the zone plays its sample at, in dB relative to the sample as recorded (0: as
+  // recorded); it belongs to the sample and moves with it. The kit file cannot hold it: the
+  // editor remembers it with the kit file (see SampleMemory), and a copy may have it applied.
+  double LevelDb = 0;
+
   friend bool operator==(const TSound&, const TSound&) = default;
 };
 

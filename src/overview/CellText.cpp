@@ -1,7 +1,9 @@
 #include "overview/CellText.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace zb6 {
 
@@ -19,6 +21,12 @@ std::string KiloText(int value) {
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   return text;
+}
+
+constexpr const char* kEllipsis = "\u2026";
+
+bool Separator(char c) {
+  return std::string_view(" -_.()[]").find(c) != std::string_view::npos;
 }
 
 }  // namespace
@@ -48,6 +56,13 @@ std::string LevelText(double value, const std::string& unit) {
   return unit.empty() ? number : number + " " + unit;
 }
 
+std::string ZoneLevelText(double levelDb) {
+  if (std::isinf(levelDb) && levelDb < 0) return "silent";
+  const std::string number = LevelText(levelDb, "dB");
+  if (number == "0.0 dB") return {};
+  return levelDb > 0 ? "+" + number : number;
+}
+
 std::string VelocityRangeText(int low, int high) {
   return std::to_string(low) + "-" + std::to_string(high);
 }
@@ -64,6 +79,41 @@ std::vector<std::string> AnalysisLines(const TSampleAnalysis& analysis) {
                     LevelText(analysis.MaxMomentaryLufs, "") + " LUFS");
   }
   return lines;
+}
+
+std::vector<std::string> NameForms(const std::vector<std::string>& names, std::size_t index) {
+  const std::string& name = names.at(index);
+  std::vector<std::string> others;
+  for (const std::string& other : names)
+    if (!other.empty()) others.push_back(other);
+  if (name.empty() || std::all_of(others.begin(), others.end(),
+                                  [&](const std::string& other) { return other == name; }))
+    return {name};
+  std::size_t shortest = name.size();
+  for (const std::string& other : others) shortest = std::min(shortest, other.size());
+
+  std::size_t prefix = 0;
+  // Some of every name is left, even of the shortest.
+  while (prefix + 1 < shortest && std::all_of(others.begin(), others.end(), [&](const auto& other) {
+           return other[prefix] == name[prefix];
+         }))
+    ++prefix;
+  while (prefix > 0 && !Separator(name[prefix - 1])) --prefix;
+
+  std::size_t suffix = 0;
+  while (prefix + suffix + 1 < shortest &&
+         std::all_of(others.begin(), others.end(), [&](const auto& other) {
+           return other[other.size() - 1 - suffix] == name[name.size() - 1 - suffix];
+         }))
+    ++suffix;
+  while (suffix > 0 && !Separator(name[name.size() - suffix])) --suffix;
+
+  std::vector<std::string> forms{name};
+  if (prefix > 0 && prefix < name.size()) forms.push_back(std::string(kEllipsis).append(name, prefix));
+  const std::string middle = name.substr(prefix, name.size() - prefix - suffix);
+  if (suffix > 0 && !middle.empty())
+    forms.push_back((prefix > 0 ? kEllipsis : "") + middle + kEllipsis);
+  return forms;
 }
 
 }  // namespace zb6

@@ -18,6 +18,8 @@ std::string FormatText(const TSampleFacts& facts);
 // A level with one decimal ("-14.0 LUFS"), "silent" for -inf, "n/a" for what could not be
 // measured (NaN); a non-empty `unit` follows a number only.
 std::string LevelText(double value, const std::string& unit);
+// A zone's level as its cell shows it: "+8.0 dB", "-6.5 dB", "silent"; empty for 0.
+std::string ZoneLevelText(double levelDb);
 // "100-127".
 std::string VelocityRangeText(int low, int high);
 
@@ -25,5 +27,12 @@ std::string VelocityRangeText(int low, int high);
 // and loudness, integrated (I) and of the loudest momentary window (M), which the loudness order
 // uses; "silent" instead for a file of zeros.
 std::vector<std::string> AnalysisLines(const TSampleAnalysis& analysis);
+
+// The forms of the file name `names[index]` a cell tries, longest first, among the file names of
+// its pad's zones (empty ones ignored): the whole name; then without the start all the names
+// share ("\u2026Hard.wav"); then without the shared end too ("\u2026Hard\u2026"). Velocity
+// layers differ in the middle, so a cell too narrow for the whole name still tells them apart.
+// Shared parts end at a separator (space, "-", "_", ".", brackets), so no word is split.
+std::vector<std::string> NameForms(const std::vector<std::string>& names, std::size_t index);
 
 }  // namespace zb6

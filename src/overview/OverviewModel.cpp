@@ -98,6 +98,7 @@ TZoneCell TOverviewModel::ZoneCell(int pad, int zone) const {
   const TSound& sound = kit_.Sounds[kit_.SoundSlot(pad, zone)];
   cell.FileName = sound.FileName;
   cell.Path = sound.Path;
+  cell.LevelDb = sound.LevelDb;
   if (!cell.Path.empty()) {
     cell.Analysis = AnalysisOf(cell.Path);
     cell.Measuring = measuring_.count(cell.Path) > 0;
@@ -249,12 +250,16 @@ QVariant TOverviewModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return QString::fromStdString(JoinLines(ZoneCellLines(cell)));
     if (role == Qt::ToolTipRole) {
       std::vector<std::string> tip;
-      if (!cell.Path.empty()) tip.push_back(cell.Path);
+      // The whole name, which the cell may show in part.
+      if (!cell.FileName.empty()) tip.push_back(cell.Path.empty() ? cell.FileName : cell.Path);
       if (cell.Analysis && cell.Analysis->Ok())
         tip.push_back("Peak " + LevelText(cell.Analysis->PeakDbfs, "dBFS") +
                       "; integrated loudness " + LevelText(cell.Analysis->IntegratedLufs, "LUFS") +
                       "; loudest momentary (400 ms) " +
                       LevelText(cell.Analysis->MaxMomentaryLufs, "LUFS") + ".");
+      if (const std::string level = ZoneLevelText(cell.LevelDb); !level.empty())
+        tip.push_back("Level " + level + ": the zone plays its sample at it. The kit file cannot "
+                      "hold it; the editor remembers it with the kit file.");
       if (!cell.Reason.empty()) tip.push_back(cell.Reason);
       return tip.empty() ? QVariant() : QString::fromStdString(JoinLines(tip));
     }

@@ -46,6 +46,8 @@ struct TZoneCell {
   int VelocityHigh = 0;
   std::string FileName;
   std::string Path;  // empty with a FileName: missing
+  // The level the zone plays its sample at, in dB.
+  double LevelDb = 0;
   // The analysis runs for the file now; Analysis may hold an older result meanwhile.
   bool Measuring = false;
   // What the analysis found: a playing sample, or Facts.Problem says why not. Null when the file

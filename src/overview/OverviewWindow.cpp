@@ -1,6 +1,7 @@
 #include "overview/OverviewWindow.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,11 +13,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "analysis/KitLoudnessOrder.h"
 #include "editing/KitEditing.h"
@@ -27,6 +31,7 @@
 #include "overview/LoudnessOrderList.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewTable.h"
+#include "overview/ScreenPlace.h"
 #include "overview/ZoneCellDelegate.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/toolkit/ListDialog.h"
@@ -93,7 +98,7 @@ void TOverviewWindow::BuildWindow() {
   controls->addWidget(new QLabel("Velocity"));
   velocitySlider_ = new QSlider(Qt::Horizontal);
   velocitySlider_->setRange(1, 127);
-  velocitySlider_->setMinimumWidth(160);
+  velocitySlider_->setMinimumWidth(100);
   controls->addWidget(velocitySlider_);
   velocity_ = new QSpinBox;
   velocity_->setObjectName("velocity");
@@ -101,7 +106,7 @@ void TOverviewWindow::BuildWindow() {
   controls->addWidget(velocity_);
   zoneLabel_ = new QLabel;
   zoneLabel_->setObjectName("velocityZone");
-  zoneLabel_->setMinimumWidth(190);
+  zoneLabel_->setMinimumWidth(150);
   controls->addWidget(zoneLabel_);
   auto* play = new QPushButton("&Play");
   play->setObjectName("playVelocity");
@@ -113,7 +118,26 @@ void TOverviewWindow::BuildWindow() {
       "Plays the chosen pad once per zone, from the softest zone to the loudest, each at the "
       "velocity where its zone begins. Esc stops.");
   controls->addWidget(sweepButton_);
-  controls->addSpacing(16);
+  controls->addStretch(1);
+  layout->addLayout(controls);
+  // The ordering on a row of its own, so that a small screen holds the window.
+  auto* ordering = new QHBoxLayout;
+  ordering->addWidget(new QLabel("Zone &level"));
+  level_ = new QDoubleSpinBox;
+  level_->setObjectName("zoneLevel");
+  level_->setRange(kMinZoneLevelDb, kMaxZoneLevelDb);
+  level_->setDecimals(1);
+  level_->setSingleStep(0.5);
+  level_->setSuffix(" dB");
+  // One edit per value typed or stepped, not per keystroke.
+  level_->setKeyboardTracking(false);
+  level_->setToolTip(
+      "The level the chosen zone plays its sample at. The kit file cannot hold it: the editor "
+      "remembers it with the kit file, and Save kit with samples and the exports can apply it to "
+      "the copies.");
+  qobject_cast<QLabel*>(ordering->itemAt(0)->widget())->setBuddy(level_);
+  ordering->addWidget(level_);
+  ordering->addSpacing(16);
   auto* orderPad = new QPushButton("&Order pad by loudness\u2026");
   orderPad->setObjectName("orderPad");
   auto* orderAll = new QPushButton("Order &all pads by loudness\u2026");
@@ -122,10 +146,10 @@ void TOverviewWindow::BuildWindow() {
     button->setToolTip(
         "Measures each zone's sample and proposes the order loudest in zone 1 to softest in the "
         "last zone; nothing changes before you apply it.");
-    controls->addWidget(button);
+    ordering->addWidget(button);
   }
-  controls->addStretch(1);
-  layout->addLayout(controls);
+  ordering->addStretch(1);
+  layout->addLayout(ordering);
 
   table_ = new TOverviewTable;
   table_->setModel(model_);
@@ -193,6 +217,14 @@ void TOverviewWindow::BuildWindow() {
     else
       StartSweep();
   });
+  connect(level_, &QDoubleSpinBox::valueChanged, this, [this](double level) {
+    if (showingLevel_) return;
+    const QModelIndex cell = table_->currentIndex();
+    const int zone = TOverviewModel::ZoneOf(cell);
+    if (zone == 0) return;
+    const TEditResult result = editing_.SetZoneLevel(TOverviewModel::PadOf(cell), zone, level);
+    if (!result.Text.empty()) ShowStatus(result.Text);
+  });
   connect(orderPad, &QPushButton::clicked, this, [this] { OrderByLoudness(false); });
   connect(orderAll, &QPushButton::clicked, this, [this] { OrderByLoudness(true); });
 
@@ -203,8 +235,12 @@ void TOverviewWindow::BuildWindow() {
     editing_.SelectPad(pad);
     ShowStatus("Pad " + std::to_string(pad) + " is shown in the editor window.");
   });
-  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { ShowVelocityZone(); });
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    ShowVelocityZone();
+    // Levels stepped on another zone are an undo step of their own.
+    editing_.Document().EndMerging();
+    ShowZoneLevel();
+  });
   table_->WouldRefuse = [this](const QModelIndex& cell, const QMimeData* dragged, bool copy) {
     return WouldRefuseDrop(cell, dragged, copy);
   };
@@ -227,25 +263,51 @@ void TOverviewWindow::BuildWindow() {
   });
 }
 
+QSize TOverviewWindow::DefaultSize() const {
+  // Every pad, and zone cells wide enough for their figures.
+  QStyleOptionViewItem option;
+  option.initFrom(table_);
+  int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+  for (int column = ocPad; column < ocZone1; ++column) width += table_->columnWidth(column);
+  width += ZonesPerPad * TZoneCellDelegate::WidthForFigures(option.font);
+  const int tableHeight = 2 * table_->frameWidth() + table_->horizontalHeader()->sizeHint().height() +
+                          table_->verticalHeader()->defaultSectionSize() * PadCount;
+  const QMargins margins = layout()->contentsMargins();
+  const QSize chrome = layout()->sizeHint() - table_->sizeHint();
+  return {std::max(width + margins.left() + margins.right(), minimumSizeHint().width()),
+          tableHeight + std::max(chrome.height(), 0)};
+}
+
+namespace {
+
+QMargins FrameMargins(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
+
+QRect AvailableOn(const QScreen* screen) {
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+}  // namespace
+
 void TOverviewWindow::PlaceBesideForm() {
-  QWidget* designed = parentWidget();
-  const QRect frame = designed->frameGeometry();
-  const QScreen* screen =
-      designed->screen() != nullptr ? designed->screen() : QGuiApplication::primaryScreen();
-  const QRect free = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-  // Right of the designed window, as wide as the room there allows; over it only on a screen
-  // too narrow for both.
-  constexpr int kWidest = 1240;
-  constexpr int kNarrowest = 720;
-  const int room = free.right() - frame.right() - 8;
-  const int width = std::min(room >= kNarrowest ? room : kWidest, std::min(kWidest, free.width()));
-  // Tall enough for every pad when the screen allows.
-  const int height =
-      std::min(table_->verticalHeader()->defaultSectionSize() * PadCount + 120, free.height() - 40);
-  resize(width, height);
-  const int left = std::clamp(frame.right() + 8, free.left(), free.right() - width + 1);
-  const int top = std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() - height));
-  move(left, top);
+  const QWidget* designed = parentWidget();
+  setGeometry(PlaceBeside(AvailableOn(designed->screen()), designed->frameGeometry(),
+                          DefaultSize(), FrameMargins(*designed)));
+}
+
+void TOverviewWindow::FitToScreen() {
+  // The screen it comes back on: where it was, or the designed window's when that screen is gone.
+  const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+  if (screen == nullptr) screen = parentWidget()->screen();
+  // Before the first show the frame is not known: the designed window's is the best guess.
+  const QMargins frame = isVisible() ? FrameMargins(*this) : FrameMargins(*parentWidget());
+  const QRect fitted = FitWithin(AvailableOn(screen), geometry(), frame);
+  if (fitted != geometry()) setGeometry(fitted);
 }
 
 void TOverviewWindow::SaveGeometry() {
@@ -253,6 +315,12 @@ void TOverviewWindow::SaveGeometry() {
   // Told once, in the editor's status line, which stays when the overview is closed.
   if (const std::string problem = UntoldSettingsProblem(); !problem.empty())
     editing_.Status(problem);
+}
+
+void TOverviewWindow::showEvent(QShowEvent* event) {
+  // Every opening: the screen may have changed since the last (another monitor, another scale).
+  if (!event->spontaneous()) FitToScreen();
+  QWidget::showEvent(event);
 }
 
 void TOverviewWindow::hideEvent(QHideEvent* event) {
@@ -309,6 +377,21 @@ void TOverviewWindow::ShowVelocityZone() {
   zoneLabel_->setText(QString::fromStdString(text));
 }
 
+void TOverviewWindow::ShowZoneLevel() {
+  const QModelIndex cell = table_->currentIndex();
+  const int zone = TOverviewModel::ZoneOf(cell);
+  const TSound* sound =
+      zone == 0 ? nullptr
+                : &editing_.Kit().Sounds[editing_.Kit().SoundSlot(TOverviewModel::PadOf(cell), zone)];
+  const bool settable = sound != nullptr && !sound->FileName.empty();
+  level_->setEnabled(settable);
+  showingLevel_ = true;
+  level_->setValue(settable && std::isfinite(sound->LevelDb) ? sound->LevelDb
+                   : settable && sound->LevelDb < 0      ? kMinZoneLevelDb
+                                                          : 0.0);
+  showingLevel_ = false;
+}
+
 void TOverviewWindow::ShowTitle() {
   const std::string& file = editing_.Document().FileName();
   setWindowTitle(
@@ -319,6 +402,7 @@ void TOverviewWindow::KitChanged(int pad) {
   if (pad == 0) ShowTitle();
   model_->KitChanged(pad);
   ShowVelocityZone();
+  ShowZoneLevel();
   // An edit changes no file on disk: only samples new to the window need a look.
   Measure(model_->PathsToMeasure());
 }

@@ -20,6 +20,7 @@
 #include "overview/VelocitySweep.h"
 
 class QAction;
+class QDoubleSpinBox;
 class QLabel;
 class QMimeData;
 class QProgressBar;
@@ -48,6 +49,7 @@ class TOverviewWindow : public QWidget {
   TOverviewTable& Table() { return *table_; }
   QSpinBox& VelocityBox() { return *velocity_; }
   QLabel& VelocityZoneLabel() { return *zoneLabel_; }
+  QDoubleSpinBox& ZoneLevelBox() { return *level_; }
   // The window's own actions: "stopSound" (Esc), "measureAgain" (F5), "undo", "redo".
   QAction* Action(const char* name) const;
 
@@ -81,6 +83,7 @@ class TOverviewWindow : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -88,7 +91,12 @@ class TOverviewWindow : public QWidget {
   // the rest in the background.
   void Measure(const std::vector<std::string>& paths);
   void BuildWindow();
+  // The size that shows every pad and every zone's figures whole.
+  QSize DefaultSize() const;
+  // Right of the designed window on its screen, at the default size as far as the screen holds it.
   void PlaceBesideForm();
+  // Moves and shrinks the window into the available area of its screen.
+  void FitToScreen();
   void SaveGeometry();
   void ShowStatus(const std::string& text);
   // The kit's file name, as the designed window's status line shows it.
@@ -98,6 +106,8 @@ class TOverviewWindow : public QWidget {
   void Analysed(const std::string& path, std::shared_ptr<const TSampleAnalysis> analysis);
   void ShowProgress();
   void ShowVelocityZone();
+  // The chosen zone's level in the level box; the box is off for a cell without a sample.
+  void ShowZoneLevel();
 
   // Plays zone `zone` of pad `pad` and lights its cell for as long as it sounds; the sample's
   // length in seconds, 0 when unknown.
@@ -114,6 +124,8 @@ class TOverviewWindow : public QWidget {
   QSpinBox* velocity_ = nullptr;
   QSlider* velocitySlider_ = nullptr;
   QLabel* zoneLabel_ = nullptr;
+  QDoubleSpinBox* level_ = nullptr;
+  bool showingLevel_ = false;
   QPushButton* sweepButton_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QStatusBar* status_ = nullptr;

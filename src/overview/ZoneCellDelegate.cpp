@@ -23,8 +23,10 @@ const QColor kSoundingColour(0x20, 0xa0, 0x40);
 const QColor kWaveColour(0x30, 0x60, 0xb0);
 const QColor kUnusedBackground(0xe4, 0xe4, 0xe4);
 
-// The figures take a smaller type than the name, so that a cell shows them whole.
-QFont FiguresFont(const QFont& font) {
+}  // namespace
+
+QFont TZoneCellDelegate::FiguresFont(const QFont& font) {
+  // Smaller than the name, so that a cell shows the figures whole.
   QFont smaller = font;
   if (font.pointSizeF() > 0)
     smaller.setPointSizeF(font.pointSizeF() * 0.85);
@@ -33,7 +35,19 @@ QFont FiguresFont(const QFont& font) {
   return smaller;
 }
 
-}  // namespace
+int TZoneCellDelegate::TextWidth(int cellWidth) {
+  return cellWidth - 2 * kMargin - kMarkWidth;
+}
+
+int TZoneCellDelegate::WidthForFigures(const QFont& font) {
+  // The widest figures a drum sample commonly gives, each field at its widest.
+  const QFontMetrics figures(FiguresFont(font));
+  int widest = 0;
+  for (const char* line : {"12.3 s, 22.05 kHz, 32-bit float, stereo",
+                           "peak -10.0 dBFS, I -20.0 M -10.0 LUFS"})
+    widest = std::max(widest, figures.horizontalAdvance(QString::fromLatin1(line)));
+  return std::max(CellWidth, widest + 2 * kMargin + kMarkWidth + 2);
+}
 
 TZoneCellDelegate::TZoneCellDelegate(const TOverviewModel& model, QObject* parent)
     : QStyledItemDelegate(parent), model_(model) {}
@@ -44,6 +58,22 @@ QSize TZoneCellDelegate::sizeHint(const QStyleOptionViewItem& option,
   // Name and range, thumbnail, two lines of figures.
   return {CellWidth, 2 * kMargin + QFontMetrics(option.font).height() +
                          2 * QFontMetrics(FiguresFont(option.font)).height() + ThumbnailHeight + 4};
+}
+
+QString TZoneCellDelegate::ShownName(int pad, int zone, const QFontMetrics& metrics,
+                                     int width) const {
+  std::vector<std::string> names;
+  for (int other = 1; other <= ZonesPerPad; ++other)
+    names.push_back(model_.ZoneCell(pad, other).FileName);
+  const TZoneCell cell = model_.ZoneCell(pad, zone);
+  if (cell.FileName.empty())
+    return QString::fromStdString(ZoneCellLines(cell).front());
+  QString form;
+  for (const std::string& text : NameForms(names, static_cast<std::size_t>(zone - 1))) {
+    form = QString::fromStdString(text);
+    if (metrics.horizontalAdvance(form) <= width) return form;
+  }
+  return metrics.elidedText(form, Qt::ElideRight, width);
 }
 
 void TZoneCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -93,9 +123,12 @@ void TZoneCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   // The file name on the left, the velocity range on the right.
   painter->setFont(font);
   painter->setPen(text);
+  // The level before the range: both tell how the zone plays.
+  const std::string level = ZoneLevelText(cell.LevelDb);
   const QString range =
-      cell.InUse ? QString::fromStdString(VelocityRangeText(cell.VelocityLow, cell.VelocityHigh))
-                 : QStringLiteral("not played");
+      QString::fromStdString(level.empty() ? std::string() : level + "  ") +
+      (cell.InUse ? QString::fromStdString(VelocityRangeText(cell.VelocityLow, cell.VelocityHigh))
+                  : QStringLiteral("not played"));
   painter->drawText(QRect(inner.left(), y, inner.width(), line), Qt::AlignRight | Qt::AlignVCenter,
                     range);
   const int nameWidth = inner.width() - metrics.horizontalAdvance(range) - 2 * kMargin;
@@ -105,8 +138,7 @@ void TZoneCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   nameFont.setItalic(cell.FileName.empty());
   painter->setFont(nameFont);
   painter->drawText(QRect(inner.left(), y, nameWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(nameFont).elidedText(QString::fromStdString(lines.front()),
-                                                      Qt::ElideMiddle, nameWidth));
+                    ShownName(pad, zone, QFontMetrics(nameFont), nameWidth));
   y += line + 2;
   painter->setFont(font);
 

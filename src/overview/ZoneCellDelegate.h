@@ -3,6 +3,7 @@
 // and the sample's figures; a zone the pad does not play greyed, a marked cell with a coloured
 // bar, the pad the designed window shows tinted, and the cell that sounds now lit.
 
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 
 namespace zb6 {
@@ -21,8 +22,18 @@ class TZoneCellDelegate : public QStyledItemDelegate {
   // The thumbnail's height in pixels.
   static constexpr int ThumbnailHeight = 28;
   static constexpr int CellWidth = 250;
+  // The type of the figures under the name, from the cell's.
+  static QFont FiguresFont(const QFont& font);
+  // What of a cell `cellWidth` wide the name and the figures have.
+  static int TextWidth(int cellWidth);
+  // The cell width that shows the widest common figures whole in the cell's type `font`.
+  static int WidthForFigures(const QFont& font);
 
  private:
+  // The zone's file name in `width`: whole, or without what the pad's zone names share
+  // (NameForms), or cut at its end.
+  QString ShownName(int pad, int zone, const QFontMetrics& metrics, int width) const;
+
   const TOverviewModel& model_;
 };
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QUndoStack>
+#include <sndfile.hh>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +21,7 @@
 #include "ShellFixture.h"
 #include "ShellTestFiles.h"
 #include "common/TinyWave.h"
+#include "app/ApplyLevels.h"
 #include "app/ImportKit.h"
 #include "editor_window/zb6Edit.h"
 #include "hemisphere_button/Hemibtn.h"
@@ -125,6 +130,63 @@ TEST_F(ImportExportTest, AnImportReplacesTheKitWithAReportAndUndoBringsItBack) {
   EXPECT_EQ(Kit, before);
   EXPECT_EQ(form_->PadNameEdit->Text(), "my kick");
   EXPECT_EQ(form_->PadButton(1)->Caption(), "my kick");
+}
+
+// The choice before the import, made in its dialog: OK imports what was chosen as one undo step;
+// Cancel leaves the kit as it was, with nothing to undo.
+TEST_F(ImportExportTest, TheChoiceDialogsOkImportsAsOneUndoStepAndCancelChangesNothing) {
+  Transfer("a", "bd_01.wav", 1, 1);
+  const TKit before = Kit;
+  QUndoStack& stack = form_->Document().UndoStack();
+  const int steps = stack.count();
+  answer_ = true;
+
+  std::vector<std::string> shown;
+  importChoice_ = [&](TImportChoiceDialog& dialog) {
+    QTreeWidget& table = dialog.Table();
+    for (int i = 0; i < table.topLevelItemCount(); ++i)
+      shown.push_back(table.topLevelItem(i)->text(0).toStdString());
+    // Leave out the hat; the key 44 instrument up one; play it; General MIDI keys.
+    table.topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    table.setCurrentItem(table.topLevelItem(3));
+    dialog.Button("up")->click();
+    dialog.Button("play")->click();
+    table.topLevelItem(0)->setText(1, "35");
+    dialog.Button("generalMidi")->click();
+    return false;
+  };
+  const std::size_t playsBefore = plays_.size();
+  Import(Path("sfz/kit.sfz"));
+  EXPECT_EQ(importChoices_, 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Kick", "Snare", "hat", "gone"}));
+  ASSERT_EQ(plays_.size(), playsBefore + 1);
+  EXPECT_EQ(plays_.back(), Path("sfz/samples/gone.wav"));
+  EXPECT_EQ(Kit, before);
+  EXPECT_EQ(stack.count(), steps);
+  EXPECT_TRUE(lists_.empty());
+
+  importChoice_ = [](TImportChoiceDialog& dialog) {
+    QTreeWidget& table = dialog.Table();
+    table.topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    table.setCurrentItem(table.topLevelItem(3));
+    dialog.Button("up")->click();
+    table.topLevelItem(0)->setText(1, "35");
+    return true;
+  };
+  Import(Path("sfz/kit.sfz"));
+  ASSERT_EQ(stack.count(), steps + 1);
+  EXPECT_EQ(stack.undoText().toStdString(), "import kit.sfz");
+  EXPECT_EQ(Kit.Pads[1].Name, "Kick");
+  EXPECT_EQ(Kit.Pads[1].RootKey, 35);
+  EXPECT_EQ(Kit.Pads[2].Name, "Snare");
+  EXPECT_EQ(Kit.Pads[3].Name, "gone");
+  EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(4, 1)].FileName, "");
+  ASSERT_EQ(lists_.size(), 1u);
+  EXPECT_NE(std::find(lists_[0].Items.begin(), lists_[0].Items.end(),
+                      "    Instruments not chosen, left out: \"hat\" (key 42)"),
+            lists_[0].Items.end());
+  stack.undo();
+  EXPECT_EQ(Kit, before);
 }
 
 // Files that cannot be imported: a message says why, and the kit stays as it was.
@@ -315,6 +377,36 @@ TEST_F(ImportExportTest, AnExportListsWhatTheOtherSamplerWillNotGet) {
                                  "pad 2 \"kick2\" left out: not every one of its 2 zones holds a "
                                  "sample"});
   EXPECT_TRUE(Exists(Path("out/gig.sfz")));
+}
+
+// A zone's level goes into the copies when the user accepts; a copy that would clip is named with
+// its peak first, and cancelling there writes nothing.
+TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {
+  WriteWave16(Path("a/loud.wav"), {20000, -1000});
+  Transfer("a", "loud.wav", 1, 1);
+  ASSERT_TRUE(form_->Editing().SetZoneLevel(1, 1, 6).Done);
+  answer_ = true;
+  listAnswer_ = false;
+  dialogAnswer_ = Path("out/gig");
+  Trigger("exportHydrogen");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, std::string("1 zone of the kit plays") + kApplyLevelsQuestion);
+  ASSERT_EQ(lists_.size(), 1u);
+  // 20000 of 32768 is -4.3 dBFS; 6 dB above, +1.7.
+  EXPECT_EQ(lists_[0].Items,
+            std::vector<std::string>{"pad 1, zone 1 (loud.wav) at +6.0 dB peaks at +1.7 dBFS"});
+  EXPECT_FALSE(std::filesystem::exists(Path("out/gig")));
+
+  listAnswer_ = true;
+  Trigger("exportHydrogen");
+  SndfileHandle copy(Path("out/gig/loud.wav"));
+  ASSERT_EQ(copy.format(), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  short samples[2] = {};
+  ASSERT_EQ(copy.read(samples, 2), 2);
+  EXPECT_EQ(samples[0], 32767);
+  EXPECT_NEAR(samples[1], -1995, 1);
+  // The kit keeps its level: the copies are the export's.
+  EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 1)].LevelDb, 6.0);
 }
 
 TEST_F(ImportExportTest, AKitWithNothingToExportAsksForNoFile) {

@@ -43,6 +43,10 @@ void ShellFixture::SetUp() {
     choiceAnswers_.pop_front();
     return answer;
   });
+  oldImportChoice_ = SetImportChoicePresenter([this](TImportChoiceDialog& dialog) {
+    ++importChoices_;
+    return importChoice_(dialog);
+  });
   oldProgress_ = SetProgressPresenter([this](const TProgressRequest& request) {
     progressRuns_.push_back(request);
     // Counted per run.
@@ -55,6 +59,7 @@ void ShellFixture::TearDown() {
   shell_.reset();
   SetProgressPresenter(oldProgress_);
   SetChoicePresenter(oldChoices_);
+  SetImportChoicePresenter(oldImportChoice_);
   EditorFixture::TearDown();
 }
 

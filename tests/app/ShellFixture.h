@@ -13,6 +13,7 @@
 
 #include "EditorFixture.h"
 #include "app/EditorShell.h"
+#include "app/ImportChoiceDialog.h"
 #include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/ProgressDialog.h"
 
@@ -47,8 +48,14 @@ class ShellFixture : public EditorFixture {
   // The report (1 for the first) at which the user presses Cancel; 0: never.
   int cancelAtReport_ = 0;
 
+  // Import kit…'s choice: the dialogs shown, and what the user does there (by default OK at
+  // once, the preselection taken).
+  int importChoices_ = 0;
+  TImportChoicePresenter importChoice_ = [](TImportChoiceDialog&) { return true; };
+
  private:
   TChoicePresenter oldChoices_;
+  TImportChoicePresenter oldImportChoice_;
   TProgressPresenter oldProgress_;
 };
 

@@ -12,6 +12,11 @@ int main(int argc, char** argv) {
   if (!config.isValid()) return 1;
   setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
   setenv("XDG_DATA_HOME", (config.path() + "/data").toLocal8Bit().constData(), 1);
+#ifdef ZB6_SCREENS_CONFIG
+  // A virtual screen of a given size, to place windows on.
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZB6_SCREENS_CONFIG);
+#endif
   QApplication application(argc, argv);
   QCoreApplication::setOrganizationName("ZB6edit-tests");
   QCoreApplication::setApplicationName("ZB6edit-tests");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace zb6::test {
 
@@ -41,6 +42,25 @@ inline void WriteTinyWave(const std::string& path, const TTinyWaveFormat& format
   // Silence: 8-bit PCM is unsigned, its silence is 128.
   const char silence = format.Bits == 8 ? static_cast<char>(0x80) : 0;
   for (std::uint32_t i = 0; i < dataBytes; ++i) out.put(silence);
+}
+
+// A mono 16-bit wave of the given samples, at 8000 Hz.
+inline void WriteWave16(const std::string& path, const std::vector<std::int16_t>& samples) {
+  WriteTinyWave(path, {.Frames = 0});
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  const auto u32At = [&](std::streamoff at, std::uint32_t v) {
+    out.seekp(at);
+    for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+  u32At(4, 36 + bytes);
+  u32At(40, bytes);
+  out.seekp(44);
+  for (const std::int16_t sample : samples) {
+    const auto bits = static_cast<std::uint16_t>(sample);
+    out.put(static_cast<char>(bits & 0xFF));
+    out.put(static_cast<char>(bits >> 8));
+  }
 }
 
 }  // namespace zb6::test

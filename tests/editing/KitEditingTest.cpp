@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <sndfile.hh>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -470,6 +471,79 @@ TEST_F(KitEditingTest, TheCheckBeforeASaveRefusesOrWarnsOrLetsThrough) {
   editing_.SetSampleDirectoryText("C:\\a,b");
   const TSaveCheck refused = editing_.CheckBeforeSave();
   EXPECT_NE(refused.Refusal.find("comma"), std::string::npos) << refused.Refusal;
+}
+
+// The 16-bit samples of a wave, as integers.
+std::vector<int> Samples16(const std::string& path) {
+  SndfileHandle file(path);
+  std::vector<short> samples(static_cast<std::size_t>(file.frames() * file.channels()));
+  file.read(samples.data(), static_cast<sf_count_t>(samples.size()));
+  EXPECT_EQ(file.format() & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16) << path;
+  return {samples.begin(), samples.end()};
+}
+
+// A zone's level: an ordinary undo step, refused for a zone without a sample, played, moved with
+// its sample, and remembered with the kit file, which stays as it was.
+TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile) {
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<std::int16_t> recorded{1000, -2000, 4000, -8000, 20000, 0};
+  WriteWave16(Path("kick.wav"), recorded);
+  ASSERT_TRUE(editing_.Transfer(1, 1, Path("kick.wav")).Done);
+  ASSERT_TRUE(editing_.Save(Path("kit.txt")).Done);
+  const std::string plain = bytes(Path("kit.txt"));
+  editing_.SetMemoryFolder(Path("memory"));
+  const int steps = Steps();
+
+  EXPECT_EQ(editing_.SetZoneLevel(2, 1, 3).Text,
+            "Cannot set a level: pad 2, zone 1 holds no sample.");
+  // Stepping the level is one undo step, kept to 0.1 dB and the range.
+  EXPECT_TRUE(editing_.SetZoneLevel(1, 1, 3).Done);
+  EXPECT_TRUE(editing_.SetZoneLevel(1, 1, 6.0206).Done);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
+  EXPECT_TRUE(editing_.WorkChanged());
+  editing_.Document().UndoStack().undo();
+  EXPECT_EQ(Zone(1, 1).LevelDb, 0.0);
+  EXPECT_FALSE(editing_.WorkChanged());
+  editing_.Document().UndoStack().redo();
+  EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
+  editing_.Document().EndMerging();
+  editing_.SetZoneLevel(1, 1, 99);
+  EXPECT_EQ(Zone(1, 1).LevelDb, kMaxZoneLevelDb);
+  editing_.Document().UndoStack().undo();
+
+  // It plays a copy at +6 dB: twice the samples (10^(6/20) = 1.995), the loudest clipped.
+  ASSERT_TRUE(editing_.PlayZone(1, 1));
+  ASSERT_NE(plays_.back(), Path("kick.wav"));
+  const std::vector<int> played = Samples16(plays_.back());
+  ASSERT_EQ(played.size(), recorded.size());
+  for (std::size_t i = 0; i + 2 < recorded.size(); ++i)
+    EXPECT_NEAR(played[i], recorded[i] * 1.9953, 1.0) << i;
+  EXPECT_EQ(played[4], 32767);
+
+  // The level moves with its sample; an emptied zone has none.
+  ASSERT_TRUE(editing_.MoveOrCopy(1, 1, 1, 2, true).Done == false);  // zone 2 not played
+  editing_.SetZoneCount(1, 2);
+  ASSERT_TRUE(editing_.MoveOrCopy(1, 1, 1, 2, true).Done);
+  EXPECT_EQ(Zone(1, 2).LevelDb, 6.0);
+  ASSERT_TRUE(editing_.EmptyZone(1, 2).Done);
+  EXPECT_EQ(Zone(1, 2).LevelDb, 0.0);
+  editing_.SetZoneCount(1, 1);
+
+  // Saved and opened again: the level is back, the kit file the same bytes as without it.
+  ASSERT_TRUE(editing_.Save(Path("kit.txt")).Done);
+  EXPECT_EQ(bytes(Path("kit.txt")), plain);
+  editing_.Reset();
+  ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
+  EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
+  EXPECT_FALSE(editing_.WorkChanged());
+  // Without the memory (another machine) it opens at the samples' own levels.
+  editing_.SetMemoryFolder("");
+  ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
+  EXPECT_EQ(Zone(1, 1).LevelDb, 0.0);
 }
 
 TEST_F(KitEditingTest, LocatingFindsMissingSamplesInAFolderAsOneStep) {

@@ -1,11 +1,14 @@
 #include "kit/SampleSearch.h"
 
+#include "kit/KitFileText.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -68,7 +71,11 @@ class SampleSearch : public testing::Test {
   // The kit as the file gives it back: names, and no paths.
   TKit Reopened() const {
     TKit reopened = Kit;
-    for (TSound& sound : reopened.Sounds) sound.Path.clear();
+    // The kit file holds neither places nor levels.
+    for (TSound& sound : reopened.Sounds) {
+      sound.Path.clear();
+      sound.LevelDb = 0;
+    }
     return reopened;
   }
 
@@ -250,6 +257,55 @@ TEST_F(SampleSearch, MemoryKeepsAnyPathAndIgnoresWhatItDidNotWrite) {
   Touch(Root / "blocked");
   EXPECT_NE(RememberSamples((Root / "blocked").string(), KitFile(), Kit), "");
   EXPECT_NE(RememberSamples(memory.string(), (Root / "never-saved.txt").string(), Kit), "");
+}
+
+// A zone's level is kept beside the kit file's memory, never in the kit file: it comes back on
+// reopening for the zone that still names the sample, also for a sample never found; another
+// name in the zone starts at 0.
+TEST_F(SampleSearch, ZoneLevelsComeBackWithTheKit) {
+  const fs::path memory = Root / "memory";
+  Touch(KitFile());
+  Touch(Kits / "kick.wav");
+  Touch(Kits / "tom.wav");
+  Put(1, 1, Kits / "kick.wav");
+  Put(2, 1, Kits / "tom.wav");
+  Kit.Sounds[Kit.SoundSlot(1, 1)].LevelDb = 9.484;
+  Kit.Sounds[Kit.SoundSlot(2, 1)].LevelDb = -std::numeric_limits<double>::infinity();
+  Kit.Sounds[Kit.SoundSlot(3, 1)].FileName = "lost.wav";
+  Kit.Sounds[Kit.SoundSlot(3, 1)].LevelDb = -6.5;
+  Kit.Sounds[Kit.SoundSlot(4, 1)].FileName = "plain.wav";
+  TKit levelless = Kit;
+  for (TSound& sound : levelless.Sounds) sound.LevelDb = 0;
+  EXPECT_EQ(KitFileText(Kit, "kit.txt", "", ""), KitFileText(levelless, "kit.txt", "", ""));
+  ASSERT_EQ(RememberSamples(memory.string(), KitFile(), Kit), "");
+
+  TKit reopened = Reopened();
+  reopened.Sounds[Kit.SoundSlot(2, 1)].FileName = "other tom.wav";
+  FindSamplesOfKitFile(reopened, KitFile(), "", RecallSamples(memory.string(), KitFile()));
+  struct TCase {
+    int Pad;
+    double Level;
+  };
+  for (const TCase c : {TCase{1, 9.484}, TCase{2, 0.0}, TCase{3, -6.5}, TCase{4, 0.0}})
+    EXPECT_EQ(reopened.Sounds[Kit.SoundSlot(c.Pad, 1)].LevelDb, c.Level) << "pad " << c.Pad;
+  reopened.Sounds[Kit.SoundSlot(2, 1)].FileName = "tom.wav";
+  RecallLevels(reopened, RecallSamples(memory.string(), KitFile()));
+  EXPECT_EQ(reopened.Sounds[Kit.SoundSlot(2, 1)].LevelDb,
+            -std::numeric_limits<double>::infinity());
+  // A level alone leads no search: the lost sample is still looked for by name.
+  EXPECT_EQ(reopened.Sounds[Kit.SoundSlot(3, 1)].Path, "");
+
+  // A memory written before levels were kept reads with none; a level that is no number, none.
+  const std::string file = SampleMemoryFile(memory.string(), KitFile());
+  const std::string canonical = fs::canonical(KitFile()).string();
+  Touch(file, "ZB6edit sample memory 1\n" + canonical + "\n1\t1\tkick.wav\t/a\t4\t0\n");
+  ASSERT_EQ(RecallSamples(memory.string(), KitFile()).size(), 1u);
+  EXPECT_EQ(RecallSamples(memory.string(), KitFile()).at({1, 1}).LevelDb, 0.0);
+  for (const char* level : {"loud", "nan", "inf", "", "1.5dB"}) {
+    Touch(file, "ZB6edit sample memory 2\n" + canonical + "\n1\t1\tkick.wav\t/a\t4\t0\t" +
+                    level + "\n");
+    EXPECT_TRUE(RecallSamples(memory.string(), KitFile()).empty()) << level;
+  }
 }
 
 // Locate samples in a picked folder: the drumkits are one level down or deeper.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDragEnterEvent>
+#include <QDoubleSpinBox>
 #include <QDragMoveEvent>
 #include <QTest>
 #include <QUndoStack>
@@ -302,6 +303,37 @@ TEST_F(OverviewEditsTest, AHoverSaysWhatADropWouldDoOrWhyNot) {
                        Path("tones/a.wav")}),
             Qt::NoModifier),
       std::pair(Qt::IgnoreAction, std::string("Cannot drop here: a pad holds at most 4 zones.")));
+}
+
+// The level box edits the chosen zone: steps on one zone are one undo step, the cell's tooltip
+// tells the level, and a cell without a sample has no level to set.
+TEST_F(OverviewEditsTest, TheLevelBoxSetsTheChosenZonesLevelAsOneUndoStep) {
+  QDoubleSpinBox& box = overview_->ZoneLevelBox();
+  const int steps = UndoCount();
+  SelectCell(2, 2);
+  EXPECT_FALSE(box.isEnabled());
+  SelectCell(1, 2);
+  ASSERT_TRUE(box.isEnabled());
+  box.setValue(2.5);
+  box.setValue(3.5);
+  EXPECT_EQ(UndoCount(), steps + 1);
+  EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 2)].LevelDb, 3.5);
+  EXPECT_TRUE(form_->Editing().WorkChanged());
+  const TOverviewModel& model = overview_->Model();
+  EXPECT_NE(model.data(model.CellIndex(1, 2), Qt::ToolTipRole).toString().toStdString().find(
+                "Level +3.5 dB"),
+            std::string::npos);
+  SelectCell(1, 1);
+  EXPECT_EQ(box.value(), 0.0);
+  box.setValue(-6);
+  EXPECT_EQ(UndoCount(), steps + 2) << "another zone, another step";
+
+  form_->Document().UndoStack().undo();
+  EXPECT_EQ(box.value(), 0.0);
+  SelectCell(1, 2);
+  form_->Document().UndoStack().undo();
+  EXPECT_EQ(box.value(), 0.0);
+  EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 2)].LevelDb, 0.0);
 }
 
 TEST_F(OverviewEditsTest, ATransferInTheDesignedWindowShowsAtOnceAndItsUndoToo) {

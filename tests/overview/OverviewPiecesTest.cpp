@@ -59,6 +59,40 @@ TEST(CellText, FiguresAsACellShowsThem) {
   for (const TCase& c : cases) EXPECT_EQ(c.Got, c.Want);
 }
 
+// Velocity layers of one drum differ in the middle of their names: a cell too narrow for the
+// whole name drops what all the pad's names share, at a separator, so the layer still shows.
+TEST(CellText, NameFormsDropWhatThePadsZonesShare) {
+  struct TCase {
+    std::vector<std::string> Names;
+    std::size_t Index;
+    std::vector<std::string> Forms;
+  };
+  const TCase cases[] = {
+      {{"Kick-Hard.wav", "Kick-Hardest.wav", "Kick-Soft.wav"},
+       1,
+       {"Kick-Hardest.wav", "\u2026Hardest.wav", "\u2026Hardest\u2026"}},
+      // A shared start that ends inside a word is kept up to the word.
+      {{"Snare_01.wav", "Snare_02.wav"}, 0, {"Snare_01.wav", "\u2026" "01.wav", "\u2026" "01\u2026"}},
+      // No shared start: only the end goes.
+      {{"hard kick.wav", "soft kick.wav"}, 0, {"hard kick.wav", "hard\u2026"}},
+      // Nothing shared at a separator.
+      {{"KickA", "KickB"}, 0, {"KickA"}},
+      // One sample, or empty zones beside it: nothing to compare with.
+      {{"Kick-Hard.wav"}, 0, {"Kick-Hard.wav"}},
+      {{"Kick-Hard.wav", "", ""}, 0, {"Kick-Hard.wav"}},
+      {{"", "Kick-Hard.wav"}, 0, {""}},
+      // The same sample in two zones: what is left would be nothing, so the whole name stays.
+      {{"Ride.wav", "Ride.wav"}, 0, {"Ride.wav"}},
+      // A name that is all shared start.
+      {{"Tom-", "Tom-Low"}, 0, {"Tom-"}},
+      // Names in UTF-8 are cut at ASCII separators only.
+      {{"Caj\u00f3n-Slap.wav", "Caj\u00f3n-Bass.wav"},
+       1,
+       {"Caj\u00f3n-Bass.wav", "\u2026" "Bass.wav", "\u2026" "Bass\u2026"}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(NameForms(c.Names, c.Index), c.Forms) << c.Names[c.Index];
+}
+
 TEST(CellText, AnalysisLinesOfAPlayingAndOfASilentSample) {
   TSampleAnalysis tone;
   tone.Facts = Format(44100, 1, 16);

@@ -137,10 +137,10 @@ TEST_F(OverviewWindowTest, CellsShowEachZoneWithItsRangeFiguresAndMarks) {
     EXPECT_EQ(cell.Reason, c.Reason);
   }
 
-  // The reason is the cell's tooltip, after the file's place.
+  // The reason is the cell's tooltip, after the file's place, or its whole name when missing.
   TOverviewModel& model = overview_->Model();
   EXPECT_EQ(model.data(model.CellIndex(1, 2), Qt::ToolTipRole).toString().toStdString(),
-            "pad 1, zone 2: the sample snare_lost.wav is missing");
+            "snare_lost.wav\npad 1, zone 2: the sample snare_lost.wav is missing");
   EXPECT_EQ(model.data(model.CellIndex(4, 1), Qt::ToolTipRole).toString().toStdString(),
             Path("tones/bad.wav") + "\npad 4, zone 1: the sample bad.wav is not an audio file");
   // The pad's own findings on its name.

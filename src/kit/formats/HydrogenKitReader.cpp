@@ -55,7 +55,7 @@ class THydrogenParser {
   THydrogenParser(TImportFiles& files, std::string path)
       : FFiles(files), FPath(std::move(path)), FFolder(fs::path(FPath).parent_path().string()) {}
 
-  TImportResult Import() {
+  TImportSource Read() {
     FText = FFiles.ReadText(FPath, MaxFileBytes);
     for (std::size_t i = 0; i < FText.size(); ++i)
       if (FText[i] == '\n') FLineEnds.push_back(i);
@@ -102,7 +102,7 @@ class THydrogenParser {
     if (!settings.empty())
       notMapped.push_back("Settings without a counterpart, ignored: " +
                           ListForReport(settings, 40));
-    return BuildImportedKit(std::move(imported), FFiles, std::move(notMapped));
+    return {std::move(imported), std::move(notMapped)};
   }
 
  private:
@@ -305,7 +305,11 @@ TImportResult ImportHydrogenKit(const std::string& path) {
 }
 
 TImportResult ImportHydrogenKit(const std::string& path, TImportFiles& files) {
-  return THydrogenParser(files, path).Import();
+  return BuildImportedKit(ReadHydrogenKit(path, files), files);
+}
+
+TImportSource ReadHydrogenKit(const std::string& path, TImportFiles& files) {
+  return THydrogenParser(files, path).Read();
 }
 
 }  // namespace zb6

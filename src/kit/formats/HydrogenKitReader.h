@@ -4,6 +4,7 @@
 
 #include "kit/formats/ImportFiles.h"
 #include "kit/formats/ImportResult.h"
+#include "kit/formats/ImportedKit.h"
 
 namespace zb6 {
 
@@ -31,5 +32,7 @@ namespace zb6 {
 // no instrument has a sample.
 TImportResult ImportHydrogenKit(const std::string& path);
 TImportResult ImportHydrogenKit(const std::string& path, TImportFiles& files);
+// What ImportHydrogenKit builds the kit from (`path`: the drumkit.xml), for a choice first.
+TImportSource ReadHydrogenKit(const std::string& path, TImportFiles& files);
 
 }  // namespace zb6

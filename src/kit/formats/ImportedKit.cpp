@@ -51,6 +51,21 @@ std::vector<TImportedLayer> DropRepeatedRanges(std::vector<TImportedLayer>& laye
   return dropped;
 }
 
+// Of layers the user chose, keeps those picked (the rules below then find nothing to drop);
+// returns the others.
+std::vector<TImportedLayer> DropUnchosen(std::vector<TImportedLayer>& layers) {
+  const bool picked = std::any_of(layers.begin(), layers.end(), [](const TImportedLayer& layer) {
+    return layer.Pick != TImportedLayer::TPick::Auto;
+  });
+  if (!picked) return {};
+  std::vector<TImportedLayer> dropped;
+  std::vector<TImportedLayer> kept;
+  for (TImportedLayer& layer : layers)
+    (layer.Pick == TImportedLayer::TPick::Drop ? dropped : kept).push_back(std::move(layer));
+  layers = std::move(kept);
+  return dropped;
+}
+
 // Of more than ZonesPerPad layers (sorted loudest first) keeps those at the rounded positions
 // 0, (n-1)/3, 2(n-1)/3 and n-1: the loudest, the softest and two evenly between.
 std::vector<TImportedLayer> KeepSpanningLayers(std::vector<TImportedLayer>& layers) {
@@ -159,7 +174,7 @@ void ReportSound(const std::string& label, const std::vector<TImportedLayer>& la
     report.push_back(label + ": the source's velocity split is replaced by the zones': " + split);
   if (const std::string text = PerZone(gains, DbText, DbText(0)); !text.empty())
     report.push_back(label + ": the source plays it at " + text +
-                     "; the kit plays the samples as recorded");
+                     "; kept as the zone levels");
   if (const std::string text = PerZone(pans, PanText, PanText(0)); !text.empty())
     report.push_back(label + ": panned " + text + " in the source; the kit does not pan");
   if (const std::string text = PerZone(pitches, PitchText, PitchText(0)); !text.empty())
@@ -202,6 +217,22 @@ std::string ListForReport(const std::vector<std::string>& items, std::size_t sho
   }
   if (items.size() > shown) text += " and " + std::to_string(items.size() - shown) + " more";
   return text;
+}
+
+std::vector<bool> DefaultLayerChoice(const std::vector<TImportedLayer>& layers) {
+  // The rules run on the layers tagged with their place.
+  std::vector<TImportedLayer> tagged = layers;
+  for (std::size_t i = 0; i < tagged.size(); ++i) tagged[i].Origin = std::to_string(i);
+  SortLoudestFirst(tagged);
+  DropRepeatedRanges(tagged);
+  KeepSpanningLayers(tagged);
+  std::vector<bool> chosen(layers.size(), false);
+  for (const TImportedLayer& layer : tagged) chosen[std::stoul(layer.Origin)] = true;
+  return chosen;
+}
+
+TImportResult BuildImportedKit(TImportSource source, TImportFiles& files) {
+  return BuildImportedKit(std::move(source.Instruments), files, std::move(source.NotMapped));
 }
 
 TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TImportFiles& files,
@@ -279,6 +310,7 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
     const int pad = static_cast<int>(i) + 1;
     TPad& record = kit.Pads[pad];
     SortLoudestFirst(instrument.Layers);
+    const std::vector<TImportedLayer> unchosen = DropUnchosen(instrument.Layers);
     const std::vector<TImportedLayer> repeated = DropRepeatedRanges(instrument.Layers);
     const std::vector<TImportedLayer> surplus = KeepSpanningLayers(instrument.Layers);
     record.Zones = static_cast<std::int32_t>(instrument.Layers.size());
@@ -290,7 +322,7 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
       sound.Zone = zone;
       sound.Path = files.FindSample(layer.Sample);
       sound.FileName = FileNameOf(sound.Path.empty() ? layer.Sample : sound.Path);
-      result.ZoneLevelDb[slot] = layer.GainDb;
+      sound.LevelDb = layer.GainDb;
     }
     const std::string sourceName =
         !instrument.Name.empty()
@@ -314,6 +346,9 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
     if (record.Group > 0) padsOfGroup[record.Group].push_back(std::to_string(pad));
 
     ReportSound(label, instrument.Layers, result.NotMapped);
+    if (!unchosen.empty())
+      result.NotMapped.push_back(label + ": " + Count(unchosen.size(), "layer", "layers") +
+                                 " not chosen, left out: " + LayerList(unchosen));
     if (!repeated.empty())
       result.NotMapped.push_back(
           label + ": " +

@@ -34,6 +34,9 @@ struct TImportedLayer {
   double GainDb = 0;
   double Pitch = 0;
   double Pan = 0;
+  // Chosen by the user before the import: Keep and Drop override the rules of which layers
+  // become zones; Auto leaves it to them.
+  enum class TPick { Auto, Keep, Drop } Pick = TPick::Auto;
 };
 
 struct TImportedInstrument {
@@ -50,17 +53,31 @@ struct TImportedInstrument {
   std::vector<TImportedLayer> Layers;
 };
 
+// What a reader found in a kit of another sampler, before any of it becomes pads: its
+// instruments in the source's order, and what it already could not carry over.
+struct TImportSource {
+  std::vector<TImportedInstrument> Instruments;
+  std::vector<std::string> NotMapped;
+};
+
+// Which of `layers` (in their order) the rules below make zones: of identical ranges the first,
+// of more than 4 the loudest, the softest and two evenly between.
+std::vector<bool> DefaultLayerChoice(const std::vector<TImportedLayer>& layers);
+
 // Builds the kit: the default fill first, then pads 1..n from the first 18 instruments that have
 // layers. Each pad keeps at most 4 layers, loudest first: of layers with identical ranges only the
 // first (round robins and stacked samples), and of more than 4 the highest, the lowest and two
 // evenly between. Names become what the kit file holds (the safe form of sample names). Choke
 // sets get one group index above 0 each. Samples are looked up through `files`; a missing one
-// keeps its file name with an empty Path. Each zone's level goes to ZoneLevelDb. `notMapped`
+// keeps its file name with an empty Path. Each zone's level is its sample's LevelDb. `notMapped`
 // holds what the reader already found it could not carry over and goes to the front of the
 // report; after it, pad by pad, what changes the sound (velocity split, levels, pan, tuning,
 // layers left out, names changed), then keys shared by several pads.
+// Layers picked Keep or Drop (an instrument whose layers the user chose) are kept or left out
+// as picked, the kept ones still loudest first.
 TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TImportFiles& files,
                                std::vector<std::string> notMapped);
+TImportResult BuildImportedKit(TImportSource source, TImportFiles& files);
 
 // The full path of a sample written as `written` in a kit file of `folder` (absolute): "\" taken
 // for "/", relative paths joined to `folder`, "." and ".." resolved without touching the disk.

@@ -146,7 +146,7 @@ class TSfzParser {
     FRootFolder = fs::path(FRootPath).parent_path().string();
   }
 
-  TImportResult Import() {
+  TImportSource Read() {
     TLocation start{&FFileNames.emplace_back(FRootPath), 0};
     ParseFile(FRootPath, start, 0);
     FinishRegion();
@@ -499,7 +499,7 @@ class TSfzParser {
     return {};
   }
 
-  TImportResult MapRegions() {
+  TImportSource MapRegions() {
     if (FRegions.empty())
       throw EKitImportError("Cannot import " + FRootPath +
                             ": no region plays a sample, so there is nothing to import");
@@ -575,7 +575,7 @@ class TSfzParser {
     if (!FSkippedHeaders.empty())
       notMapped.push_back("Sections without a counterpart, skipped: " +
                           ListForReport({FSkippedHeaders.begin(), FSkippedHeaders.end()}, 40));
-    return BuildImportedKit(std::move(instruments), FFiles, std::move(notMapped));
+    return {std::move(instruments), std::move(notMapped)};
   }
 
   static void AddList(std::vector<std::string>& report, const std::string& what,
@@ -684,7 +684,11 @@ TImportResult ImportSfz(const std::string& path) {
 }
 
 TImportResult ImportSfz(const std::string& path, TImportFiles& files) {
-  return TSfzParser(files, path).Import();
+  return BuildImportedKit(ReadSfz(path, files), files);
+}
+
+TImportSource ReadSfz(const std::string& path, TImportFiles& files) {
+  return TSfzParser(files, path).Read();
 }
 
 }  // namespace zb6

@@ -4,6 +4,7 @@
 
 #include "kit/formats/ImportFiles.h"
 #include "kit/formats/ImportResult.h"
+#include "kit/formats/ImportedKit.h"
 
 namespace zb6 {
 
@@ -37,5 +38,7 @@ namespace zb6 {
 // instrument in which no region plays a sample.
 TImportResult ImportSfz(const std::string& path);
 TImportResult ImportSfz(const std::string& path, TImportFiles& files);
+// What ImportSfz builds the kit from (`path` absolute), for a choice first.
+TImportSource ReadSfz(const std::string& path, TImportFiles& files);
 
 }  // namespace zb6

@@ -169,7 +169,7 @@ const THydrogenCase Kits[] = {
      {"kit/kick.wav", "kit/dead.wav"},
      {{"Kick", 36, 0, {"kit/kick.wav"}}},
      {"Settings without a counterpart, ignored: filterActive",
-      "pad 1 \"Kick\": the source plays it at -6.0 dB; the kit plays the samples as recorded",
+      "pad 1 \"Kick\": the source plays it at -6.0 dB; kept as the zone levels",
       "pad 1 \"Kick\": tuned +3.50 semitones in the source",
       "Layers that never play (min above max), ignored: line 7",
       "Without samples, not imported: \"Dead\" (instrument 2)"}},
@@ -194,7 +194,7 @@ const THydrogenCase Kits[] = {
       "zones': zone 1 ride_hard.wav 100-127 (source 64-127), zone 2 ride_soft.wav 0-99 (source "
       "0-63)",
       "pad 1 \"Ride (Custom_ Zagrebin 22_)\": the source plays it at zone 1 0.0 dB, zone 2 +8.0 "
-      "dB; the kit plays the samples as recorded",
+      "dB; kept as the zone levels",
       "pad 1 \"Ride (Custom_ Zagrebin 22_)\": panned 80% right in the source; the kit does not pan",
       "pad 2 \"Kick\": panned 30% left in the source",
       "Key 60 is shared by pads 1, 2 (the source gives every instrument this key): MIDI cannot "
@@ -237,11 +237,11 @@ TEST(HydrogenImportLevels, EachZoneCarriesItsLayersGain) {
   const TKit& kit = result.Kit;
   ASSERT_EQ(kit.Pads[1].Zones, 3);
   EXPECT_EQ(kit.Sounds[kit.SoundSlot(1, 1)].FileName, "hard.wav");
-  EXPECT_NEAR(result.ZoneLevelDb[kit.SoundSlot(1, 1)], 0.0, 1e-9);
+  EXPECT_NEAR(kit.Sounds[kit.SoundSlot(1, 1)].LevelDb, 0.0, 1e-9);
   EXPECT_EQ(kit.Sounds[kit.SoundSlot(1, 2)].FileName, "mute.wav");
-  EXPECT_EQ(result.ZoneLevelDb[kit.SoundSlot(1, 2)], -std::numeric_limits<double>::infinity());
-  EXPECT_NEAR(result.ZoneLevelDb[kit.SoundSlot(1, 3)], 9.484, 0.001);
-  EXPECT_EQ(result.ZoneLevelDb[kit.SoundSlot(2, 1)], 0.0);
+  EXPECT_EQ(kit.Sounds[kit.SoundSlot(1, 2)].LevelDb, -std::numeric_limits<double>::infinity());
+  EXPECT_NEAR(kit.Sounds[kit.SoundSlot(1, 3)].LevelDb, 9.484, 0.001);
+  EXPECT_EQ(kit.Sounds[kit.SoundSlot(2, 1)].LevelDb, 0.0);
 }
 
 TEST(HydrogenImportReport, NamesEachPadAndGroup) {

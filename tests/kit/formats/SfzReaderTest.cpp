@@ -209,7 +209,7 @@ const TSfzCase Kits[] = {
      {{"kick", 36, 0, {"kick.wav"}},
       {"sn_hard", 38, 0, {"sn_hard.wav", "sn_soft.wav"}},
       {"tom", 40, 0, {"tom.wav"}}},
-     {"pad 1 \"kick\": the source plays it at -6.0 dB; the kit plays the samples as recorded",
+     {"pad 1 \"kick\": the source plays it at -6.0 dB; kept as the zone levels",
       "pad 1 \"kick\": panned 50% left in the source; the kit does not pan",
       "pad 1 \"kick\": tuned +1.50 semitones in the source",
       "pad 2 \"sn_hard\": the source's velocity split is replaced by the zones': zone 1 "

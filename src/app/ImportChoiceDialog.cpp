@@ -1,0 +1,238 @@
+#include "app/ImportChoiceDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "kit/Kit.h"
+#include "kit/Names.h"
+#include "platform/toolkit/PresenterSlot.h"
+
+namespace zb6 {
+
+namespace {
+
+enum TColumn { cName, cKey, cVelocities, cLevel, cSample };
+
+// Item data: the row of the choice, and the layer (-1 for the instrument itself).
+constexpr int kRowRole = Qt::UserRole;
+constexpr int kLayerRole = Qt::UserRole + 1;
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+std::string LevelText(double db) {
+  if (std::isinf(db) && db < 0) return "silent";
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.1f dB", db);
+  return text;
+}
+
+TPresenterSlot<TImportChoicePresenter>& Presenter() {
+  static TPresenterSlot<TImportChoicePresenter> slot(
+      [](TImportChoiceDialog& dialog) { return dialog.exec() == QDialog::Accepted; });
+  return slot;
+}
+
+}  // namespace
+
+TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::string& source,
+                                         std::function<void(const std::string&)> play,
+                                         QWidget* parent)
+    : QDialog(parent), choice_(choice), play_(std::move(play)) {
+  setWindowTitle("Import kit");
+  auto* layout = new QVBoxLayout(this);
+  auto* intro = new QLabel(Text(
+      FileNameOf(source) + " holds " + std::to_string(choice_.Rows().size()) +
+      " instruments. Tick those that become pads (" + std::to_string(PadCount) +
+      " at most) and, under each, the layers that become its zones (4 at most); the order is "
+      "the pads' order. Nothing changes before OK."));
+  intro->setWordWrap(true);
+  layout->addWidget(intro);
+
+  table_ = new QTreeWidget;
+  table_->setObjectName("instruments");
+  table_->setHeaderLabels({"Instrument / layer", "Key", "Velocities", "Level", "Sample"});
+  table_->setMinimumSize(640, 360);
+  table_->header()->setSectionResizeMode(cName, QHeaderView::Stretch);
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::SelectedClicked);
+  layout->addWidget(table_, 1);
+
+  auto* row = new QHBoxLayout;
+  const auto button = [&](const char* name, const char* text, const char* tip) {
+    auto* made = new QPushButton(text);
+    made->setObjectName(name);
+    made->setToolTip(tip);
+    row->addWidget(made);
+    return made;
+  };
+  QPushButton* up = button("up", "&Up", "Moves the instrument one pad up.");
+  QPushButton* down = button("down", "&Down", "Moves the instrument one pad down.");
+  QPushButton* gm = button("generalMidi", "Assign &General MIDI drum keys",
+                           "Gives the ticked instruments the General MIDI drum keys their names "
+                           "call for (kick 36, snare 38, closed hat 42, ...), each key once.");
+  QPushButton* playButton =
+      button("play", "&Play", "Plays the instrument's loudest layer (or the layer chosen).");
+  row->addStretch(1);
+  layout->addLayout(row);
+  note_ = new QLabel;
+  note_->setObjectName("note");
+  note_->setWordWrap(true);
+  layout->addWidget(note_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
+  layout->addWidget(buttons);
+
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(up, &QPushButton::clicked, this, [this] { MoveChosen(-1); });
+  connect(down, &QPushButton::clicked, this, [this] { MoveChosen(1); });
+  connect(gm, &QPushButton::clicked, this, [this] {
+    choice_.AssignGeneralMidiKeys();
+    Fill();
+    ShowNote({});
+  });
+  connect(playButton, &QPushButton::clicked, this, [this] {
+    QTreeWidgetItem* item = table_->currentItem();
+    if (item == nullptr) return;
+    const auto at = static_cast<std::size_t>(item->data(0, kRowRole).toInt());
+    const int layer = item->data(0, kLayerRole).toInt();
+    const std::string sample =
+        layer < 0 ? choice_.LoudestSample(at)
+                  : choice_.Rows()[at].Instrument.Layers[static_cast<std::size_t>(layer)].Sample;
+    if (play_ && !sample.empty()) play_(sample);
+  });
+  connect(table_, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item, int column) { Changed(item, column); });
+  Fill();
+  ShowNote({});
+}
+
+QPushButton* TImportChoiceDialog::Button(const char* name) const {
+  return findChild<QPushButton*>(name);
+}
+
+std::string TImportChoiceDialog::Note() const {
+  return note_->text().toStdString();
+}
+
+void TImportChoiceDialog::Fill() {
+  filling_ = true;
+  const int current = CurrentRow();
+  std::vector<bool> expanded;
+  for (int i = 0; i < table_->topLevelItemCount(); ++i)
+    expanded.push_back(table_->topLevelItem(i)->isExpanded());
+  table_->clear();
+  const std::vector<TChoiceRow>& rows = choice_.Rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TChoiceRow& row = rows[i];
+    auto* item = new QTreeWidgetItem(table_);
+    item->setText(cName, Text(row.Name));
+    item->setText(cKey, QString::number(std::max(row.Instrument.Key, 1)));
+    item->setText(cSample, Text(row.Instrument.Origin));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+    item->setCheckState(cName, row.Chosen ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, kRowRole, static_cast<int>(i));
+    item->setData(0, kLayerRole, -1);
+    for (std::size_t l = 0; l < row.Instrument.Layers.size(); ++l) {
+      const TImportedLayer& layer = row.Instrument.Layers[l];
+      auto* child = new QTreeWidgetItem(item);
+      child->setText(cName, Text("layer " + std::to_string(l + 1)));
+      child->setText(cVelocities, Text(std::to_string(layer.VelocityLow) + "-" +
+                                       std::to_string(layer.VelocityHigh)));
+      child->setText(cLevel, Text(LevelText(layer.GainDb)));
+      child->setText(cSample, Text(FileNameOf(layer.Sample)));
+      child->setToolTip(cSample, Text(layer.Sample));
+      child->setFlags((child->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+      child->setCheckState(cName, row.LayerChosen[l] ? Qt::Checked : Qt::Unchecked);
+      child->setData(0, kRowRole, static_cast<int>(i));
+      child->setData(0, kLayerRole, static_cast<int>(l));
+    }
+    if (i < expanded.size() && expanded[i]) item->setExpanded(true);
+  }
+  if (current >= 0 && current < table_->topLevelItemCount())
+    table_->setCurrentItem(table_->topLevelItem(current));
+  filling_ = false;
+}
+
+void TImportChoiceDialog::Changed(QTreeWidgetItem* item, int column) {
+  if (filling_) return;
+  const auto at = static_cast<std::size_t>(item->data(0, kRowRole).toInt());
+  const int layer = item->data(0, kLayerRole).toInt();
+  const bool ticked = item->checkState(cName) == Qt::Checked;
+  std::string refusal;
+  if (column == cKey && layer < 0) {
+    bool number = false;
+    const int key = item->text(cKey).trimmed().toInt(&number);
+    if (number)
+      choice_.SetKey(at, key);
+    else
+      refusal = "A key is a number from 1 to 127.";
+  } else if (column == cName) {
+    refusal = layer < 0 ? choice_.Choose(at, ticked)
+                        : choice_.ChooseLayer(at, static_cast<std::size_t>(layer), ticked);
+  }
+  // The item shows the choice as it is, a refused change undone; the item stays (it is the one
+  // whose signal this is).
+  filling_ = true;
+  const TChoiceRow& row = choice_.Rows()[at];
+  if (layer < 0) {
+    item->setCheckState(cName, row.Chosen ? Qt::Checked : Qt::Unchecked);
+    item->setText(cKey, QString::number(std::max(row.Instrument.Key, 1)));
+  } else {
+    item->setCheckState(cName, row.LayerChosen[static_cast<std::size_t>(layer)] ? Qt::Checked
+                                                                                : Qt::Unchecked);
+  }
+  filling_ = false;
+  ShowNote(refusal);
+}
+
+int TImportChoiceDialog::CurrentRow() const {
+  const QTreeWidgetItem* item = table_->currentItem();
+  return item == nullptr ? -1 : item->data(0, kRowRole).toInt();
+}
+
+void TImportChoiceDialog::MoveChosen(int by) {
+  const int from = CurrentRow();
+  const int to = from + by;
+  if (from < 0 || to < 0 || to >= static_cast<int>(choice_.Rows().size())) return;
+  choice_.Move(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+  Fill();
+  table_->setCurrentItem(table_->topLevelItem(to));
+}
+
+void TImportChoiceDialog::ShowNote(const std::string& refusal) {
+  std::string text = refusal;
+  const std::vector<std::string> shared = choice_.SharedKeys();
+  if (!shared.empty()) {
+    if (!text.empty()) text += "\n";
+    text += "Keys shared by several pads (MIDI cannot tell them apart): " +
+            ListForReport(shared, 4) + ".";
+  }
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal before a
+  // string.
+  if (!text.empty()) text += "\n";
+  text += std::to_string(choice_.ChosenCount());
+  text += " of " + std::to_string(PadCount) + " pads chosen.";
+  note_->setText(Text(text));
+}
+
+TImportChoicePresenter SetImportChoicePresenter(TImportChoicePresenter presenter) {
+  return Presenter().Replace(std::move(presenter));
+}
+
+bool ShowImportChoice(TImportChoiceDialog& dialog) {
+  return Presenter().Current()(dialog);
+}
+
+}  // namespace zb6

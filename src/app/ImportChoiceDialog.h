@@ -1,0 +1,52 @@
+#pragma once
+// Import kit…'s choice before anything replaces the kit: the source's instruments (an SFZ
+// instrument's keys) in a table, each with a check box for becoming a pad and its key, its
+// layers below it with check boxes for becoming its zones; Up and Down for the order, a button
+// that gives General MIDI drum keys, Play for the chosen row's loudest layer. It only shows and
+// edits a TImportChoice, which decides every rule.
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "kit/formats/ImportChoice.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zb6 {
+
+class TImportChoiceDialog : public QDialog {
+ public:
+  // `play` sounds a sample file (the editor's play call); `choice` must outlive the dialog.
+  TImportChoiceDialog(TImportChoice& choice, const std::string& source,
+                      std::function<void(const std::string& path)> play, QWidget* parent = nullptr);
+
+  QTreeWidget& Table() { return *table_; }
+  QPushButton* Button(const char* name) const;
+  // What the dialog says under the table: a refusal, the keys that collide.
+  std::string Note() const;
+
+ private:
+  void Fill();
+  void Changed(QTreeWidgetItem* item, int column);
+  void MoveChosen(int by);
+  int CurrentRow() const;
+  void ShowNote(const std::string& refusal);
+
+  TImportChoice& choice_;
+  std::function<void(const std::string&)> play_;
+  QTreeWidget* table_ = nullptr;
+  QLabel* note_ = nullptr;
+  bool filling_ = false;
+};
+
+// Shows the dialog and returns whether the user pressed OK; tests replace it to press the
+// dialog's buttons themselves. An empty presenter brings back the standard one.
+using TImportChoicePresenter = std::function<bool(TImportChoiceDialog& dialog)>;
+TImportChoicePresenter SetImportChoicePresenter(TImportChoicePresenter presenter);
+bool ShowImportChoice(TImportChoiceDialog& dialog);
+
+}  // namespace zb6

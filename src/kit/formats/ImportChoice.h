@@ -1,0 +1,64 @@
+#pragma once
+// The user's choice before an import replaces the kit: which of the source's instruments become
+// pads and in what order, which of each one's layers become its zones, and its key. No toolkit:
+// the import dialog only shows and edits it.
+
+#include <string>
+#include <vector>
+
+#include "kit/formats/ImportedKit.h"
+
+namespace zb6 {
+
+struct TChoiceRow {
+  // The instrument as the source has it; its Key is the one chosen.
+  TImportedInstrument Instrument;
+  // The name the dialog shows: the instrument's, else its first sample's without extension.
+  std::string Name;
+  bool Chosen = false;
+  // By the instrument's layers, in the source's order.
+  std::vector<bool> LayerChosen;
+};
+
+class TImportChoice {
+ public:
+  // Preselected as an import without a choice makes the kit: the first 18 instruments with
+  // samples, in the source's order, with the layers the rules pick and the source's keys.
+  explicit TImportChoice(TImportSource source);
+
+  const std::vector<TChoiceRow>& Rows() const { return rows_; }
+  int ChosenCount() const;
+
+  // Refusals in words, the choice staying as it was: more than 18 pads, an instrument without
+  // samples, more than 4 zones or none.
+  std::string Choose(std::size_t row, bool chosen);
+  std::string ChooseLayer(std::size_t row, std::size_t layer, bool chosen);
+  // Kept to 1..127, the keys a pad holds.
+  void SetKey(std::size_t row, int key);
+  // The row moves to `to`, the others closing up; out of range does nothing.
+  void Move(std::size_t from, std::size_t to);
+
+  // "Key 60: Kick, Snare, ...", one line per key that several chosen instruments share.
+  std::vector<std::string> SharedKeys() const;
+  // Gives the chosen instruments General MIDI drum keys by their names (kick 36, snare 38,
+  // closed hat 42, crash 49, ride 51, ...), each key once: a second kick takes 35, a name that
+  // tells nothing the lowest key of 35..81 still free.
+  void AssignGeneralMidiKeys();
+
+  // The sample the row plays when auditioned: its loudest chosen layer (else its loudest).
+  std::string LoudestSample(std::size_t row) const;
+
+  // What the import builds the kit from (see BuildImportedKit): the source unchanged when the
+  // choice is still the preselection, so its report is the same; else the chosen instruments in
+  // their order, with their keys and picked layers, and a line naming the instruments left out.
+  TImportSource Chosen() const;
+
+ private:
+  bool Preselected() const;
+
+  TImportSource source_;
+  std::vector<TChoiceRow> rows_;
+  std::vector<TChoiceRow> preselected_;
+};
+
+}  // namespace zb6

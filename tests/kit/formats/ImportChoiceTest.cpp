@@ -1,0 +1,140 @@
+// The choice before an import, without a window: what is preselected, what is refused, the order,
+// the layers, the keys, and what the import then builds.
+
+#include "kit/formats/ImportChoice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/formats/ImportFiles.h"
+
+namespace zb6 {
+namespace {
+
+TImportedLayer Layer(const std::string& sample, double low, double high) {
+  TImportedLayer layer;
+  layer.Sample = "/kit/" + sample;
+  layer.Low = low;
+  layer.High = high;
+  layer.Origin = sample;
+  return layer;
+}
+
+TImportedInstrument Instrument(const std::string& name, int key, int layers = 1) {
+  TImportedInstrument instrument;
+  instrument.Name = name;
+  instrument.Key = key;
+  instrument.Origin = "instrument " + name;
+  for (int i = 0; i < layers; ++i)
+    instrument.Layers.push_back(
+        Layer(name + "-" + std::to_string(i + 1) + ".wav", i * 20.0, i * 20.0 + 19));
+  return instrument;
+}
+
+// 21 instruments, the third without samples, the first of six layers: as Black Pearl has it,
+// every one on key 60.
+TImportSource Source() {
+  TImportSource source;
+  // Names built by appending, as GCC 12 at -O3 warns falsely (-Wrestrict) on a literal before a
+  // string.
+  for (int i = 1; i <= 21; ++i)
+    source.Instruments.push_back(
+        Instrument(std::string("i").append(std::to_string(i)), 60, i == 1 ? 6 : i == 3 ? 0 : 1));
+  source.NotMapped.push_back("read");
+  return source;
+}
+
+TEST(ImportChoice, PreselectsTheFirst18WithSamplesAndTheRulesLayers) {
+  TImportChoice choice(Source());
+  EXPECT_EQ(choice.ChosenCount(), 18);
+  EXPECT_FALSE(choice.Rows()[2].Chosen) << "no samples";
+  EXPECT_TRUE(choice.Rows()[18].Chosen);
+  EXPECT_FALSE(choice.Rows()[19].Chosen);
+  // Six layers: the loudest, the softest and two evenly between.
+  EXPECT_EQ(choice.Rows()[0].LayerChosen,
+            (std::vector<bool>{true, false, true, true, false, true}));
+  EXPECT_EQ(choice.LoudestSample(0), "/kit/i1-6.wav");
+
+  // Untouched, the import is the one without a choice, report and all.
+  TMemoryImportFiles files;
+  const TImportResult direct = BuildImportedKit(Source(), files);
+  const TImportResult chosen = BuildImportedKit(choice.Chosen(), files);
+  EXPECT_EQ(chosen.Kit, direct.Kit);
+  EXPECT_EQ(chosen.NotMapped, direct.NotMapped);
+}
+
+TEST(ImportChoice, RefusesWhatTheKitCannotHold) {
+  TImportChoice choice(Source());
+  struct TCase {
+    std::string Refusal;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {choice.Choose(19, true), "The kit has 18 pads: leave out another instrument first."},
+      {choice.Choose(2, true), "i3 has no samples."},
+      {choice.ChooseLayer(0, 1, true), "A pad holds at most 4 zones: leave out another layer first."},
+      {choice.ChooseLayer(1, 0, false), "A pad needs one zone at least: choose another layer first."},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.Refusal, c.Expected);
+  EXPECT_EQ(choice.ChosenCount(), 18);
+  EXPECT_TRUE(choice.Rows()[1].LayerChosen[0]);
+  // Making room first lets it in.
+  EXPECT_EQ(choice.Choose(0, false), "");
+  EXPECT_EQ(choice.Choose(19, true), "");
+  EXPECT_EQ(choice.ChosenCount(), 18);
+}
+
+TEST(ImportChoice, TheOrderKeysAndLayersChosenAreWhatTheImportBuilds) {
+  TImportChoice choice(Source());
+  ASSERT_EQ(choice.Choose(18, false), "");
+  ASSERT_EQ(choice.Choose(20, true), "");
+  choice.Move(20, 0);
+  choice.Move(99, 0);  // out of range: nothing
+  choice.SetKey(0, 200);
+  ASSERT_EQ(choice.ChooseLayer(1, 2, false), "");
+  ASSERT_EQ(choice.ChooseLayer(1, 1, true), "");
+
+  TMemoryImportFiles files;
+  const TImportResult result = BuildImportedKit(choice.Chosen(), files);
+  const TKit& kit = result.Kit;
+  EXPECT_EQ(kit.Pads[1].Name, "i21");
+  EXPECT_EQ(kit.Pads[1].RootKey, 127);
+  EXPECT_EQ(kit.Pads[2].Name, "i1");
+  ASSERT_EQ(kit.Pads[2].Zones, 4);
+  std::vector<std::string> zones;
+  for (int zone = 1; zone <= 4; ++zone) zones.push_back(kit.Sounds[kit.SoundSlot(2, zone)].FileName);
+  EXPECT_EQ(zones, (std::vector<std::string>{"i1-6.wav", "i1-4.wav", "i1-2.wav", "i1-1.wav"}));
+  EXPECT_EQ(kit.Pads[18].Name, "i18");
+  const auto reported = [&](const std::string& text) {
+    for (const std::string& line : result.NotMapped)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_EQ(result.NotMapped.front(), "read");
+  EXPECT_TRUE(reported("pad 2 \"i1\": 2 layers not chosen, left out: i1-5.wav"));
+  EXPECT_TRUE(reported("Instruments not chosen, left out: \"i19\" (instrument i19), \"i20\""));
+}
+
+TEST(ImportChoice, GeneralMidiKeysEndKeysThatCollide) {
+  TImportSource source;
+  for (const char* name : {"Kick", "Pearl Kick 2", "Snare", "Side Stick", "Closed HiHat",
+                           "Open Hat", "Pedal HH", "Tom Hi", "Tom Low", "Floor Tom", "Crash 1",
+                           "Crash 2", "Crash 3", "Ride Bell", "Ride", "Hat Swish", "Noise",
+                           "Snare Rimshot"})
+    source.Instruments.push_back(Instrument(name, 60));
+  TImportChoice choice(std::move(source));
+  EXPECT_EQ(choice.SharedKeys().size(), 1u);
+  EXPECT_EQ(choice.SharedKeys()[0].rfind("Key 60: Kick, Pearl Kick 2, Snare", 0), 0u);
+  choice.AssignGeneralMidiKeys();
+  std::vector<int> keys;
+  for (const TChoiceRow& row : choice.Rows()) keys.push_back(row.Instrument.Key);
+  // The third crash and a name that tells nothing take the lowest keys still free.
+  EXPECT_EQ(keys, (std::vector<int>{36, 35, 38, 37, 42, 46, 44, 50, 45, 41, 49, 57, 39, 53, 51,
+                                    43, 47, 40}));
+  EXPECT_TRUE(choice.SharedKeys().empty());
+}
+
+}  // namespace
+}  // namespace zb6
