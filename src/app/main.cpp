@@ -12,6 +12,7 @@
 #include "app_info/AppInfo.h"
 #include "editor_window/zb6Edit.h"
 #include "platform/sound/PlaySound.h"
+#include "platform/sound/SoundEngine.h"
 #include "platform/toolkit/Application.h"
 
 namespace {
@@ -63,7 +64,12 @@ int main(int argc, char** argv) {
   zb6::TEditorShell shell(*form, form->Editing(),
                          {[form] { return form->SaveKit(); }, [form] { return form->SaveKitAs(); },
                           [form] { form->initialisierButtonClick(nullptr); },
-                          [form] { return form->CheckBeforeSave(); }, &form->OnKitFileDropped});
+                          [form] { return form->CheckBeforeSave(); }, &form->OnKitFileDropped,
+                          [form](int pad) { form->FlashPad(pad); }});
+  // Hits, MIDI input and MIDI files play on the sound stream the previews play on.
+  zb6::SoundEngine& engine = zb6::SoundEngine::Instance();
+  shell.Player().Attach(engine.Player(), engine.Song(),
+                        [&engine](std::string* why) { return engine.EnsureOpen(why); });
   if (!parser.positionalArguments().isEmpty()) {
     // Once the window is up, so that a file that cannot be opened says why over it.
     const std::string kit = parser.positionalArguments().first().toStdString();

@@ -4,25 +4,19 @@
 
 #include "player/MidiInput.h"
 
+#include "common/JackServer.h"
+
 #include <RtMidi.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
-
-extern char** environ;
 
 namespace zb6 {
 namespace {
@@ -82,50 +76,6 @@ const std::vector<std::vector<unsigned char>> kMessages{
     {0x90, 38, 1},
 };
 const std::vector<Note> kExpected{{36, 100, 9}, {42, 127, 9}, {38, 1, 0}, {1, 1, 0}};
-
-class JackServer {
- public:
-  JackServer() : name_("zb6test" + std::to_string(getpid())) {
-    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    std::vector<std::string> args{"jackd", "-r", "-n", name_, "-d", "dummy", "-r", "48000", "-p", "256"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "jackd", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~JackServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  // Empty once the server takes clients, else why it does not.
-  std::string WaitUntilUp() {
-    if (pid_ <= 0) return "cannot start jackd (Debian package jackd2)";
-    for (int look = 0; look < 400; ++look) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return "jackd ended at its start";
-      }
-      std::string error;
-      MidiInput::ListPorts(TMidiBackend::Jack, error);
-      if (error.empty()) return {};
-      std::this_thread::sleep_for(25ms);
-    }
-    return "jackd did not take clients";
-  }
-
- private:
-  std::string name_;
-  pid_t pid_ = -1;
-};
 
 TEST(MidiInputJackTest, NotesFromAConnectedPortArriveInOrderAndNothingElseDoes) {
   JackServer server;
