@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/RecentFiles.h"
-#include "editing/KitPlayer.h"
 
 class QAction;
 class QMenu;
@@ -21,6 +20,7 @@ namespace zb6 {
 class TForm;
 class TKitDocument;
 class TKitEditing;
+class TKitPlayer;
 class TOverviewWindow;
 class TPlayMenu;
 

@@ -50,8 +50,9 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TKitEditing& editing,
 
   midiMenu_ = play->addMenu("&MIDI input");
   midiMenu_->setObjectName("midiMenu");
-  connect(midiMenu_, &QMenu::aboutToShow, this, [this] { RebuildMidiMenu(); });
-  RebuildMidiMenu();
+  connect(midiMenu_, &QMenu::aboutToShow, this, [this] { RebuildMidiMenu(true); });
+  // The ports are looked for when the menu opens: the start does not wait for the MIDI systems.
+  RebuildMidiMenu(false);
   QAction* select = Add(play, "selectFromMidi", "&Select pads from MIDI");
   select->setCheckable(true);
   connect(select, &QAction::toggled, this, [this](bool on) { player_.SetSelectFromMidi(on); });
@@ -163,7 +164,7 @@ void TPlayMenu::NoteArrived(int key) {
     for (const int pad : player_.PadsOfKey(key)) flashPad_(pad);
 }
 
-void TPlayMenu::RebuildMidiMenu() {
+void TPlayMenu::RebuildMidiMenu(bool listPorts) {
   midiMenu_->clear();
   auto* group = new QActionGroup(midiMenu_);
   QAction* none = Add(midiMenu_, "midiNone", "&None");
@@ -174,6 +175,7 @@ void TPlayMenu::RebuildMidiMenu() {
     player_.CloseMidiPort();
     midiSign_->setEnabled(false);
   });
+  if (!listPorts) return;
   std::vector<std::string> errors;
   const std::vector<TMidiPort> ports = TKitPlayer::MidiPorts(&errors);
   const auto current = player_.MidiPort();

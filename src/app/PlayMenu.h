@@ -48,7 +48,7 @@ class TPlayMenu : public QObject {
   QAction* Add(QMenu* menu, const char* name, const QString& text);
   void BuildVelocityMenu(QMenu* menu);
   void BuildKeyboardPads(QMenu* menu);
-  void RebuildMidiMenu();
+  void RebuildMidiMenu(bool listPorts);
   void RebuildGroovesMenu();
   void OpenSongWithDialog();
   void OpenSong(const std::string& path);

@@ -10,6 +10,7 @@
 
 #include "app/EditorShell.h"
 #include "app_info/AppInfo.h"
+#include "editing/KitPlayer.h"
 #include "editor_window/zb6Edit.h"
 #include "platform/sound/PlaySound.h"
 #include "platform/sound/SoundEngine.h"

@@ -65,4 +65,19 @@ class JackServer {
   pid_t pid_ = -1;
 };
 
+// A connection through JACK carries notes only from the server cycle after it is made, which a
+// loaded machine may take long to reach: `send` repeats until `heard` says a note has arrived
+// (or the guard ends a test that would hang). True once heard.
+template <typename Send, typename Heard>
+bool SendUntilHeard(Send send, Heard heard) {
+  for (int tries = 0; tries < 200; ++tries) {
+    send();
+    for (int look = 0; look < 10; ++look) {
+      if (heard()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  return heard();
+}
+
 }  // namespace zb6

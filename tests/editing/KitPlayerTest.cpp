@@ -12,10 +12,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "common/FloatWave.h"
 #include "common/JackServer.h"
 #include "editing/KitEditing.h"
 #include "player/Sequencer.h"
@@ -28,15 +30,7 @@ constexpr int kFrames = 64;
 
 // A sample of `frames` frames, all at `level`: the level heard tells which file played.
 void WriteLevel(const std::string& path, float level, int frames = 32) {
-  SF_INFO info{};
-  info.samplerate = kRate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  const std::vector<float> samples(static_cast<std::size_t>(frames), level);
-  sf_writef_float(file, samples.data(), frames);
-  sf_close(file);
+  ASSERT_TRUE(WriteMonoFloatWave(path, std::vector<float>(static_cast<std::size_t>(frames), level), kRate));
 }
 
 class KitPlayerTest : public ::testing::Test {
@@ -163,14 +157,17 @@ TEST_F(KitPlayerTest, AHitThatCannotPlaySaysWhyAndPlaysNothing) {
 
 class KitPlayerMidiTest : public KitPlayerTest {
  protected:
-  // Until `count` notes have been heard on the event loop; the guard only ends a test that
+  // Until a note of `key` has been heard on the event loop; the guard only ends a test that
   // would hang.
-  bool WaitForNotes(std::size_t count) {
+  bool WaitFor(int key) {
+    const auto arrived = [&] {
+      return std::any_of(heard_.begin(), heard_.end(), [key](const auto& note) { return note.first == key; });
+    };
     QElapsedTimer guard;
     guard.start();
-    while (heard_.size() < count && guard.elapsed() < 20000)
+    while (!arrived() && guard.elapsed() < 20000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return heard_.size() >= count;
+    return arrived();
   }
 
   std::vector<std::pair<int, int>> heard_;
@@ -195,27 +192,37 @@ TEST_F(KitPlayerMidiTest, ANoteFromAPortPlaysThePadOfItsKeyAndSelectsItWhenAsked
   ASSERT_TRUE(player.OpenMidiPort(*pads)) << status_.back();
   ASSERT_EQ(player.MidiPort()->Name, pads->Name);
 
-  // The connection is made once the server has run a cycle: the first note waits for it.
+  // A key no pad has, until one arrives.
   const std::vector<unsigned char> unknownKey{0x99, 1, 64};
-  controller.sendMessage(&unknownKey);
-  ASSERT_TRUE(WaitForNotes(1)) << "nothing arrived";
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&unknownKey); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return !heard_.empty();
+                             }))
+      << "nothing arrived";
+  // The probes still on their way are let in before the notes that count.
+  const std::vector<unsigned char> marker{0x99, 2, 64};
+  controller.sendMessage(&marker);
+  ASSERT_TRUE(WaitFor(2));
   heard_.clear();
-  EXPECT_EQ(NextLevel(), 0.0f) << "no pad has the key 1";
+  EXPECT_EQ(NextLevel(), 0.0f) << "no pad has the keys 1 and 2";
 
   const std::vector<unsigned char> hard{0x99, 50, 127};
   controller.sendMessage(&hard);
-  ASSERT_TRUE(WaitForNotes(1));
+  ASSERT_TRUE(WaitFor(50));
   EXPECT_EQ(heard_.back(), std::make_pair(50, 127));
   EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0]);
   EXPECT_EQ(editing_.SelectedPad(), 1) << "selected without being asked";
 
   player.SetSelectFromMidi(true);
   const std::vector<unsigned char> soft{0x90, 50, 20};
+  heard_.clear();
   controller.sendMessage(&soft);
-  ASSERT_TRUE(WaitForNotes(2));
+  ASSERT_TRUE(WaitFor(50));
+  EXPECT_EQ(heard_.back(), std::make_pair(50, 20));
   EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[3]);
   EXPECT_EQ(editing_.SelectedPad(), 7);
-  EXPECT_EQ(player.MidiNotesReceived(), 3u);
+  EXPECT_GE(player.MidiNotesReceived(), 4u);
 
   player.CloseMidiPort();
   EXPECT_FALSE(player.MidiPort());
