@@ -26,7 +26,9 @@ class JackServer {
   JackServer() : name_("zb6test" + std::to_string(getpid())) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    std::vector<std::string> args{"jackd", "-r", "-n", name_, "-d", "dummy", "-r", "48000", "-p", "256"};
+    // Synchronous (-S): a cycle waits for every client, so a client the loaded machine leaves
+    // late still passes its notes on, and is not dropped (-t: 10 s instead of half a second).
+    std::vector<std::string> args{"jackd", "-r", "-S", "-t", "10000", "-n", name_, "-d", "dummy", "-r", "48000", "-p", "1024"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

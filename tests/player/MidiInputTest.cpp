@@ -56,6 +56,22 @@ void SendAll(RtMidiOut& out, const std::vector<std::vector<unsigned char>>& mess
   out.sendMessage(&last);
 }
 
+// Until the connection carries notes; whatever was sent before is in and forgotten then.
+bool WaitUntilConnected(RtMidiOut& sender, Received& received) {
+  const std::vector<unsigned char> probe{0x90, 2, 1};
+  const auto heard = [&received] {
+    std::lock_guard lock(received.mutex);
+    return !received.notes.empty();
+  };
+  if (!SendUntilHeard([&] { sender.sendMessage(&probe); }, heard)) return false;
+  // The probes still on their way arrive before the last note.
+  SendAll(sender, {});
+  if (!received.WaitFor(1)) return false;
+  std::lock_guard lock(received.mutex);
+  received.notes.clear();
+  return true;
+}
+
 // Connects the sender to the input port whose name holds `name`; false when none does.
 bool ConnectTo(RtMidiOut& sender, const std::string& name) {
   for (unsigned i = 0; i < sender.getPortCount(); ++i) {
@@ -94,17 +110,13 @@ TEST(MidiInputJackTest, NotesFromAConnectedPortArriveInOrderAndNothingElseDoes) 
   MidiInput input(received.Handler());
   ASSERT_TRUE(input.Open(*port, error)) << error;
   // The connection is made once the server has run a cycle; the first note waits for it.
-  SendAll(sender, {});
-  ASSERT_TRUE(received.WaitFor(1)) << "nothing arrived";
-  {
-    std::lock_guard lock(received.mutex);
-    received.notes.clear();
-  }
+  ASSERT_TRUE(WaitUntilConnected(sender, received)) << "nothing arrived";
+  const unsigned long connected = input.NotesReceived();
   SendAll(sender, kMessages);
   ASSERT_TRUE(received.WaitFor(1)) << "the notes did not arrive";
   std::lock_guard lock(received.mutex);
   EXPECT_EQ(received.notes, kExpected);
-  EXPECT_EQ(input.NotesReceived(), 1u + kExpected.size());
+  EXPECT_EQ(input.NotesReceived() - connected, kExpected.size());
 }
 
 TEST(MidiInputJackTest, AControllerConnectingToOurPortIsHeard) {
@@ -117,12 +129,7 @@ TEST(MidiInputJackTest, AControllerConnectingToOurPortIsHeard) {
 
   RtMidiOut sender(RtMidi::UNIX_JACK, "zb6 test controller");
   ASSERT_TRUE(ConnectTo(sender, "ZB6edit pads in")) << "our port is not offered to others";
-  SendAll(sender, {});
-  ASSERT_TRUE(received.WaitFor(1)) << "nothing arrived";
-  {
-    std::lock_guard lock(received.mutex);
-    received.notes.clear();
-  }
+  ASSERT_TRUE(WaitUntilConnected(sender, received)) << "nothing arrived";
   SendAll(sender, kMessages);
   ASSERT_TRUE(received.WaitFor(1));
   std::lock_guard lock(received.mutex);
