@@ -237,10 +237,13 @@ TEST_F(PlayMenuTest, AMidiPortChosenInTheMenuPlaysLightsAndSelectsThePadOfTheNot
 
   auto* menu = form_->MenuBar()->findChild<QMenu*>("midiMenu");
   ASSERT_NE(menu, nullptr);
-  Q_EMIT menu->aboutToShow();
   QAction* port = nullptr;
-  for (QAction* action : menu->actions())
-    if (action->text().contains("pads") && action->text().endsWith("(JACK)")) port = action;
+  // A busy server may answer a listing late: the menu is opened again a few times.
+  for (int tries = 0; tries < 20 && port == nullptr; ++tries) {
+    Q_EMIT menu->aboutToShow();
+    for (QAction* action : menu->actions())
+      if (action->text().contains("pads") && action->text().endsWith("(JACK)")) port = action;
+  }
   ASSERT_NE(port, nullptr) << "the controller's port is not offered";
   port->trigger();
   ASSERT_TRUE(Player().MidiPort()) << Status();

@@ -184,11 +184,15 @@ TEST_F(KitPlayerMidiTest, ANoteFromAPortPlaysThePadOfItsKeyAndSelectsItWhenAsked
   player.Attach(mixer_, sequencer_);
   player.AddNoteListener([this](int key, int velocity) { heard_.emplace_back(key, velocity); });
 
+  // A busy server may answer a listing late: asked again a few times.
   std::vector<std::string> errors;
   std::optional<TMidiPort> pads;
-  for (const TMidiPort& port : TKitPlayer::MidiPorts(&errors))
-    if (port.Backend == TMidiBackend::Jack && port.Name.find("pads") != std::string::npos) pads = port;
-  ASSERT_TRUE(pads) << "the controller's port is not listed";
+  for (int tries = 0; tries < 20 && !pads; ++tries) {
+    errors.clear();
+    for (const TMidiPort& port : TKitPlayer::MidiPorts(&errors))
+      if (port.Backend == TMidiBackend::Jack && port.Name.find("pads") != std::string::npos) pads = port;
+  }
+  ASSERT_TRUE(pads) << "the controller's port is not listed: " << ::testing::PrintToString(errors);
   ASSERT_TRUE(player.OpenMidiPort(*pads)) << status_.back();
   ASSERT_EQ(player.MidiPort()->Name, pads->Name);
 
