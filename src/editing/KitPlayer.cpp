@@ -56,7 +56,8 @@ void TKitPlayer::Attach(Mixer& mixer, Sequencer& song, std::function<bool(std::s
   sequencer_ = &song;
   start_ = std::move(start);
   mix_ = mixer.Config();
-  if (cache_->Rate() != mix_.Rate || cache_->Channels() != mix_.Channels)
+  // The builder thread uses the cache once it runs: it is fitted to the mix before that.
+  if (!builder_.joinable() && (cache_->Rate() != mix_.Rate || cache_->Channels() != mix_.Channels))
     cache_ = std::make_unique<SampleCache>(mix_.Rate, mix_.Channels);
   if (!builder_.joinable()) builder_ = std::thread([this] { BuildLoop(); });
   RequestKit();

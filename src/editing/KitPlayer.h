@@ -60,7 +60,8 @@ class TKitPlayer {
   TKitPlayer& operator=(const TKitPlayer&) = delete;
 
   // Where the sound goes: the running stream's mixer and sequencer. `start` opens the output
-  // when it is not open yet (false with why). Until attached, nothing plays.
+  // when it is not open yet (false with why). Until attached, nothing plays. Attached once:
+  // the mix's rate and channels are taken from the first mixer.
   void Attach(Mixer& mixer, Sequencer& song,
               std::function<bool(std::string* why)> start = {});
   bool Attached() const { return mixer_ != nullptr; }
