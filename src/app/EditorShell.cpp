@@ -14,6 +14,7 @@
 
 #include "app/ExportKit.h"
 #include "app/ImportKit.h"
+#include "app/PlayMenu.h"
 #include "app/SaveWithSamples.h"
 #include "app_info/AppInfo.h"
 #include "editing/KitEditing.h"
@@ -44,6 +45,7 @@ TEditorShell::TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands 
 TEditorShell::~TEditorShell() {
   // The overview listens to the editing layer, which outlives the shell.
   delete overview_;
+  play_.reset();
   if (commands_.KitFileDropped != nullptr) *commands_.KitFileDropped = nullptr;
 }
 
@@ -129,7 +131,10 @@ void TEditorShell::BuildMenus() {
   edit->addSeparator();
   QAction* stop = AddAction(edit, "stopSound", "S&top sound");
   stop->setShortcut(Qt::Key_Escape);
-  connect(stop, &QAction::triggered, this, [this] { editing_.StopSound(); });
+  connect(stop, &QAction::triggered, this, [this] {
+    editing_.StopSound();
+    play_->Player().StopSong();
+  });
 
   QMenu* kit = bar->addMenu("&Kit");
   QAction* check = AddAction(kit, "checkKit", "&Check kit\u2026");
@@ -137,6 +142,8 @@ void TEditorShell::BuildMenus() {
   QAction* overview = AddAction(kit, "overview", "&Overview");
   overview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
   connect(overview, &QAction::triggered, this, [this] { ShowOverview(); });
+
+  play_ = std::make_unique<TPlayMenu>(bar, window_.StatusBar(), editing_, commands_.FlashPad);
 
   QMenu* help = bar->addMenu("&Help");
   QAction* about = AddAction(help, "about", "&About ZB6edit");
@@ -236,6 +243,10 @@ void TEditorShell::About() {
               " (GNU General Public License, version 3 or later)."
               "\nContact: " +
               kContactAddress);
+}
+
+TKitPlayer& TEditorShell::Player() {
+  return play_->Player();
 }
 
 TKitDocument& TEditorShell::KitDocument() {

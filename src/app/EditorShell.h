@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/RecentFiles.h"
@@ -19,7 +20,9 @@ namespace zb6 {
 class TForm;
 class TKitDocument;
 class TKitEditing;
+class TKitPlayer;
 class TOverviewWindow;
+class TPlayMenu;
 
 // What only the designed window does, for the menus: its own save dialog and reset, and the
 // question before a save. The shell sets KitFileDropped (the window's hook for a kit file let go
@@ -30,6 +33,8 @@ struct TWindowCommands {
   std::function<void()> NewKit;
   std::function<bool()> CheckBeforeSave;
   std::function<void(const std::string& path)>* KitFileDropped = nullptr;
+  // Shows a pad as struck for a moment (a hit from the keyboard or MIDI); may be empty.
+  std::function<void(int pad)> FlashPad;
 };
 
 class TEditorShell : public QObject {
@@ -49,6 +54,10 @@ class TEditorShell : public QObject {
 
   // Kit > Overview: the overview window, made on first use, shown and brought to the front.
   TOverviewWindow* ShowOverview();
+
+  // Play: the kit player behind the Play menu (hits, MIDI input, MIDI files, rendering).
+  TKitPlayer& Player();
+  TPlayMenu& PlayMenu() { return *play_; }
 
  private:
   // Puts a kit just written first among the recent kits.
@@ -71,6 +80,7 @@ class TEditorShell : public QObject {
   QMenu* recentMenu_ = nullptr;
   // A window of the form's: closing it only hides it, and it goes with the shell.
   QPointer<TOverviewWindow> overview_;
+  std::unique_ptr<TPlayMenu> play_;
 };
 
 }  // namespace zb6

@@ -13,8 +13,10 @@
 #include "app/RecoveryOffer.h"
 #include "app_info/AppInfo.h"
 #include "document/KitRecovery.h"
+#include "editing/KitPlayer.h"
 #include "editor_window/zb6Edit.h"
 #include "platform/sound/PlaySound.h"
+#include "platform/sound/SoundEngine.h"
 #include "platform/toolkit/Application.h"
 
 namespace {
@@ -66,7 +68,12 @@ int main(int argc, char** argv) {
   zb6::TEditorShell shell(*form, form->Editing(),
                          {[form] { return form->SaveKit(); }, [form] { return form->SaveKitAs(); },
                           [form] { form->initialisierButtonClick(nullptr); },
-                          [form] { return form->CheckBeforeSave(); }, &form->OnKitFileDropped});
+                          [form] { return form->CheckBeforeSave(); }, &form->OnKitFileDropped,
+                          [form](int pad) { form->FlashPad(pad); }});
+  // Hits, MIDI input and MIDI files play on the sound stream the previews play on.
+  zb6::SoundEngine& engine = zb6::SoundEngine::Instance();
+  shell.Player().Attach(engine.Player(), engine.Song(),
+                        [&engine](std::string* why) { return engine.EnsureOpen(why); });
   // From here on a crash or a kill loses no edit: the next start offers it back.
   zb6::TKitRecovery recovery(form->Document(), zb6::DefaultRecoveryFolder());
   std::string kit;

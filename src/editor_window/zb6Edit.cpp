@@ -145,6 +145,13 @@ void TZb6EditorForm::ShowSelection(int pad, bool play) {
   GroupIndexEdit->SetValue(Kit.Pads[pad].Group);
 }
 
+void TZb6EditorForm::FlashPad(int pad) {
+  THemisphereButton* button = PadButton(pad);
+  if (button->Down()) return;  // already showing a hit
+  button->SetDown(true);
+  QTimer::singleShot(120, Widget(), [button] { button->SetDown(false); });
+}
+
 void TZb6EditorForm::PadNameEditChange(TObject*) {
   if (FShowingChange) return;
   const int pad = Kit.CurrentPad;

@@ -151,6 +151,10 @@ class TZb6EditorForm : public TForm {
   // when `play`.
   void SelectPad(int pad, bool play);
 
+  // Shows pad `pad` pressed for a moment, as a hit from the keyboard or a MIDI note strikes it;
+  // the selection stays.
+  void FlashPad(int pad);
+
  private:
   // Creates every control with its stored properties (zb6EditDesign.cpp).
   void CreateDesign();

@@ -27,7 +27,7 @@ void Mixer::Queue(Command command) {
 
 void Mixer::SetKit(std::shared_ptr<const TPlayerKit> kit) {
   Command command;
-  command.kind = Kind::Kit;
+  command.kind = Kind::NewKit;
   command.kit = std::move(kit);
   Queue(std::move(command));
 }
@@ -111,7 +111,7 @@ void Mixer::StartPad(int pad, int velocity) {
 
 void Mixer::Apply(Command& command) {
   switch (command.kind) {
-    case Kind::Kit:
+    case Kind::NewKit:
       kit_ = std::move(command.kit);
       break;
     case Kind::Hit:

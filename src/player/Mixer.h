@@ -82,7 +82,7 @@ class Mixer {
   std::uint64_t StolenVoices() const { return stolen_.load(std::memory_order_acquire); }
 
  private:
-  enum class Kind { Kit, Hit, HitKey, Preview, StopPreview, StopAll, DropPreview, DropAll };
+  enum class Kind { NewKit, Hit, HitKey, Preview, StopPreview, StopAll, DropPreview, DropAll };
   struct Command {
     Kind kind = Kind::Hit;
     int a = 0;

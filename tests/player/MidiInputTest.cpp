@@ -4,25 +4,19 @@
 
 #include "player/MidiInput.h"
 
+#include "common/JackServer.h"
+
 #include <RtMidi.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
-
-extern char** environ;
 
 namespace zb6 {
 namespace {
@@ -62,6 +56,22 @@ void SendAll(RtMidiOut& out, const std::vector<std::vector<unsigned char>>& mess
   out.sendMessage(&last);
 }
 
+// Until the connection carries notes; whatever was sent before is in and forgotten then.
+bool WaitUntilConnected(RtMidiOut& sender, Received& received) {
+  const std::vector<unsigned char> probe{0x90, 2, 1};
+  const auto heard = [&received] {
+    std::lock_guard lock(received.mutex);
+    return !received.notes.empty();
+  };
+  if (!SendUntilHeard([&] { sender.sendMessage(&probe); }, heard)) return false;
+  // The probes still on their way arrive before the last note.
+  SendAll(sender, {});
+  if (!received.WaitFor(1)) return false;
+  std::lock_guard lock(received.mutex);
+  received.notes.clear();
+  return true;
+}
+
 // Connects the sender to the input port whose name holds `name`; false when none does.
 bool ConnectTo(RtMidiOut& sender, const std::string& name) {
   for (unsigned i = 0; i < sender.getPortCount(); ++i) {
@@ -83,50 +93,6 @@ const std::vector<std::vector<unsigned char>> kMessages{
 };
 const std::vector<Note> kExpected{{36, 100, 9}, {42, 127, 9}, {38, 1, 0}, {1, 1, 0}};
 
-class JackServer {
- public:
-  JackServer() : name_("zb6test" + std::to_string(getpid())) {
-    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    std::vector<std::string> args{"jackd", "-r", "-n", name_, "-d", "dummy", "-r", "48000", "-p", "256"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "jackd", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~JackServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  // Empty once the server takes clients, else why it does not.
-  std::string WaitUntilUp() {
-    if (pid_ <= 0) return "cannot start jackd (Debian package jackd2)";
-    for (int look = 0; look < 400; ++look) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return "jackd ended at its start";
-      }
-      std::string error;
-      MidiInput::ListPorts(TMidiBackend::Jack, error);
-      if (error.empty()) return {};
-      std::this_thread::sleep_for(25ms);
-    }
-    return "jackd did not take clients";
-  }
-
- private:
-  std::string name_;
-  pid_t pid_ = -1;
-};
-
 TEST(MidiInputJackTest, NotesFromAConnectedPortArriveInOrderAndNothingElseDoes) {
   JackServer server;
   ASSERT_EQ(server.WaitUntilUp(), "");
@@ -144,17 +110,13 @@ TEST(MidiInputJackTest, NotesFromAConnectedPortArriveInOrderAndNothingElseDoes) 
   MidiInput input(received.Handler());
   ASSERT_TRUE(input.Open(*port, error)) << error;
   // The connection is made once the server has run a cycle; the first note waits for it.
-  SendAll(sender, {});
-  ASSERT_TRUE(received.WaitFor(1)) << "nothing arrived";
-  {
-    std::lock_guard lock(received.mutex);
-    received.notes.clear();
-  }
+  ASSERT_TRUE(WaitUntilConnected(sender, received)) << "nothing arrived";
+  const unsigned long connected = input.NotesReceived();
   SendAll(sender, kMessages);
   ASSERT_TRUE(received.WaitFor(1)) << "the notes did not arrive";
   std::lock_guard lock(received.mutex);
   EXPECT_EQ(received.notes, kExpected);
-  EXPECT_EQ(input.NotesReceived(), 1u + kExpected.size());
+  EXPECT_EQ(input.NotesReceived() - connected, kExpected.size());
 }
 
 TEST(MidiInputJackTest, AControllerConnectingToOurPortIsHeard) {
@@ -167,12 +129,7 @@ TEST(MidiInputJackTest, AControllerConnectingToOurPortIsHeard) {
 
   RtMidiOut sender(RtMidi::UNIX_JACK, "zb6 test controller");
   ASSERT_TRUE(ConnectTo(sender, "ZB6edit pads in")) << "our port is not offered to others";
-  SendAll(sender, {});
-  ASSERT_TRUE(received.WaitFor(1)) << "nothing arrived";
-  {
-    std::lock_guard lock(received.mutex);
-    received.notes.clear();
-  }
+  ASSERT_TRUE(WaitUntilConnected(sender, received)) << "nothing arrived";
   SendAll(sender, kMessages);
   ASSERT_TRUE(received.WaitFor(1));
   std::lock_guard lock(received.mutex);

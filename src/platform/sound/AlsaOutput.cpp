@@ -13,15 +13,17 @@ namespace {
 
 constexpr unsigned kChannels = 2;
 constexpr unsigned kRate = 44100;
-// The device's buffer, which the stream keeps full: what is mixed now is heard a buffer from now.
-// A short one (under 10 ms through the pulse plugin) let the sound drop out whenever the machine
-// was busy for a moment; with a 250 ms buffer the sound server took the stream in large bites
-// and a stream kept only partly full ran dry between them.
+// The device's buffer: room for a busy moment. The engine keeps it filled only to its lead, judged
+// by the device's whole delay (what the server holds as well), so a sound is heard a lead from
+// now however long the buffer. A short buffer (under 10 ms through the pulse plugin) let the
+// sound drop out whenever the machine was busy for a moment.
 constexpr unsigned kBufferMicroseconds = 60'000;
-constexpr unsigned kPeriodMicroseconds = 10'000;
+// Short periods make the sound server take the stream in small bites, so that the delay it
+// reports stays near what is queued instead of jumping by a large bite.
+constexpr unsigned kPeriodMicroseconds = 5'000;
 // The device starts playing once this much is in. Started with one period in, the stream dropped
 // out on a busy machine before its thread was given the processor again.
-constexpr unsigned kStartMicroseconds = 30'000;
+constexpr unsigned kStartMicroseconds = 10'000;
 // After a sound, a buffer's worth of silence and this margin: once the device has taken all of
 // it, every frame of the sound has gone past the buffer.
 constexpr double kDrainMarginSeconds = 0.010;
@@ -155,9 +157,11 @@ void AlsaOutput::Stop() {
 
 std::size_t AlsaOutput::Queued() const {
   if (pcm_ == nullptr || snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) return 0;
-  const snd_pcm_sframes_t avail = snd_pcm_avail(pcm_);
-  if (avail < 0 || static_cast<std::size_t>(avail) >= bufferFrames_) return 0;
-  return bufferFrames_ - static_cast<std::size_t>(avail);
+  // The delay, not the buffer's fill: through the pulse plugin the fill is only what the server
+  // has not taken yet, while the server still holds what it took.
+  snd_pcm_sframes_t delay = 0;
+  if (snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) return 0;
+  return static_cast<std::size_t>(delay);
 }
 
 void AlsaOutput::Close() {

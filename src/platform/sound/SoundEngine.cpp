@@ -243,6 +243,8 @@ bool SoundEngine::RunStream() {
   std::vector<float> mixed(kBlockFrames * static_cast<std::size_t>(mixChannels));
   std::vector<float> fitted(kBlockFrames * static_cast<std::size_t>(outChannels));
   std::vector<float> converted;
+  const auto blockTime = std::chrono::microseconds(
+      static_cast<std::int64_t>(kBlockFrames * 1'000'000.0 / mixer_.Config().Rate));
   while (!quit_.load(std::memory_order_acquire)) {
     sequencer_.Render(mixed.data(), kBlockFrames);
     MixChannels(mixed.data(), mixChannels, fitted.data(), outChannels, kBlockFrames);
@@ -262,12 +264,19 @@ bool SoundEngine::RunStream() {
       changed_.notify_all();
     }
     // The device's buffer is long (a busy moment does not run it dry), but only the lead is
-    // kept in it, so what is mixed now is heard a lead from now.
+    // kept in it, so what is mixed now is heard a lead from now. A block waits at most two
+    // blocks' time: a device whose delay does not come down to the lead (a server holding more
+    // than it) is then still fed, instead of the stream stopping.
+    const auto waitUntil = std::chrono::steady_clock::now() + 2 * blockTime;
     for (std::size_t queued = output_->Queued(); queued > leadFrames && !quit_;
          queued = output_->Queued()) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= waitUntil) break;
       const auto wait = std::chrono::microseconds(
           static_cast<std::int64_t>((queued - leadFrames) * 1'000'000.0 / outRate));
-      std::this_thread::sleep_for(std::max(wait, std::chrono::microseconds(500)));
+      std::this_thread::sleep_for(std::clamp<std::chrono::microseconds>(
+          wait, std::chrono::microseconds(500),
+          std::chrono::duration_cast<std::chrono::microseconds>(waitUntil - now)));
     }
   }
   return true;

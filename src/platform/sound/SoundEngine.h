@@ -30,7 +30,7 @@ class SoundEngine {
  public:
   // How far ahead of the device's play position the stream writes at most, by default (a device
   // with a shorter buffer holds less).
-  static constexpr double kDefaultLeadMs = 60.0;
+  static constexpr double kDefaultLeadMs = 35.0;
   // Frames mixed per block: a hit waits at most this long for the block that takes it.
   static constexpr std::size_t kBlockFrames = 128;
 

@@ -26,8 +26,9 @@ class SoundOutput {
   virtual std::size_t DrainFrames() const = 0;
   // Drops what the device has not played yet and gets ready for the next sound.
   virtual void Stop() = 0;
-  // Frames written that the device has not played yet, while it plays (0 before it has started):
-  // the engine keeps this near its lead, so a new sound is heard soon after it is asked for.
+  // Frames written that have not been heard yet, while the device plays (0 before it has
+  // started): the engine keeps this near its lead, so a new sound is heard soon after it is
+  // asked for.
   virtual std::size_t Queued() const = 0;
   // How often the device ran dry since it was opened (it then went on after a gap).
   virtual std::size_t Underruns() const { return 0; }

@@ -1,0 +1,72 @@
+#pragma once
+// The Play menu and the status line's signs for playing the kit: hits at a velocity (the
+// selected pad, and the computer keyboard as pads), MIDI input, MIDI files played, looped and
+// rendered to WAV. What plays and how lives in the editing layer's kit player; this only shows,
+// asks and calls.
+//
+//   Q W E R T Y U I O   pads 1-9 (the upper row of pad buttons)
+//   A S D F G H J K L   pads 10-18 (the lower row)
+//   1 .. 9              the velocity, soft to hard
+// The keys are menu shortcuts: a text field that has the focus takes its keys first, so typing
+// a name never plays a pad.
+
+#include <QObject>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editing/KitPlayer.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+
+namespace zb6 {
+
+class TKitEditing;
+
+class TPlayMenu : public QObject {
+ public:
+  // `flashPad` shows a pad as struck for a moment (may be empty).
+  TPlayMenu(QMenuBar* bar, QStatusBar* status, TKitEditing& editing,
+            std::function<void(int pad)> flashPad);
+  ~TPlayMenu() override;
+
+  TKitPlayer& Player() { return player_; }
+
+  // The folders the demo grooves may be in: installed beside the program, then the build's.
+  static std::vector<std::string> DemoGrooveFolders();
+  // Renders the open song to `wav` behind a progress dialog; the result is told in the status
+  // line (or a message for an error). True when the file was written.
+  bool RenderTo(const std::string& wav);
+
+ private:
+  QAction* Add(QMenu* menu, const char* name, const QString& text);
+  void BuildVelocityMenu(QMenu* menu);
+  void BuildKeyboardPads(QMenu* menu);
+  void RebuildMidiMenu(bool listPorts);
+  void RebuildGroovesMenu();
+  void OpenSongWithDialog();
+  void OpenSong(const std::string& path);
+  void RenderWithDialog();
+  void ShowVelocity();
+  void NoteArrived(int key);
+
+  TKitEditing& editing_;
+  TKitPlayer player_;
+  std::function<void(int)> flashPad_;
+  QMenu* midiMenu_ = nullptr;
+  QMenu* groovesMenu_ = nullptr;
+  QActionGroup* velocities_ = nullptr;
+  std::vector<QAction*> padKeys_;
+  QLabel* velocityLabel_ = nullptr;
+  QLabel* midiSign_ = nullptr;
+  QTimer* midiFade_ = nullptr;
+  int noteListener_ = 0;
+};
+
+}  // namespace zb6

@@ -1,0 +1,282 @@
+#include "editing/KitPlayer.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "document/KitDocument.h"
+#include "editing/KitEditing.h"
+#include "kit/Names.h"
+#include "player/SampleCache.h"
+#include "player/Sequencer.h"
+
+namespace zb6 {
+
+int PadForKeyboardKey(char key) {
+  static constexpr std::string_view kRows = "qwertyuioasdfghjkl";
+  const auto at = kRows.find(static_cast<char>(std::tolower(static_cast<unsigned char>(key))));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+int VelocityForDigitKey(int digit) {
+  if (digit < 1 || digit > 9) return 0;
+  return static_cast<int>(std::lround(digit * 127.0 / 9.0));
+}
+
+TZoneLevels ZoneLevelsOf(const TKitDocument& document) {
+  TZoneLevels levels;
+  const TKit& kit = document.Kit();
+  for (int pad = 1; pad <= PadCount; ++pad) {
+    for (int zone = 1; zone <= ZonesPerPad; ++zone) {
+      const int slot = kit.SoundSlot(pad, zone);
+      if (slot < 1 || slot > SoundCount) continue;
+      const double db = kit.Sounds[slot].LevelDb;
+      if (db != 0) levels[static_cast<std::size_t>(pad - 1)][static_cast<std::size_t>(zone - 1)] = db;
+    }
+  }
+  return levels;
+}
+
+TKitPlayer::TKitPlayer(TKitEditing& editing)
+    : editing_(editing),
+      cache_(std::make_unique<SampleCache>(mix_.Rate, mix_.Channels)),
+      context_(std::make_unique<QObject>()) {
+  documentListener_ = editing_.Document().AddListener([this](const TKitChange&) {
+    if (Attached()) RequestKit();
+  });
+}
+
+TKitPlayer::~TKitPlayer() {
+  editing_.Document().RemoveListener(documentListener_);
+  midi_.reset();  // no more notes from its thread
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    changed_.notify_all();
+  }
+  if (builder_.joinable()) builder_.join();
+}
+
+void TKitPlayer::Attach(Mixer& mixer, Sequencer& song, std::function<bool(std::string*)> start) {
+  mixer_ = &mixer;
+  sequencer_ = &song;
+  start_ = std::move(start);
+  mix_ = mixer.Config();
+  // The builder thread uses the cache once it runs: it is fitted to the mix before that.
+  if (!builder_.joinable() && (cache_->Rate() != mix_.Rate || cache_->Channels() != mix_.Channels))
+    cache_ = std::make_unique<SampleCache>(mix_.Rate, mix_.Channels);
+  if (!builder_.joinable()) builder_ = std::thread([this] { BuildLoop(); });
+  RequestKit();
+}
+
+void TKitPlayer::SetVelocity(int velocity) {
+  velocity_ = std::clamp(velocity, 1, 127);
+}
+
+std::shared_ptr<const TPlayerKit> TKitPlayer::BuildKit(const TKit& kit) {
+  return MakePlayerKit(kit, *cache_, ZoneLevelsOf(editing_.Document()));
+}
+
+void TKitPlayer::RequestKit() {
+  std::lock_guard lock(mutex_);
+  requested_ = editing_.Kit();
+  pending_.emplace(requested_, ZoneLevelsOf(editing_.Document()));
+  ++asked_;
+  changed_.notify_all();
+}
+
+void TKitPlayer::BuildLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return quit_ || pending_.has_value(); });
+    if (quit_) return;
+    const auto [kit, levels] = std::move(*pending_);
+    pending_.reset();
+    const std::uint64_t asked = asked_;
+    lock.unlock();
+    auto built = MakePlayerKit(kit, *cache_, levels);
+    mixer_->SetKit(std::move(built));
+    lock.lock();
+    built_ = std::max(built_, asked);
+    changed_.notify_all();
+  }
+}
+
+void TKitPlayer::WaitForKit() {
+  if (!Attached()) return;
+  std::unique_lock lock(mutex_);
+  if (!(requested_ == editing_.Kit())) {
+    lock.unlock();
+    RequestKit();  // a change no listener heard of (a sample found again on disk)
+    lock.lock();
+  }
+  changed_.wait(lock, [&] { return quit_ || built_ >= asked_; });
+}
+
+bool TKitPlayer::Start() {
+  if (!start_) return true;
+  std::string why;
+  if (start_(&why)) return true;
+  editing_.Status("Cannot play: " + why + ".");
+  return false;
+}
+
+bool TKitPlayer::HitPad(int pad, int velocity) {
+  if (pad < 1 || pad > PadCount) return false;
+  if (!Attached()) {
+    editing_.Status("Cannot play: there is no sound output.");
+    return false;
+  }
+  const int zone = editing_.ZoneAtVelocity(pad, std::clamp(velocity, 1, 127));
+  if (zone == 0) {
+    editing_.Status("Pad " + std::to_string(pad) + " plays no zone: its zone count is not 1 to 4.");
+    return false;
+  }
+  const TSound& sound = editing_.Kit().Sounds[editing_.Kit().SoundSlot(pad, zone)];
+  if (sound.Path.empty()) {
+    editing_.Status("Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) +
+                    (sound.FileName.empty()
+                         ? std::string(" has no sample.")
+                         : ": the sample " + sound.FileName +
+                               " is missing; File > Locate samples\u2026 can look for it."));
+    return false;
+  }
+  WaitForKit();
+  if (!Start()) return false;
+  mixer_->Hit(pad, std::clamp(velocity, 1, 127));
+  return true;
+}
+
+std::vector<TMidiPort> TKitPlayer::MidiPorts(std::vector<std::string>* errors) {
+  std::vector<TMidiPort> ports;
+  for (const TMidiBackend backend : {TMidiBackend::AlsaSequencer, TMidiBackend::Jack}) {
+    std::string error;
+    for (TMidiPort& port : MidiInput::ListPorts(backend, error)) ports.push_back(std::move(port));
+    if (!error.empty() && errors != nullptr) errors->push_back(error);
+  }
+  return ports;
+}
+
+bool TKitPlayer::OpenMidiPort(const TMidiPort& port) {
+  CloseMidiPort();
+  if (!Attached()) {
+    editing_.Status("Cannot listen to MIDI: there is no sound output.");
+    return false;
+  }
+  WaitForKit();
+  auto input = std::make_unique<MidiInput>([this](int key, int velocity, int) {
+    // The MIDI thread: the mixer only queues the hit, and the window hears of it later.
+    mixer_->HitKey(key, velocity);
+    QMetaObject::invokeMethod(
+        context_.get(), [this, key, velocity] { NoteArrived(key, velocity); },
+        Qt::QueuedConnection);
+  });
+  std::string error;
+  if (!input->Open(port, error)) {
+    editing_.Status("Cannot listen to the MIDI port " + port.Name + ": " + error + ".");
+    return false;
+  }
+  midi_ = std::move(input);
+  midiPort_ = port;
+  Start();
+  editing_.Status("Listening to " + port.Name + " (" + MidiBackendName(port.Backend) + ").");
+  return true;
+}
+
+void TKitPlayer::CloseMidiPort() {
+  midi_.reset();
+  midiPort_.reset();
+}
+
+unsigned long TKitPlayer::MidiNotesReceived() const {
+  return midi_ ? midi_->NotesReceived() : 0;
+}
+
+int TKitPlayer::AddNoteListener(TNoteListener listener) {
+  noteListeners_.emplace_back(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void TKitPlayer::RemoveNoteListener(int id) {
+  std::erase_if(noteListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+std::vector<int> TKitPlayer::PadsOfKey(int key) const {
+  std::vector<int> pads;
+  for (int pad = 1; pad <= PadCount; ++pad)
+    if (editing_.Kit().Pads[pad].RootKey == key) pads.push_back(pad);
+  return pads;
+}
+
+void TKitPlayer::NoteArrived(int key, int velocity) {
+  if (selectFromMidi_) {
+    const std::vector<int> pads = PadsOfKey(key);
+    if (!pads.empty() && pads.front() != editing_.SelectedPad()) editing_.SelectPad(pads.front());
+  }
+  // A copy: a listener may remove itself.
+  const auto listeners = noteListeners_;
+  for (const auto& [id, listener] : listeners) listener(key, velocity);
+}
+
+bool TKitPlayer::OpenSong(const std::string& path) {
+  TMidiReadResult read = ReadMidiFile(path);
+  if (!read.Song) {
+    editing_.Status("Cannot open " + FileNameOf(path) + ": " + read.Error + ".");
+    return false;
+  }
+  StopSong();
+  song_ = std::make_shared<const TMidiSong>(std::move(*read.Song));
+  songFile_ = path;
+  if (sequencer_ != nullptr) sequencer_->Load(song_);
+  char length[32];
+  std::snprintf(length, sizeof length, "%.1f s", song_->LengthSeconds);
+  editing_.Status(FileNameOf(path) + ": " + std::to_string(song_->Notes.size()) + " notes, " +
+                  length + " at " + std::to_string(std::lround(song_->FirstTempoBpm)) + " BPM.");
+  return true;
+}
+
+bool TKitPlayer::PlaySong() {
+  if (!song_) {
+    editing_.Status("Open a MIDI file first.");
+    return false;
+  }
+  if (!Attached()) {
+    editing_.Status("Cannot play: there is no sound output.");
+    return false;
+  }
+  WaitForKit();
+  if (!Start()) return false;
+  sequencer_->Play(loop_);
+  return true;
+}
+
+void TKitPlayer::StopSong() {
+  if (sequencer_ != nullptr) sequencer_->Stop();
+}
+
+void TKitPlayer::SetLoop(bool loop) {
+  loop_ = loop;
+  if (sequencer_ != nullptr) sequencer_->SetLoop(loop);
+}
+
+bool TKitPlayer::SongPlaying() const {
+  return sequencer_ != nullptr && sequencer_->Playing();
+}
+
+TRenderResult TKitPlayer::RenderSong(const std::string& wav, std::function<bool(double)> progress) {
+  if (!song_) {
+    TRenderResult result;
+    result.Error = "no MIDI file is open";
+    return result;
+  }
+  TRenderOptions options;
+  options.Mix = mix_;
+  options.Progress = std::move(progress);
+  return RenderSongToFile(*song_, BuildKit(editing_.Kit()), wav, options);
+}
+
+}  // namespace zb6

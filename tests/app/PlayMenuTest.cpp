@@ -1,0 +1,276 @@
+// The Play menu as a user drives it: the computer keyboard as pads (and never while typing), a
+// MIDI file played, stopped and looped through the sequencer, rendered to WAV through the
+// window's path with its progress, and the demo grooves offered. The sound goes to a mixer the
+// test renders itself, block by block, instead of a device.
+
+#include "app/PlayMenu.h"
+
+#include <RtMidi.h>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "common/FloatWave.h"
+#include "common/JackServer.h"
+#include "hemisphere_button/Hemibtn.h"
+#include "platform/toolkit/Edit.h"
+#include "platform/toolkit/FileListBox.h"
+#include "platform/toolkit/SpinEdit.h"
+#include "player/MidiFileWriter.h"
+#include "player/SampleCache.h"
+#include "player/Sequencer.h"
+
+namespace zb6::test {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kSampleFrames = 4000;
+
+// A falling ramp from `level`, so that where a hit starts and which sample it is both show.
+void WriteRamp(const std::string& path, float level) {
+  std::vector<float> samples(kSampleFrames);
+  for (int i = 0; i < kSampleFrames; ++i)
+    samples[static_cast<std::size_t>(i)] = level * (1.0f - static_cast<float>(i) / kSampleFrames);
+  ASSERT_TRUE(WriteMonoFloatWave(path, samples, kRate));
+}
+
+std::vector<float> ReadFrames(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_float(file, frames.data(), info.frames);
+  sf_close(file);
+  return frames;
+}
+
+class PlayMenuTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    OpenShell();
+    Player().Attach(mixer_, sequencer_);
+    // Pad 1 (key 36) and pad 2 (key 38) play ramps of their own level in their one zone.
+    for (const auto& [pad, key, level] : {std::tuple{1, 36, 0.8f}, std::tuple{2, 38, 0.4f}}) {
+      const std::string file = Path("pad" + std::to_string(pad) + ".wav");
+      WriteRamp(file, level);
+      Editing().SetZoneCount(pad, 1);
+      Editing().SetRootKey(pad, key);
+      ASSERT_TRUE(Editing().Transfer(pad, 1, file).Done);
+    }
+  }
+
+  TKitEditing& Editing() { return form_->Editing(); }
+  TKitPlayer& Player() { return shell_->Player(); }
+
+  // The next `frames` frames of the mix (the left side).
+  std::vector<float> Render(std::size_t frames) {
+    std::vector<float> out(frames * 2);
+    sequencer_.Render(out.data(), frames);
+    std::vector<float> left(frames);
+    for (std::size_t i = 0; i < frames; ++i) left[i] = out[2 * i];
+    return left;
+  }
+
+  // The first frame of the next block, in the sample's own level.
+  float NextLevel() { return Render(64)[0] / kitGain_; }
+  // Until the hits made so far have rung out.
+  void RingOut() { Render(kSampleFrames); }
+
+  // A song of two notes (key 36 at 0 s, key 38 at 0.25 s) at 120 BPM, ending at 0.5 s.
+  std::string WriteSong(const std::string& name) {
+    const std::vector<std::uint8_t> bytes =
+        WriteMidiFile(0, 480, {{TempoEvent(0, 120), NoteOnEvent(0, 9, 36, 127),
+                                NoteOnEvent(240, 9, 38, 127), TMidiEventOut{480, {0xFF, 0x01, 0x00}}}});
+    const std::string path = Path(name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  void OpenSong(const std::string& path) {
+    dialogAnswer_ = path;
+    Trigger("openSong");
+    ASSERT_TRUE(Player().HasSong()) << Status();
+  }
+
+  Mixer mixer_{Mixer::Settings{}};
+  Sequencer sequencer_{mixer_};
+  float kitGain_ = static_cast<float>(std::pow(10.0, mixer_.Config().KitGainDb / 20.0));
+};
+
+TEST_F(PlayMenuTest, LetterKeysPlayPadsAtTheDigitsVelocityButNeverWhileTyping) {
+  QWidget* list = form_->FileList1->ListWidget();
+  form_->Widget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Widget()));
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_W);
+  EXPECT_FLOAT_EQ(NextLevel(), 0.4f) << "W is pad 2";
+  EXPECT_TRUE(form_->PadButton(2)->Down()) << "a hit shows on its pad for a moment";
+  EXPECT_EQ(Editing().SelectedPad(), 1) << "a hit does not move the selection";
+  RingOut();
+
+  QTest::keyClick(list, Qt::Key_3);
+  EXPECT_EQ(Player().Velocity(), 42);
+  EXPECT_EQ(form_->StatusBar()->findChild<QLabel*>("velocitySign")->text(), "Velocity 42");
+
+  // In a text field the keys are text: the pad's name and the group take them, nothing plays.
+  QLineEdit* name = form_->PadNameEdit->LineEdit();
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "qw");
+  EXPECT_EQ(form_->PadNameEdit->Text(), "qw");
+  TypeGroup("9");
+  EXPECT_EQ(Player().Velocity(), 42);
+  EXPECT_EQ(NextLevel(), 0.0f);
+
+  // Switched off, the list has its letters back.
+  Trigger("keyboardPads");
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Q);
+  EXPECT_EQ(NextLevel(), 0.0f);
+}
+
+TEST_F(PlayMenuTest, PlaySelectedPadUsesTheVelocityChosenInTheMenu) {
+  Trigger("velocity9");
+  EXPECT_EQ(Player().Velocity(), 127);
+  ClickPad(2);
+  Trigger("playPad");
+  EXPECT_FLOAT_EQ(NextLevel(), 0.4f);
+}
+
+TEST_F(PlayMenuTest, ASongPlaysItsNotesOnTheirFramesUntilStoppedOrItsEnd) {
+  OpenSong(WriteSong("two.mid"));
+  EXPECT_EQ(Status(), "two.mid: 2 notes, 0.5 s at 120 BPM.");
+  Trigger("playSong");
+  ASSERT_TRUE(sequencer_.Playing());
+  const std::vector<float> heard = Render(kRate / 2);
+  EXPECT_FLOAT_EQ(heard[0] / kitGain_, 0.8f);
+  const std::size_t second = kRate / 4;
+  // The snare comes in over the kick's ramp, on its own frame.
+  EXPECT_NEAR(heard[second] - heard[second - 1], 0.4f * kitGain_, 1e-3f);
+  Render(64);
+  EXPECT_FALSE(sequencer_.Playing()) << "a song not looped ends";
+
+  Trigger("loopSong");
+  Trigger("playSong");
+  Render(kRate);
+  EXPECT_TRUE(sequencer_.Playing()) << "a looped song starts again at its end";
+  Trigger("stopSong");
+  EXPECT_FALSE(sequencer_.Playing());
+
+  // Escape stops everything that sounds, the song too.
+  Trigger("playSong");
+  Trigger("stopSound");
+  EXPECT_FALSE(sequencer_.Playing());
+}
+
+TEST_F(PlayMenuTest, RenderingThroughTheMenuWritesTheOfflineRenderWithItsProgress) {
+  const std::string song = WriteSong("two.mid");
+  OpenSong(song);
+  dialogAnswer_ = Path("two.wav");
+  Trigger("renderSong");
+  EXPECT_EQ(dialogs_.back().Kind, TFileDialogKind::Save);
+  EXPECT_EQ(dialogs_.back().FileName, "two.wav");
+  ASSERT_TRUE(Exists(Path("two.wav"))) << Status();
+  EXPECT_EQ(Status().rfind("Rendered two.mid to two.wav (", 0), 0u) << Status();
+
+  // The same song through the same kit, rendered here without the window.
+  SampleCache cache(kRate, 2);
+  const TRenderResult reference = RenderSongToFile(
+      *ReadMidiFile(song).Song, MakePlayerKit(Kit, cache), Path("reference.wav"));
+  ASSERT_TRUE(reference.Written) << reference.Error;
+  const std::vector<float> written = ReadFrames(Path("two.wav"));
+  ASSERT_GT(written.size(), static_cast<std::size_t>(kRate));
+  EXPECT_EQ(written, ReadFrames(Path("reference.wav")));
+
+  ASSERT_EQ(progressRuns_.size(), 1u);
+  ASSERT_GE(reports_.size(), 2u);
+  EXPECT_EQ(reports_.back(), std::make_pair(std::int64_t{1000}, std::int64_t{1000}));
+
+  // Cancelled at its first report: nothing is written, and the file there stays.
+  cancelAtReport_ = 1;
+  Trigger("renderSong");
+  EXPECT_EQ(ReadFrames(Path("two.wav")), written);
+  EXPECT_EQ(Status(), "The render of two.mid was cancelled; nothing was written.");
+  EXPECT_FALSE(Exists(Path("two.wav.part")));
+}
+
+TEST_F(PlayMenuTest, AFileThatIsNotMidiIsRefusedAndTheSongBeforeStays) {
+  OpenSong(WriteSong("two.mid"));
+  std::ofstream(Path("notes.mid")) << "not a MIDI file";
+  dialogAnswer_ = Path("notes.mid");
+  Trigger("openSong");
+  EXPECT_EQ(Status().rfind("Cannot open notes.mid: ", 0), 0u) << Status();
+  EXPECT_EQ(Player().SongFile(), Path("two.mid"));
+}
+
+TEST_F(PlayMenuTest, TheDemoGroovesAreOfferedAndOpen) {
+  for (const char* groove : {"groove_funk", "groove_roll", "groove_rock"})
+    ASSERT_NE(shell_->Action(groove), nullptr) << groove << " is not offered";
+  Trigger("groove_rock");
+  EXPECT_EQ(std::filesystem::path(Player().SongFile()).filename(), "rock.mid");
+  EXPECT_EQ(Status().rfind("rock.mid: ", 0), 0u) << Status();
+}
+
+TEST_F(PlayMenuTest, AMidiPortChosenInTheMenuPlaysLightsAndSelectsThePadOfTheNote) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
+  controller.openVirtualPort("pads");
+
+  auto* menu = form_->MenuBar()->findChild<QMenu*>("midiMenu");
+  ASSERT_NE(menu, nullptr);
+  QAction* port = nullptr;
+  // A busy server may answer a listing late: the menu is opened again a few times.
+  for (int tries = 0; tries < 20 && port == nullptr; ++tries) {
+    Q_EMIT menu->aboutToShow();
+    for (QAction* action : menu->actions())
+      if (action->text().contains("pads") && action->text().endsWith("(JACK)")) port = action;
+  }
+  ASSERT_NE(port, nullptr) << "the controller's port is not offered";
+  port->trigger();
+  ASSERT_TRUE(Player().MidiPort()) << Status();
+  auto* sign = form_->StatusBar()->findChild<QLabel*>("midiSign");
+  EXPECT_TRUE(sign->isEnabled());
+  Trigger("selectFromMidi");
+
+  // The snare's key, hard, until it arrives.
+  const std::vector<unsigned char> snare{0x99, 38, 127};
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&snare); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return Editing().SelectedPad() == 2;
+                             }));
+  EXPECT_EQ(Editing().SelectedPad(), 2) << "the note did not select its pad";
+  // Each snare that arrived (one, or more when a repeat got through too) started in this block.
+  const float snares = NextLevel() / 0.4f;
+  EXPECT_GE(snares, 1.0f);
+  EXPECT_NEAR(snares, std::round(snares), 1e-4f);
+  EXPECT_TRUE(form_->PadButton(2)->Down());
+  EXPECT_FALSE(sign->styleSheet().isEmpty()) << "the MIDI sign did not light";
+
+  Q_EMIT menu->aboutToShow();
+  shell_->Action("midiNone")->trigger();
+  EXPECT_FALSE(Player().MidiPort());
+  EXPECT_FALSE(sign->isEnabled());
+}
+
+}  // namespace
+}  // namespace zb6::test

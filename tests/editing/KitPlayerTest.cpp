@@ -1,0 +1,247 @@
+// Playing the kit through the editing layer: a hit at a velocity plays its zone of the kit as the
+// document holds it (judged on the mixer's output, rendered here block by block), refusals say
+// why and play nothing, and MIDI notes from a JACK server of the test's own (dummy backend) play
+// the pad of their key and, when asked, select it.
+
+#include "editing/KitPlayer.h"
+
+#include <RtMidi.h>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/FloatWave.h"
+#include "common/JackServer.h"
+#include "editing/KitEditing.h"
+#include "player/Sequencer.h"
+
+namespace zb6::test {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kFrames = 64;
+
+// A sample of `frames` frames, all at `level`: the level heard tells which file played.
+void WriteLevel(const std::string& path, float level, int frames = 32) {
+  ASSERT_TRUE(WriteMonoFloatWave(path, std::vector<float>(static_cast<std::size_t>(frames), level), kRate));
+}
+
+class KitPlayerTest : public ::testing::Test {
+ protected:
+  KitPlayerTest() {
+    editing_.StartWithDefaultKit({"C:\\samples", "jorin vasko"});
+    editing_.AddStatusListener([this](const std::string& text) { status_.push_back(text); });
+  }
+
+  std::string Path(const std::string& name) const { return temp_.path().toStdString() + "/" + name; }
+
+  // Pad `pad` with four zones, zone z playing a sample at kZoneLevels[z - 1].
+  void FillPad(int pad) {
+    editing_.SetZoneCount(pad, 4);
+    for (int zone = 1; zone <= 4; ++zone) {
+      const std::string file = Path("p" + std::to_string(pad) + "z" + std::to_string(zone) + ".wav");
+      WriteLevel(file, kZoneLevels[zone - 1]);
+      ASSERT_TRUE(editing_.Transfer(pad, zone, file).Done);
+    }
+  }
+
+  // The first frame of the next block, divided by the kit's gain: the level of the sample that
+  // started in it (0 for silence). The block is long enough for the samples to end in it.
+  float NextLevel() {
+    std::vector<float> out(kFrames * 2);
+    mixer_.Render(out.data(), kFrames);
+    EXPECT_EQ(out[0], out[1]) << "a mono sample sounds alike on both sides";
+    return out[0] / kitGain_;
+  }
+
+  static constexpr float kZoneLevels[4] = {0.8f, 0.6f, 0.4f, 0.2f};
+
+  QTemporaryDir temp_;
+  TKit kit_;
+  TKitEditing editing_{kit_};
+  Mixer mixer_{Mixer::Settings{}};
+  Sequencer sequencer_{mixer_};
+  float kitGain_ = static_cast<float>(std::pow(10.0, mixer_.Config().KitGainDb / 20.0));
+  std::vector<std::string> status_;
+};
+
+TEST(KeyboardPadsTest, TwoLetterRowsArePadsAndDigitsAreVelocities) {
+  const struct {
+    char Key;
+    int Pad;
+  } pads[] = {{'q', 1}, {'Q', 1}, {'o', 9}, {'a', 10}, {'L', 18}, {'p', 0}, {'z', 0}, {'1', 0}};
+  for (const auto& c : pads) EXPECT_EQ(PadForKeyboardKey(c.Key), c.Pad) << c.Key;
+  const int velocities[] = {0, 14, 28, 42, 56, 71, 85, 99, 113, 127, 0};  // digits 0..10
+  for (int digit = 0; digit <= 10; ++digit)
+    EXPECT_EQ(VelocityForDigitKey(digit), velocities[digit]) << digit;
+  EXPECT_EQ(VelocityForDigitKey(7), TKitPlayer::kDefaultVelocity);
+}
+
+TEST_F(KitPlayerTest, AHitPlaysTheZoneOfItsVelocityOverTheSoundsRinging) {
+  FillPad(5);
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  // The instrument's 4-zone table: 121-127, 96-120, 66-95, 1-65.
+  const struct {
+    int Velocity;
+    int Zone;
+  } cases[] = {{127, 1}, {121, 1}, {120, 2}, {96, 2}, {95, 3}, {66, 3}, {65, 4}, {1, 4}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(player.HitPad(5, c.Velocity));
+    EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[c.Zone - 1]) << "velocity " << c.Velocity;
+  }
+  // Two hits in one block sound together: a hit does not cut the one before.
+  player.SetVelocity(127);
+  ASSERT_TRUE(player.HitPad(5));
+  ASSERT_TRUE(player.HitPad(5, 1));
+  EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0] + kZoneLevels[3]);
+}
+
+TEST_F(KitPlayerTest, TheNextHitPlaysTheKitAsEditedWithoutWaitingForTheWindow) {
+  FillPad(2);
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  ASSERT_TRUE(player.HitPad(2, 127));
+  EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0]);
+  WriteLevel(Path("new.wav"), 0.3f);
+  ASSERT_TRUE(editing_.Transfer(2, 1, Path("new.wav")).Done);
+  ASSERT_TRUE(player.HitPad(2, 127));
+  EXPECT_FLOAT_EQ(NextLevel(), 0.3f);
+  // Undone: the old sample again.
+  editing_.Document().UndoStack().undo();
+  ASSERT_TRUE(player.HitPad(2, 127));
+  EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0]);
+  // A zone level set in the overview: -6.02 dB halves it.
+  ASSERT_TRUE(editing_.SetZoneLevel(2, 1, -6.0206).Done);
+  ASSERT_TRUE(player.HitPad(2, 127));
+  EXPECT_NEAR(NextLevel(), kZoneLevels[0] / 2, 1e-4);
+}
+
+TEST_F(KitPlayerTest, AHitThatCannotPlaySaysWhyAndPlaysNothing) {
+  FillPad(3);
+  TKitPlayer player(editing_);
+  EXPECT_FALSE(player.HitPad(3, 100));
+  EXPECT_EQ(status_.back(), "Cannot play: there is no sound output.");
+
+  bool outputFails = false;
+  player.Attach(mixer_, sequencer_, [&outputFails](std::string* why) {
+    *why = "the sound device \"default\" cannot be opened";
+    return !outputFails;
+  });
+  kit_.Sounds[kit_.SoundSlot(3, 2)].Path.clear();  // its file went away
+  editing_.SetZoneCount(4, 1);
+  const struct {
+    int Pad;
+    int Velocity;
+    const char* Status;
+  } cases[] = {
+      {3, 100, "Pad 3, zone 2: the sample p3z2.wav is missing; File > Locate samples\u2026 can "
+               "look for it."},
+      {4, 100, "Pad 4, zone 1 has no sample."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(player.HitPad(c.Pad, c.Velocity));
+    EXPECT_EQ(status_.back(), c.Status);
+    EXPECT_EQ(NextLevel(), 0.0f);
+  }
+  outputFails = true;
+  EXPECT_FALSE(player.HitPad(3, 127));
+  EXPECT_EQ(status_.back(), "Cannot play: the sound device \"default\" cannot be opened.");
+  EXPECT_EQ(NextLevel(), 0.0f);
+}
+
+// --- MIDI input --------------------------------------------------------------------------------
+
+class KitPlayerMidiTest : public KitPlayerTest {
+ protected:
+  // Until a note of `key` has been heard on the event loop; the guard only ends a test that
+  // would hang.
+  bool WaitFor(int key) {
+    const auto arrived = [&] {
+      return std::any_of(heard_.begin(), heard_.end(), [key](const auto& note) { return note.first == key; });
+    };
+    QElapsedTimer guard;
+    guard.start();
+    while (!arrived() && guard.elapsed() < 20000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return arrived();
+  }
+
+  std::vector<std::pair<int, int>> heard_;
+};
+
+TEST_F(KitPlayerMidiTest, ANoteFromAPortPlaysThePadOfItsKeyAndSelectsItWhenAsked) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
+  controller.openVirtualPort("pads");
+  FillPad(7);
+  editing_.SetRootKey(7, 50);
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  player.AddNoteListener([this](int key, int velocity) { heard_.emplace_back(key, velocity); });
+
+  // A busy server may answer a listing late: asked again a few times.
+  std::vector<std::string> errors;
+  std::optional<TMidiPort> pads;
+  for (int tries = 0; tries < 20 && !pads; ++tries) {
+    errors.clear();
+    for (const TMidiPort& port : TKitPlayer::MidiPorts(&errors))
+      if (port.Backend == TMidiBackend::Jack && port.Name.find("pads") != std::string::npos) pads = port;
+  }
+  ASSERT_TRUE(pads) << "the controller's port is not listed: " << ::testing::PrintToString(errors);
+  ASSERT_TRUE(player.OpenMidiPort(*pads)) << status_.back();
+  ASSERT_EQ(player.MidiPort()->Name, pads->Name);
+
+  // A key no pad has, until one arrives.
+  const std::vector<unsigned char> unknownKey{0x99, 1, 64};
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&unknownKey); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return !heard_.empty();
+                             }))
+      << "nothing arrived";
+  // The probes still on their way are let in before the notes that count.
+  const std::vector<unsigned char> marker{0x99, 2, 64};
+  controller.sendMessage(&marker);
+  ASSERT_TRUE(WaitFor(2));
+  heard_.clear();
+  EXPECT_EQ(NextLevel(), 0.0f) << "no pad has the keys 1 and 2";
+
+  const std::vector<unsigned char> hard{0x99, 50, 127};
+  controller.sendMessage(&hard);
+  ASSERT_TRUE(WaitFor(50));
+  EXPECT_EQ(heard_.back(), std::make_pair(50, 127));
+  EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0]);
+  EXPECT_EQ(editing_.SelectedPad(), 1) << "selected without being asked";
+
+  player.SetSelectFromMidi(true);
+  const std::vector<unsigned char> soft{0x90, 50, 20};
+  heard_.clear();
+  controller.sendMessage(&soft);
+  ASSERT_TRUE(WaitFor(50));
+  EXPECT_EQ(heard_.back(), std::make_pair(50, 20));
+  EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[3]);
+  EXPECT_EQ(editing_.SelectedPad(), 7);
+  EXPECT_GE(player.MidiNotesReceived(), 4u);
+
+  player.CloseMidiPort();
+  EXPECT_FALSE(player.MidiPort());
+}
+
+}  // namespace
+}  // namespace zb6::test
+
+int main(int argc, char** argv) {
+  // MIDI notes reach the listeners through the event loop.
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
