@@ -19,6 +19,8 @@ ZB6_LAZY_FUNCTION(gAlsaLibrary, int, snd_pcm_recover, (snd_pcm_t * pcm, int erro
                   (pcm, error, silent))
 ZB6_LAZY_FUNCTION(gAlsaLibrary, snd_pcm_state_t, snd_pcm_state, (snd_pcm_t * pcm), (pcm))
 ZB6_LAZY_FUNCTION(gAlsaLibrary, snd_pcm_sframes_t, snd_pcm_avail, (snd_pcm_t * pcm), (pcm))
+ZB6_LAZY_FUNCTION(gAlsaLibrary, int, snd_pcm_delay, (snd_pcm_t * pcm, snd_pcm_sframes_t* delay),
+                  (pcm, delay))
 ZB6_LAZY_FUNCTION(gAlsaLibrary, snd_pcm_sframes_t, snd_pcm_writei,
                   (snd_pcm_t * pcm, const void* buffer, snd_pcm_uframes_t size),
                   (pcm, buffer, size))
