@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/KitFileWatch.h"
 #include "app/RecentFiles.h"
 
 class QAction;
@@ -23,13 +24,15 @@ class TOverviewWindow;
 
 // What only the designed window does, for the menus: its own save dialog and reset, and the
 // question before a save. The shell sets KitFileDropped (the window's hook for a kit file let go
-// over it) to open the file, and clears it again.
+// over it) to open the file, and SaveWithSamplesChosen (the save's warning offers it) to save with
+// samples, and clears them again.
 struct TWindowCommands {
   std::function<bool()> SaveKit;
   std::function<bool()> SaveKitAs;
   std::function<void()> NewKit;
   std::function<bool()> CheckBeforeSave;
   std::function<void(const std::string& path)>* KitFileDropped = nullptr;
+  std::function<bool()>* SaveWithSamplesChosen = nullptr;
 };
 
 class TEditorShell : public QObject {
@@ -38,8 +41,9 @@ class TEditorShell : public QObject {
   TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands commands);
   ~TEditorShell() override;
 
-  // Opens a kit file in place of the kit, asking first when the kit has unsaved changes. A file
-  // that cannot be opened says why and leaves the kit as it was. True when it was opened.
+  // Opens a kit file in place of the kit, asking first (Save / Don't save / Cancel) when the kit
+  // has unsaved changes. A file that cannot be opened says why and leaves the kit as it was. True
+  // when it was opened.
   bool OpenKit(const std::string& path);
   // The same without the unsaved-changes question (the caller asked).
   bool OpenKitUnasked(const std::string& path);
@@ -49,6 +53,11 @@ class TEditorShell : public QObject {
 
   // Kit > Overview: the overview window, made on first use, shown and brought to the front.
   TOverviewWindow* ShowOverview();
+
+  // File > Reload kit: the kit's file as it is on disk now, asking first when the kit has changes
+  // here. True when it was opened.
+  bool ReloadKit();
+  const TKitFileWatch& FileWatch() const { return *fileWatch_; }
 
  private:
   // Puts a kit just written first among the recent kits.
@@ -61,7 +70,9 @@ class TEditorShell : public QObject {
   void LocateSamples();
   void CheckKit();
   void About();
+  // Save / Don't save / Cancel when the kit has changes; true when the action may go on.
   bool AskToDiscard(const char* question);
+  bool SaveWithSamples(const std::function<bool()>& checkBeforeSave);
   TKitDocument& KitDocument();
 
   TForm& window_;
@@ -71,6 +82,8 @@ class TEditorShell : public QObject {
   QMenu* recentMenu_ = nullptr;
   // A window of the form's: closing it only hides it, and it goes with the shell.
   QPointer<TOverviewWindow> overview_;
+  // The status line's part of the window: it goes with the window's status bar.
+  QPointer<TKitFileWatch> fileWatch_;
 };
 
 }  // namespace zb6

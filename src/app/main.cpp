@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   zb6::TEditorShell shell(*form, form->Editing(),
                          {[form] { return form->SaveKit(); }, [form] { return form->SaveKitAs(); },
                           [form] { form->initialisierButtonClick(nullptr); },
-                          [form] { return form->CheckBeforeSave(); }, &form->OnKitFileDropped});
+                          [form] { return form->CheckBeforeSave(); }, &form->OnKitFileDropped,
+                          &form->OnSaveWithSamples});
   if (!parser.positionalArguments().isEmpty()) {
     // Once the window is up, so that a file that cannot be opened says why over it.
     const std::string kit = parser.positionalArguments().first().toStdString();

@@ -9,6 +9,7 @@
 // No widgets: it runs and is tested without a window.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,8 +17,11 @@
 
 #include "analysis/SampleAnalysisCache.h"
 #include "document/KitDocument.h"
+#include "kit/FileStamp.h"
 #include "kit/Kit.h"
 #include "kit/KitCheck.h"
+#include "kit/SampleMemory.h"
+#include "kit/SampleSearch.h"
 #include "kit/collect/CollectPlan.h"
 #include "kit/collect/CollectRun.h"
 #include "kit/formats/KitExport.h"
@@ -55,6 +59,21 @@ struct TOpenResult {
 };
 
 enum class TExportFormat { Sfz, Hydrogen };
+
+// Locate samples in a folder and its subfolders, in three steps so that the search, which may
+// take a while in a big tree, can run on another thread while the windows go on: the editing
+// prepares it, Run touches nothing but the search's own copy of the kit, and the editing
+// finishes it as one undo step.
+struct TLocateSearch {
+  std::string Folder;
+  TKit Kit;
+  TSampleMemory Memory;
+  int MissingBefore = 0;
+  TTreeSearchResult Result;
+
+  // `progress` as TTreeSearch takes it; false cancels.
+  void Run(const std::function<bool(int foldersDone, const std::string& folder)>& progress);
+};
 
 // Where a sound goes: the window plugs in its player (the replaceable sound call); without one
 // nothing plays.
@@ -96,7 +115,8 @@ class TKitEditing {
   int AddSelectionListener(TSelectionListener listener);
   void RemoveSelectionListener(int id);
 
-  // Status messages: the last action, play errors. The windows show them.
+  // Status messages: the last action, play errors. The windows show them. A message tells of
+  // one action: the next change of the kit clears it, and the next play clears a play's failure.
   void Status(const std::string& text);
   int AddStatusListener(TStatusListener listener);
   void RemoveStatusListener(int id);
@@ -154,8 +174,10 @@ class TKitEditing {
   // Reads a kit file into the document and looks for its samples; refused with the line and the
   // reason, the kit staying as it was.
   TOpenResult Open(const std::string& path);
-  // Looks for the missing samples in `folder`.
+  // Looks for the missing samples in `folder` and its subfolders.
   TEditResult Locate(const std::string& folder);
+  TLocateSearch PrepareLocate(const std::string& folder) const;
+  TEditResult FinishLocate(const TLocateSearch& search);
   // An SFZ instrument or a Hydrogen kit (its drumkit.xml or folder) as a new kit; the texts stay.
   TOpenResult Import(const std::string& path);
 
@@ -182,11 +204,31 @@ class TKitEditing {
   bool KitChanged() const;
   bool WorkChanged() const;
 
+  // Where the samples of kit files are remembered (see SampleMemory), so that a kit reopened
+  // finds them although its file holds bare names; empty: nothing is remembered.
+  void SetSampleMemoryFolder(const std::string& folder);
+  // The save's warnings of where the instrument will not find the samples when the kit is
+  // written to `fileName` (as a save takes it): spread over folders, away from the kit file and
+  // the sample directory, or texts never filled in. One line each.
+  std::vector<std::string> SampleLocationWarnings(const std::string& fileName) const;
+  // `fileName` (as a save takes it) is a file this editing opened or saved, and it changed on
+  // disk since (another program or another window wrote it, or it was removed): a save into it
+  // would write over what it holds now.
+  bool ChangedOnDisk(const std::string& fileName) const;
+  // The same for the kit's own file.
+  bool KitFileChangedOnDisk() const;
+
  private:
   void NotifySelection();
   // `what` names the sample in a failure's message.
   bool PlaySample(const std::string& path, const std::string& what);
   TSampleFactsLookup FactsLookup();
+  // After the kit file `file` was read or written: what it is on disk now, before the document
+  // tells its listeners, which may ask whether it changed.
+  void Stamp(const std::string& file);
+  // Where the kit's samples are, for the next open of `file`. Returns the failure to remember in
+  // words (with a leading blank), or empty.
+  std::string RememberSamplesOf(const std::string& file);
   void EditField(int pad, const char* what, std::int32_t TPad::*field, int value,
                  TMergeKind merge);
 
@@ -198,6 +240,12 @@ class TKitEditing {
   std::vector<std::pair<int, TSelectionListener>> selectionListeners_;
   std::vector<std::pair<int, TStatusListener>> statusListeners_;
   int nextListener_ = 1;
+  std::string memoryFolder_;
+  // Each kit file opened or saved, as it was then.
+  std::map<std::string, TFileStamp> seen_;
+  // What the status line shows, and whether it is a play's failure, which the next play clears.
+  std::string status_;
+  bool playError_ = false;
 };
 
 }  // namespace zb6

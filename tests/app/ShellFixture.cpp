@@ -35,14 +35,6 @@ class TRecordingProgress final : public TProgressView {
 void ShellFixture::SetUp() {
   EditorFixture::SetUp();
   QSettings().clear();
-  oldChoices_ = SetChoicePresenter([this](const TChoiceRequest& request) {
-    choices_.push_back(request);
-    if (choiceAnswers_.empty())
-      return TChoiceAnswer{static_cast<int>(request.Choices.size()) - 1, false};
-    const TChoiceAnswer answer = choiceAnswers_.front();
-    choiceAnswers_.pop_front();
-    return answer;
-  });
   oldProgress_ = SetProgressPresenter([this](const TProgressRequest& request) {
     progressRuns_.push_back(request);
     // Counted per run.
@@ -54,7 +46,6 @@ void ShellFixture::SetUp() {
 void ShellFixture::TearDown() {
   shell_.reset();
   SetProgressPresenter(oldProgress_);
-  SetChoicePresenter(oldChoices_);
   EditorFixture::TearDown();
 }
 

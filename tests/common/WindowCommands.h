@@ -9,7 +9,8 @@ namespace zb6::test {
 inline TWindowCommands WindowCommandsOf(TZb6EditorForm& form) {
   return {[&form] { return form.SaveKit(); }, [&form] { return form.SaveKitAs(); },
           [&form] { form.initialisierButtonClick(nullptr); },
-          [&form] { return form.CheckBeforeSave(); }, &form.OnKitFileDropped};
+          [&form] { return form.CheckBeforeSave(); }, &form.OnKitFileDropped,
+          &form.OnSaveWithSamples};
 }
 
 }  // namespace zb6::test
