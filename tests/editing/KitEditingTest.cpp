@@ -463,6 +463,27 @@ TEST_F(KitEditingTest, TheCheckBeforeASaveRefusesOrWarnsOrLetsThrough) {
   EXPECT_NE(refused.Refusal.find("comma"), std::string::npos) << refused.Refusal;
 }
 
+TEST_F(KitEditingTest, AFileWrittenElsewhereSinceItWasOpenedOrSavedHereIsNoticed) {
+  ASSERT_TRUE(editing_.Save(Path("kit")).Done);
+  EXPECT_FALSE(editing_.ChangedOnDisk(Path("kit")));
+  EXPECT_FALSE(editing_.ChangedOnDisk(Path("other.txt"))) << "never seen here";
+
+  TKit otherKit;
+  TKitEditing other(otherKit);
+  ASSERT_TRUE(other.Open(Path("kit.txt")).Done);
+  other.SetPadName(1, "theirs");
+  ASSERT_TRUE(other.Save(Path("kit.txt")).Done);
+  EXPECT_TRUE(editing_.ChangedOnDisk(Path("kit.txt")));
+  EXPECT_TRUE(editing_.KitFileChangedOnDisk());
+  EXPECT_FALSE(other.KitFileChangedOnDisk());
+
+  // Opened again, it is what this editing saw last.
+  ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
+  EXPECT_FALSE(editing_.KitFileChangedOnDisk());
+  std::filesystem::remove(Path("kit.txt"));
+  EXPECT_TRUE(editing_.KitFileChangedOnDisk());
+}
+
 TEST_F(KitEditingTest, LocatingFindsMissingSamplesInAFolderAsOneStep) {
   editing_.Document().EditPad(2, "test set-up",
                               [](TPadState& state) { state.Zone(1).FileName = "crash.wav"; });
