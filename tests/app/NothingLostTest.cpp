@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -395,6 +396,21 @@ TEST_F(NothingLostTest, TheStatusLineElidesALongMessageBesideTheKitFileName) {
   // The two parts never run into each other, and the file's name shows whole.
   EXPECT_LE(message->geometry().right(), file->geometry().left());
   EXPECT_EQ(file->text(), "new kit");
+  EXPECT_GE(file->width(), file->sizeHint().width());
+
+  // A long kit file name leaves the message a narrow part of the line: the name still shows
+  // whole, and the message gives way.
+  const std::string name = "a kit with a name as long as some musicians give them";
+  FillInTheTexts();
+  dialogAnswer_ = Path("kits/" + name);
+  Trigger("saveKit");
+  QCoreApplication::processEvents();  // the line is laid out again, as the event loop does
+  ASSERT_EQ(file->text().toStdString(), name + ".txt");
+  const std::string saved = Status();
+  EXPECT_EQ(saved, "Saved " + Path("kits/" + name + ".txt") + ".");
+  EXPECT_EQ(message->toolTip().toStdString(), saved);
+  EXPECT_TRUE(message->text().endsWith(QChar(0x2026))) << message->text().toStdString();
+  EXPECT_LE(message->geometry().right(), file->geometry().left());
   EXPECT_GE(file->width(), file->sizeHint().width());
 }
 
