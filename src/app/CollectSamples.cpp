@@ -86,6 +86,20 @@ bool RunSaveStep(const std::function<void()>& step) {
   return false;
 }
 
+// The folder changed while the user answered (another program or window wrote in it): the plan
+// may write over what it did not see. True to look at the folder again, false to stop.
+bool LookAgain(const TCollectRequest& request, const TCollectPlan& plan) {
+  const TChoiceAnswer answer = AskChoice(
+      {request.Title,
+       "The folder " + plan.Folder +
+           " changed since ZB6edit looked into it: another program or window wrote in it. Look "
+           "at it again before saving, so that nothing in it is written over unasked?",
+       {"Look again", "Cancel"},
+       0,
+       ""});
+  return answer.Choice == 0;
+}
+
 }  // namespace
 
 TCollectedKit CollectSamples(const TCollectRequest& request) {
@@ -93,7 +107,8 @@ TCollectedKit CollectSamples(const TCollectRequest& request) {
   TCollectPlan& plan = result.Plan;
   TConflictAnswers answers;
   // Every round answers at least one more source, so this ends; a numbered name can meet another
-  // file of the folder and so ask again.
+  // file of the folder and so ask again. A folder that changes while the user answers is looked
+  // at again, as often as the user wants.
   for (;;) {
     if (!RunSaveStep([&] {
           plan = MakeCollectPlan(request.Kit, request.Folder, request.KitFileName, answers);
@@ -107,16 +122,21 @@ TCollectedKit CollectSamples(const TCollectRequest& request) {
                       lines, "Close", ""});
       return result;
     }
-    if (!plan.HasConflicts()) break;
-    if (!AnswerConflicts(request, plan, answers)) return result;
+    if (plan.HasConflicts()) {
+      if (!AnswerConflicts(request, plan, answers)) return result;
+      continue;
+    }
+    if (request.AskBeforeReplacingKitFile && plan.KitFileExists &&
+        !ConfirmYesNo(plan.KitPath + " already exists. Do you want to replace it?"))
+      return result;
+    if (!plan.Notes.empty() &&
+        !ShowListDialog({request.Title,
+                         "Saving the kit with its samples into " + plan.Folder + ":", plan.Notes,
+                         "Save", "Cancel"}))
+      return result;
+    if (!CollectFolderChanged(plan)) break;
+    if (!LookAgain(request, plan)) return result;
   }
-  if (request.AskBeforeReplacingKitFile && plan.KitFileExists &&
-      !ConfirmYesNo(plan.KitPath + " already exists. Do you want to replace it?"))
-    return result;
-  if (!plan.Notes.empty() &&
-      !ShowListDialog({request.Title, "Saving the kit with its samples into " + plan.Folder + ":",
-                       plan.Notes, "Save", "Cancel"}))
-    return result;
 
   TCollectOutcome outcome = TCollectOutcome::Cancelled;
   if (!RunSaveStep([&] {

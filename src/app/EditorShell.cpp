@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -21,25 +22,30 @@
 #include "kit/Names.h"
 #include "overview/OverviewWindow.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/toolkit/Form.h"
+#include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
+#include "platform/toolkit/Form.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/ProgressDialog.h"
+#include "platform/toolkit/SaveQuestion.h"
+#include "platform/toolkit/Shortcuts.h"
 
 namespace zb6 {
 
 namespace {
 
 const char* const kOpenQuestion =
-    "The kit has changes that are not saved. Open another kit anyway?";
+    "The kit has changes that are not saved. Save them before opening another kit?";
+// Where Locate samples… starts next time.
+const char* const kLocateFolderSetting = "locate/lastFolder";
 
 }  // namespace
 
 TEditorShell::TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands commands)
     : window_(window), editing_(editing), commands_(std::move(commands)) {
-  // Where kits' samples were seen and their zones' levels: the user's data, never the kit file.
-  editing_.SetMemoryFolder(SampleMemoryFolder());
   BuildMenus();
+  fileWatch_ = new TKitFileWatch(*window_.StatusBar(), editing_, [this] { ReloadKit(); });
 }
 
 TEditorShell::~TEditorShell() {
@@ -47,10 +53,17 @@ TEditorShell::~TEditorShell() {
   delete overview_;
   play_.reset();
   if (commands_.KitFileDropped != nullptr) *commands_.KitFileDropped = nullptr;
+  if (commands_.SaveWithSamplesChosen != nullptr) *commands_.SaveWithSamplesChosen = nullptr;
+  delete fileWatch_;
 }
 
 TOverviewWindow* TEditorShell::ShowOverview() {
-  if (overview_ == nullptr) overview_ = new TOverviewWindow(editing_, window_.Widget());
+  if (overview_ == nullptr) {
+    overview_ = new TOverviewWindow(editing_, window_.Widget());
+    // The kit is saved from there too, with the same keys.
+    overview_->addAction(Action("saveKit"));
+    overview_->addAction(Action("saveKitAs"));
+  }
   overview_->show();
   overview_->raise();
   overview_->activateWindow();
@@ -83,24 +96,27 @@ void TEditorShell::BuildMenus() {
   RebuildRecentMenu();
   file->addSeparator();
   QAction* save = AddAction(file, "saveKit", "&Save kit");
-  save->setShortcut(QKeySequence::Save);
+  save->setShortcut(SaveKey());
   connect(save, &QAction::triggered, this, [this] {
     if (commands_.SaveKit()) RememberSaved(KitDocument().FileName());
   });
   QAction* saveAs = AddAction(file, "saveKitAs", "Save kit &as\u2026");
-  saveAs->setShortcut(QKeySequence::SaveAs);
+  saveAs->setShortcut(SaveAsKey());
   connect(saveAs, &QAction::triggered, this, [this] {
     if (commands_.SaveKitAs()) RememberSaved(KitDocument().FileName());
   });
   QAction* withSamples = AddAction(file, "saveWithSamples", "Save kit &with samples\u2026");
-  connect(withSamples, &QAction::triggered, this, [this] {
-    if (const std::optional<std::string> written =
-            SaveKitWithSamples(editing_, commands_.CheckBeforeSave))
-      RememberSaved(*written);
-  });
+  connect(withSamples, &QAction::triggered, this,
+          [this] { SaveWithSamples(commands_.CheckBeforeSave); });
+  if (commands_.SaveWithSamplesChosen != nullptr)
+    *commands_.SaveWithSamplesChosen = [this] { return SaveWithSamples([] { return true; }); };
+  QAction* reload = AddAction(file, "reloadKit", "Re&load kit");
+  connect(reload, &QAction::triggered, this, [this] { ReloadKit(); });
   file->addSeparator();
   QAction* import = AddAction(file, "importKit", "&Import kit\u2026");
-  connect(import, &QAction::triggered, this, [this] { ImportKitWithDialog(editing_); });
+  connect(import, &QAction::triggered, this, [this] {
+    ImportKitWithDialog(editing_, [this] { return AskToDiscard(kImportQuestion); });
+  });
   QMenu* exportMenu = file->addMenu("&Export");
   exportMenu->setObjectName("exportMenu");
   QAction* exportSfz = AddAction(exportMenu, "exportSfz", "&SFZ\u2026");
@@ -122,11 +138,11 @@ void TEditorShell::BuildMenus() {
   QUndoStack& stack = KitDocument().UndoStack();
   QAction* undo = stack.createUndoAction(edit, "Undo");
   undo->setObjectName("undo");
-  undo->setShortcut(QKeySequence::Undo);
+  undo->setShortcut(UndoKey());
   edit->addAction(undo);
   QAction* redo = stack.createRedoAction(edit, "Redo");
   redo->setObjectName("redo");
-  redo->setShortcut(QKeySequence::Redo);
+  redo->setShortcuts(RedoKeys());
   edit->addAction(redo);
   edit->addSeparator();
   QAction* stop = AddAction(edit, "stopSound", "S&top sound");
@@ -167,7 +183,33 @@ void TEditorShell::RebuildRecentMenu() {
 }
 
 bool TEditorShell::AskToDiscard(const char* question) {
-  return !editing_.WorkChanged() || ConfirmYesNo(question);
+  return !editing_.WorkChanged() || SaveChangesFirst(question, commands_.SaveKit);
+}
+
+bool TEditorShell::SaveWithSamples(const std::function<bool()>& checkBeforeSave) {
+  const std::optional<std::string> written = SaveKitWithSamples(editing_, checkBeforeSave);
+  if (written) RememberSaved(*written);
+  return written.has_value();
+}
+
+bool TEditorShell::ReloadKit() {
+  const std::string file = KitDocument().FileName();
+  if (file.empty()) {
+    editing_.Status("The kit has no file to reload: it was never saved.");
+    return false;
+  }
+  if (editing_.WorkChanged()) {
+    const TChoiceAnswer answer = AskChoice(
+        {"Reload kit",
+         "Reload " + FileNameOf(file) +
+             " as it is on disk now? The changes made here since it was opened or saved give "
+             "way to it (Edit > Undo brings them back).",
+         {"Reload", "Cancel"},
+         1,
+         ""});
+    if (answer.Choice != 0) return false;
+  }
+  return OpenKitUnasked(file);
 }
 
 void TEditorShell::NewKit() {
@@ -219,11 +261,33 @@ void TEditorShell::RememberSaved(const std::string& file) {
 }
 
 void TEditorShell::LocateSamples() {
+  TLocateSearch search = editing_.PrepareLocate("");
+  if (search.MissingBefore == 0) {
+    editing_.Status("No sample of the kit is missing.");
+    return;
+  }
   const std::string& kitFile = KitDocument().FileName();
-  const std::optional<std::string> folder = SelectFolder(
-      "Locate samples",
-      kitFile.empty() ? std::string() : std::filesystem::path(kitFile).parent_path().string());
-  if (folder) editing_.Locate(*folder);
+  std::string start = ReadSetting(kLocateFolderSetting).toString().toStdString();
+  std::error_code error;
+  if (start.empty() || !std::filesystem::is_directory(start, error))
+    start = kitFile.empty() ? std::string()
+                            : std::filesystem::path(kitFile).parent_path().string();
+  const std::optional<std::string> folder = SelectFolder("Locate samples", start);
+  if (!folder) return;
+  WriteSetting(kLocateFolderSetting, QString::fromStdString(*folder));
+  search.Folder = *folder;
+  // A big tree takes a while: the window goes on, with Cancel, while the search runs on the side.
+  RunWithProgress({"Locate samples", "Looking for " + std::to_string(search.MissingBefore) +
+                                         (search.MissingBefore == 1 ? " sample" : " samples") +
+                                         " in " + *folder + " and its subfolders\u2026"},
+                  [&search](const TProgressReport& report) {
+                    search.Run([&report](int foldersDone, const std::string&) {
+                      return report(foldersDone, 0);
+                    });
+                  });
+  editing_.FinishLocate(search);
+  if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
+    editing_.Status(settings);
 }
 
 void TEditorShell::CheckKit() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/KitFileWatch.h"
 #include "app/RecentFiles.h"
 
 class QAction;
@@ -26,7 +27,8 @@ class TPlayMenu;
 
 // What only the designed window does, for the menus: its own save dialog and reset, and the
 // question before a save. The shell sets KitFileDropped (the window's hook for a kit file let go
-// over it) to open the file, and clears it again.
+// over it) to open the file, and SaveWithSamplesChosen (the save's warning offers it) to save with
+// samples, and clears them again.
 struct TWindowCommands {
   std::function<bool()> SaveKit;
   std::function<bool()> SaveKitAs;
@@ -35,6 +37,7 @@ struct TWindowCommands {
   std::function<void(const std::string& path)>* KitFileDropped = nullptr;
   // Shows a pad as struck for a moment (a hit from the keyboard or MIDI); may be empty.
   std::function<void(int pad)> FlashPad;
+  std::function<bool()>* SaveWithSamplesChosen = nullptr;
 };
 
 class TEditorShell : public QObject {
@@ -43,8 +46,9 @@ class TEditorShell : public QObject {
   TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands commands);
   ~TEditorShell() override;
 
-  // Opens a kit file in place of the kit, asking first when the kit has unsaved changes. A file
-  // that cannot be opened says why and leaves the kit as it was. True when it was opened.
+  // Opens a kit file in place of the kit, asking first (Save / Don't save / Cancel) when the kit
+  // has unsaved changes. A file that cannot be opened says why and leaves the kit as it was. True
+  // when it was opened.
   bool OpenKit(const std::string& path);
   // The same without the unsaved-changes question (the caller asked).
   bool OpenKitUnasked(const std::string& path);
@@ -58,6 +62,10 @@ class TEditorShell : public QObject {
   // Play: the kit player behind the Play menu (hits, MIDI input, MIDI files, rendering).
   TKitPlayer& Player();
   TPlayMenu& PlayMenu() { return *play_; }
+  // File > Reload kit: the kit's file as it is on disk now, asking first when the kit has changes
+  // here. True when it was opened.
+  bool ReloadKit();
+  const TKitFileWatch& FileWatch() const { return *fileWatch_; }
 
  private:
   // Puts a kit just written first among the recent kits.
@@ -70,7 +78,9 @@ class TEditorShell : public QObject {
   void LocateSamples();
   void CheckKit();
   void About();
+  // Save / Don't save / Cancel when the kit has changes; true when the action may go on.
   bool AskToDiscard(const char* question);
+  bool SaveWithSamples(const std::function<bool()>& checkBeforeSave);
   TKitDocument& KitDocument();
 
   TForm& window_;
@@ -81,6 +91,8 @@ class TEditorShell : public QObject {
   // A window of the form's: closing it only hides it, and it goes with the shell.
   QPointer<TOverviewWindow> overview_;
   std::unique_ptr<TPlayMenu> play_;
+  // The status line's part of the window: it goes with the window's status bar.
+  QPointer<TKitFileWatch> fileWatch_;
 };
 
 }  // namespace zb6

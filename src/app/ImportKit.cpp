@@ -11,8 +11,8 @@
 
 namespace zb6 {
 
-bool ImportKitWithDialog(TKitEditing& editing) {
-  if (editing.WorkChanged() && !ConfirmYesNo(kImportQuestion)) return false;
+bool ImportKitWithDialog(TKitEditing& editing, const std::function<bool()>& mayGoOn) {
+  if (!mayGoOn()) return false;
   TOpenDialog dialog(nullptr);
   dialog.SetTitle("Import kit");
   dialog.SetFilter(

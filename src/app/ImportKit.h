@@ -5,6 +5,7 @@
 // what the kit does not hold. The imported kit is a new kit with changes to lose; the sample
 // directory and copyright texts stay as they were, as after a reset.
 
+#include <functional>
 #include <string>
 
 namespace zb6 {
@@ -12,10 +13,11 @@ namespace zb6 {
 class TKitEditing;
 
 inline constexpr const char* kImportQuestion =
-    "The kit has changes that are not saved. Import another kit anyway?";
+    "The kit has changes that are not saved. Save them before importing another kit?";
 
-// Asks first when the kit has unsaved changes, then for the file. True when a kit was imported.
-bool ImportKitWithDialog(TKitEditing& editing);
+// Asks `mayGoOn` first (the unsaved-changes question), then for the file. True when a kit was
+// imported.
+bool ImportKitWithDialog(TKitEditing& editing, const std::function<bool()>& mayGoOn);
 // Imports `path` without the unsaved-changes question: an .sfz file, or a Hydrogen drumkit.xml or
 // the folder holding one. A file that cannot be imported says why and leaves the kit as it was.
 bool ImportKitUnasked(TKitEditing& editing, const std::string& path);

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
                          {[form] { return form->SaveKit(); }, [form] { return form->SaveKitAs(); },
                           [form] { form->initialisierButtonClick(nullptr); },
                           [form] { return form->CheckBeforeSave(); }, &form->OnKitFileDropped,
-                          [form](int pad) { form->FlashPad(pad); }});
+                          [form](int pad) { form->FlashPad(pad); }, &form->OnSaveWithSamples});
   // Hits, MIDI input and MIDI files play on the sound stream the previews play on.
   zb6::SoundEngine& engine = zb6::SoundEngine::Instance();
   shell.Player().Attach(engine.Player(), engine.Song(),

@@ -10,6 +10,7 @@
 #include "editing/LevelledCopies.h"
 #include "editing/MissingSamples.h"
 #include "kit/KitFileFields.h"
+#include "kit/KitFileName.h"
 #include "kit/KitFileRead.h"
 #include "kit/KitFileSave.h"
 #include "kit/KitFileText.h"
@@ -83,7 +84,12 @@ TKitEditing::TKitEditing(TKit& kit)
     : kit_(kit),
       document_(std::make_unique<TKitDocument>(kit)),
       cache_(std::make_unique<TSampleAnalysisCache>()),
-      levelled_(std::make_unique<TLevelledCopies>()) {}
+      levelled_(std::make_unique<TLevelledCopies>()) {
+  // Added first, so it runs before the windows show the change and the action's own message.
+  document_->AddListener([this](const TKitChange&) {
+    if (!status_.empty()) Status("");
+  });
+}
 
 TKitEditing::~TKitEditing() = default;
 
@@ -125,6 +131,8 @@ void TKitEditing::RemoveSelectionListener(int id) {
 }
 
 void TKitEditing::Status(const std::string& text) {
+  status_ = text;
+  playError_ = false;
   CallAll(statusListeners_, text);
 }
 
@@ -151,6 +159,7 @@ void TKitEditing::SetSoundOutput(TSoundOutput output) {
 }
 
 bool TKitEditing::PlaySample(const std::string& path, const std::string& what) {
+  if (playError_) Status("");
   if (sound_.Play && sound_.Play(path)) return true;
   if (path.empty()) return false;
   const std::string output = sound_.Failure ? sound_.Failure() : std::string();
@@ -161,6 +170,7 @@ bool TKitEditing::PlaySample(const std::string& path, const std::string& what) {
     Status("Cannot play " + what + ": the file is " + facts.Problem + ".");
   else
     Status("Cannot play " + what + (output.empty() ? "." : ": " + output + "."));
+  playError_ = true;
   return false;
 }
 
@@ -179,6 +189,7 @@ bool TKitEditing::PlayZone(int pad, int zone) {
     StopSound();
     Status("Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) + ": the sample " +
            sound.FileName + " is missing; File > Locate samples\u2026 can look for it.");
+    playError_ = true;
     return false;
   }
   // An empty zone plays nothing but still cuts the sound that plays, as any new play does.
@@ -414,29 +425,65 @@ TOpenResult TKitEditing::Open(const std::string& path) {
       FindSamplesOfKitFile(contents.Kit, file, contents.SampleDirectory,
                            memoryFolder_.empty() ? TSampleMemory{}
                                                  : RecallSamples(memoryFolder_, file));
+  Stamp(file);
   document_->ReplaceDocument("open " + FileNameOf(file), contents.Kit,
                              {contents.SampleDirectory, contents.Copyright}, file);
+  const std::string memory = RememberSamplesOf(file);
   SelectPad(1);
-  TOpenResult result{true, "Opened " + file + "." + MissingSamplesText(missing), file, {}};
+  TOpenResult result{true, "Opened " + file + "." + MissingSamplesText(missing) + memory, file,
+                     {}};
   for (const TKitReadWarning& warning : contents.Warnings) result.Lines.push_back(warning.Text);
   Status(result.Text);
   return result;
 }
 
 TEditResult TKitEditing::Locate(const std::string& folder) {
-  TKit kit = kit_;
-  const int before = MissingSampleCount(kit);
-  const int missing = FindSamples(kit, {folder});
-  if (missing == before) {
-    const std::string text =
-        "No missing sample is in " + folder + "." + MissingSamplesText(missing);
+  TLocateSearch search = PrepareLocate(folder);
+  search.Run({});
+  return FinishLocate(search);
+}
+
+void TLocateSearch::Run(
+    const std::function<bool(int foldersDone, const std::string& folder)>& progress) {
+  TTreeSearch search;
+  search.Progress = progress;
+  search.Memory = &Memory;
+  Result = FindSamplesInTree(Kit, Folder, search);
+}
+
+TLocateSearch TKitEditing::PrepareLocate(const std::string& folder) const {
+  TLocateSearch search;
+  search.Folder = folder;
+  search.Kit = kit_;
+  const std::string& file = document_->FileName();
+  // The sizes the samples had where they were last seen pick the right one of several files of
+  // a name.
+  if (!memoryFolder_.empty() && !file.empty()) search.Memory = RecallSamples(memoryFolder_, file);
+  search.MissingBefore = MissingSampleCount(kit_);
+  return search;
+}
+
+TEditResult TKitEditing::FinishLocate(const TLocateSearch& search) {
+  const int before = search.MissingBefore;
+  const int missing = search.Result.Missing;
+  if (search.Result.Cancelled) {
+    const std::string text = "Locate samples was cancelled; the kit is as it was.";
     Status(text);
     return {false, text};
   }
-  document_->ReplaceKit("locate samples", kit, document_->Texts());
-  const std::string text = "Found " + std::to_string(before - missing) + " of " +
-                           std::to_string(before) + " missing samples in " + folder + "." +
-                           MissingSamplesText(missing);
+  if (search.Result.Found == 0) {
+    const std::string text = "No missing sample is in " + search.Folder +
+                             " or its subfolders." + MissingSamplesText(missing);
+    Status(text);
+    return {false, text};
+  }
+  document_->ReplaceKit("locate samples", search.Kit, document_->Texts());
+  // Found once, found on the next open too, saved or not.
+  const std::string& file = document_->FileName();
+  const std::string memory = file.empty() ? std::string() : RememberSamplesOf(file);
+  const std::string text = "Found " + std::to_string(search.Result.Found) + " of " +
+                           std::to_string(before) + " missing samples in " + search.Folder + "." +
+                           MissingSamplesText(missing) + memory;
   Status(text);
   return {true, text};
 }
@@ -524,9 +571,9 @@ TEditResult TKitEditing::Save(const std::string& fileName) {
   } catch (const EKitSaveError& error) {
     return {false, error.what()};
   }
+  Stamp(path);
   document_->MarkSaved(path);
-  std::string text = "Saved " + path + ".";
-  if (const std::string problem = Remember(path); !problem.empty()) text += " " + Sentence(problem);
+  const std::string text = "Saved " + path + "." + RememberSamplesOf(path);
   Status(text);
   return {true, text};
 }
@@ -536,18 +583,18 @@ std::vector<std::string> TKitEditing::SamplesNotFound() const {
 }
 
 TEditResult TKitEditing::AdoptCollectedKit(const TCollectPlan& plan) {
+  Stamp(plan.KitPath);
   document_->ReplaceDocument("save with samples", plan.Kit, document_->Texts(), plan.KitPath);
+  const std::string memory = RememberSamplesOf(plan.KitPath);
   int written = 0;
   for (const TCollectFile& file : plan.Files)
     if (file.Step == TCollectStep::Copy || file.Step == TCollectStep::Replace) ++written;
   const std::size_t samples = plan.Files.size();
-  std::string text = "Saved " + plan.KitPath + " with its " + std::to_string(samples) +
+  const std::string text = "Saved " + plan.KitPath + " with its " + std::to_string(samples) +
                            (samples == 1 ? " sample" : " samples") + " (" +
                            std::to_string(written) + " written, " +
                            std::to_string(static_cast<int>(samples) - written) +
-                           " already there).";
-  if (const std::string problem = Remember(plan.KitPath); !problem.empty())
-    text += " " + Sentence(problem);
+                           " already there)." + memory;
   Status(text);
   return {true, text};
 }
@@ -577,16 +624,43 @@ TEditResult TKitEditing::Export(TExportFormat format, const TKit& kit, const std
   return {true, {}};
 }
 
-std::string TKitEditing::Remember(const std::string& kitFile) const {
-  return memoryFolder_.empty() ? std::string() : RememberSamples(memoryFolder_, kitFile, kit_);
-}
-
 bool TKitEditing::KitChanged() const {
   return document_->KitModified();
 }
 
 bool TKitEditing::WorkChanged() const {
   return document_->Modified();
+}
+
+void TKitEditing::SetSampleMemoryFolder(const std::string& folder) {
+  memoryFolder_ = folder;
+}
+
+void TKitEditing::Stamp(const std::string& file) {
+  seen_[AbsolutePath(file)] = FileStampOf(file);
+}
+
+std::string TKitEditing::RememberSamplesOf(const std::string& file) {
+  if (memoryFolder_.empty()) return {};
+  const std::string failure = RememberSamples(memoryFolder_, file, kit_);
+  // The kit is fine; only the next open may have to look for the samples again.
+  return failure.empty() ? std::string() : " " + Sentence(failure);
+}
+
+std::vector<std::string> TKitEditing::SampleLocationWarnings(const std::string& fileName) const {
+  const TKitTexts& texts = document_->Texts();
+  const std::string file = fileName.empty() ? std::string() : AbsolutePath(KitOutputPath(fileName));
+  return KitCheckLines(CheckSampleLocations(kit_, texts.SampleDirectory, texts.Copyright, file));
+}
+
+bool TKitEditing::ChangedOnDisk(const std::string& fileName) const {
+  if (fileName.empty()) return false;
+  const auto seen = seen_.find(AbsolutePath(KitOutputPath(fileName)));
+  return seen != seen_.end() && ChangedSince(seen->first, seen->second);
+}
+
+bool TKitEditing::KitFileChangedOnDisk() const {
+  return ChangedOnDisk(document_->FileName());
 }
 
 }  // namespace zb6

@@ -9,6 +9,7 @@
 // No widgets: it runs and is tested without a window.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,8 +17,11 @@
 
 #include "analysis/SampleAnalysisCache.h"
 #include "document/KitDocument.h"
+#include "kit/FileStamp.h"
 #include "kit/Kit.h"
 #include "kit/KitCheck.h"
+#include "kit/SampleMemory.h"
+#include "kit/SampleSearch.h"
 #include "kit/collect/CollectPlan.h"
 #include "kit/collect/CollectRun.h"
 #include "kit/formats/ImportedKit.h"
@@ -70,6 +74,21 @@ struct TImportReading {
 
 enum class TExportFormat { Sfz, Hydrogen };
 
+// Locate samples in a folder and its subfolders, in three steps so that the search, which may
+// take a while in a big tree, can run on another thread while the windows go on: the editing
+// prepares it, Run touches nothing but the search's own copy of the kit, and the editing
+// finishes it as one undo step.
+struct TLocateSearch {
+  std::string Folder;
+  TKit Kit;
+  TSampleMemory Memory;
+  int MissingBefore = 0;
+  TTreeSearchResult Result;
+
+  // `progress` as TTreeSearch takes it; false cancels.
+  void Run(const std::function<bool(int foldersDone, const std::string& folder)>& progress);
+};
+
 // Where a sound goes: the window plugs in its player (the replaceable sound call); without one
 // nothing plays.
 struct TSoundOutput {
@@ -113,7 +132,8 @@ class TKitEditing {
   int AddSelectionListener(TSelectionListener listener);
   void RemoveSelectionListener(int id);
 
-  // Status messages: the last action, play errors. The windows show them.
+  // Status messages: the last action, play errors. The windows show them. A message tells of
+  // one action: the next change of the kit clears it, and the next play clears a play's failure.
   void Status(const std::string& text);
   int AddStatusListener(TStatusListener listener);
   void RemoveStatusListener(int id);
@@ -157,7 +177,7 @@ class TKitEditing {
   // The level zone `zone` of pad `pad` plays its sample at, in dB (kept to kMinZoneLevelDb ..
   // kMaxZoneLevelDb, 0.1 dB steps); refused for a zone without a sample. Consecutive levels of one
   // pad are one undo step until the selection moves. The zone plays at it (PlayZone); the kit
-  // file cannot hold it, so a save remembers it with the kit file (see SetMemoryFolder).
+  // file cannot hold it, so a save remembers it with the kit file (see SetSampleMemoryFolder).
   TEditResult SetZoneLevel(int pad, int zone, double levelDb);
 
   // The pad's fields. Consecutive edits of one field of one pad are one undo step until the
@@ -176,8 +196,10 @@ class TKitEditing {
   // Reads a kit file into the document and looks for its samples; refused with the line and the
   // reason, the kit staying as it was.
   TOpenResult Open(const std::string& path);
-  // Looks for the missing samples in `folder`.
+  // Looks for the missing samples in `folder` and its subfolders.
   TEditResult Locate(const std::string& folder);
+  TLocateSearch PrepareLocate(const std::string& folder) const;
+  TEditResult FinishLocate(const TLocateSearch& search);
   // An SFZ instrument or a Hydrogen kit (its drumkit.xml or folder) as a new kit; the texts stay.
   TOpenResult Import(const std::string& path);
   // The same in two steps, for a choice between them (see TImportChoice): what the file holds,
@@ -205,21 +227,36 @@ class TKitEditing {
   TEditResult Export(TExportFormat format, const TKit& kit, const std::string& target,
                      TExportResult& result, const TCollectProgress& progress = {});
 
-  // Where the editor remembers, per kit file, where its samples were and the zones' levels (see
-  // SampleMemory): an open recalls it, a save writes it. Empty (the start): nothing remembered.
-  void SetMemoryFolder(const std::string& folder) { memoryFolder_ = folder; }
-
   // The kit differs from the one last opened, saved or started with; WorkChanged: or its texts.
   bool KitChanged() const;
   bool WorkChanged() const;
+
+  // Where the samples of kit files and their zones' levels are remembered (see SampleMemory), so
+  // that a kit reopened finds them although its file holds bare names and no levels; an open
+  // recalls it, a save writes it. Empty (the start): nothing is remembered.
+  void SetSampleMemoryFolder(const std::string& folder);
+  // The save's warnings of where the instrument will not find the samples when the kit is
+  // written to `fileName` (as a save takes it): spread over folders, away from the kit file and
+  // the sample directory, or texts never filled in. One line each.
+  std::vector<std::string> SampleLocationWarnings(const std::string& fileName) const;
+  // `fileName` (as a save takes it) is a file this editing opened or saved, and it changed on
+  // disk since (another program or another window wrote it, or it was removed): a save into it
+  // would write over what it holds now.
+  bool ChangedOnDisk(const std::string& fileName) const;
+  // The same for the kit's own file.
+  bool KitFileChangedOnDisk() const;
 
  private:
   void NotifySelection();
   // `what` names the sample in a failure's message.
   bool PlaySample(const std::string& path, const std::string& what);
   TSampleFactsLookup FactsLookup();
-  // After a save: remembers the kit's samples and levels for `kitFile`; the failure in words.
-  std::string Remember(const std::string& kitFile) const;
+  // After the kit file `file` was read or written: what it is on disk now, before the document
+  // tells its listeners, which may ask whether it changed.
+  void Stamp(const std::string& file);
+  // Where the kit's samples are, for the next open of `file`. Returns the failure to remember in
+  // words (with a leading blank), or empty.
+  std::string RememberSamplesOf(const std::string& file);
   void EditField(int pad, const char* what, std::int32_t TPad::*field, int value,
                  TMergeKind merge);
 
@@ -228,11 +265,16 @@ class TKitEditing {
   std::unique_ptr<TSampleAnalysisCache> cache_;
   TSoundOutput sound_;
   std::unique_ptr<TLevelledCopies> levelled_;
-  std::string memoryFolder_;
   int zone_ = 1;
   std::vector<std::pair<int, TSelectionListener>> selectionListeners_;
   std::vector<std::pair<int, TStatusListener>> statusListeners_;
   int nextListener_ = 1;
+  std::string memoryFolder_;
+  // Each kit file opened or saved, as it was then.
+  std::map<std::string, TFileStamp> seen_;
+  // What the status line shows, and whether it is a play's failure, which the next play clears.
+  std::string status_;
+  bool playError_ = false;
 };
 
 }  // namespace zb6

@@ -13,11 +13,15 @@
 #include <algorithm>
 
 #include "editor_window/DropFilter.h"
+#include "platform/toolkit/SaveQuestion.h"
+#include "editor_window/StatusMessage.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "kit/KitFileFields.h"
 #include "kit/Names.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/sound/PlaySound.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
@@ -74,13 +78,15 @@ TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
                             },
                             [this] { PlayerWave1->Stop(); },
                             [] { return PlaySoundFailure(); }});
+  FEditing->SetSampleMemoryFolder(SampleMemoryFolder());
+  // The message and the kit file's name each have their own part of the line.
+  FStatusMessage = new TStatusMessage(StatusBar());
+  FStatusMessage->setObjectName("statusMessage");
+  StatusBar()->addPermanentWidget(FStatusMessage, 1);
   FKitFileLabel = new QLabel(StatusBar());
-  // A message too long for the line is cut where the file name starts: keep a gap before the
-  // name, and the whole message as the line's tooltip.
+  FKitFileLabel->setObjectName("kitFileName");
   FKitFileLabel->setContentsMargins(12, 0, 0, 0);
   StatusBar()->addPermanentWidget(FKitFileLabel);
-  QObject::connect(StatusBar(), &QStatusBar::messageChanged, StatusBar(),
-                   [bar = StatusBar()](const QString& message) { bar->setToolTip(message); });
   FPadNameTextColor = PadNameEdit->LineEdit()->palette().color(QPalette::Text);
   InstallDropTargets();
   auto* replay = new TReplayKeys([this] {
@@ -229,7 +235,9 @@ void TZb6EditorForm::ShowPadHint(int pad) {
 }
 
 void TZb6EditorForm::ShowStatus(const std::string& text) {
+  // The status bar keeps it too (its current message), though the label is what shows it.
   StatusBar()->showMessage(QString::fromStdString(text));
+  FStatusMessage->SetMessage(QString::fromStdString(text));
 }
 
 void TZb6EditorForm::ShowKitFileName() {
@@ -263,12 +271,48 @@ void TZb6EditorForm::SaveButtonClick(TObject*) {
   // the kit as it was, so the user may pick another name. The check comes first: a kit it
   // refuses asks for no name.
   if (!CheckBeforeSave()) return;
-  if (!SaveDialog1->Execute()) return;
-  SaveAll();
+  SaveUnderNewName();
 }
 
 bool TZb6EditorForm::SaveAll() {
-  const TEditResult result = FEditing->Save(SaveDialog1->FileName());
+  return SaveTo(SaveDialog1->FileName());
+}
+
+bool TZb6EditorForm::SaveUnderNewName() {
+  if (!SaveDialog1->Execute()) return false;
+  return SaveTo(SaveDialog1->FileName());
+}
+
+bool TZb6EditorForm::SaveTo(const std::string& fileName) {
+  if (const std::vector<std::string> warnings = FEditing->SampleLocationWarnings(fileName);
+      !warnings.empty()) {
+    std::string text = "The instrument may not find the samples of this kit:\n";
+    for (const std::string& warning : warnings) text += "\n" + warning;
+    text +=
+        "\n\nSave with samples\u2026 puts the kit file and a copy of each of its samples into one "
+        "folder.";
+    const TChoiceAnswer answer = AskChoice(
+        {"Save kit", text, {"Save with samples\u2026", kSaveAnyway, kCancel}, 0, ""});
+    if (answer.Choice == 0) return OnSaveWithSamples && OnSaveWithSamples();
+    if (answer.Choice != 1) return false;
+  }
+  if (FEditing->ChangedOnDisk(fileName)) {
+    // Another program or window wrote the file: writing over it loses that without a question.
+    const TChoiceAnswer answer = AskChoice(
+        {"Save kit",
+         FileNameOf(fileName) +
+             " changed on disk since ZB6edit opened or saved it: another program or window "
+             "wrote or removed it. Overwrite it with this kit?",
+         {"Overwrite", "Save as\u2026", kCancel},
+         1,
+         ""});
+    if (answer.Choice == 1) {
+      SaveDialog1->SetFileName(fileName);
+      return SaveUnderNewName();
+    }
+    if (answer.Choice != 0) return false;
+  }
+  const TEditResult result = FEditing->Save(fileName);
   if (!result.Done) ShowErrorMessage(result.Text);
   return result.Done;
 }
@@ -283,8 +327,7 @@ bool TZb6EditorForm::SaveKit() {
 bool TZb6EditorForm::SaveKitAs() {
   if (!CheckBeforeSave()) return false;
   if (!Document().FileName().empty()) SaveDialog1->SetFileName(Document().FileName());
-  if (!SaveDialog1->Execute()) return false;
-  return SaveAll();
+  return SaveUnderNewName();
 }
 
 void TZb6EditorForm::LoadButtonClick(TObject*) {
@@ -292,7 +335,9 @@ void TZb6EditorForm::LoadButtonClick(TObject*) {
 }
 
 void TZb6EditorForm::initialisierButtonClick(TObject*) {
-  if (FEditing->KitChanged() && !ConfirmYesNo(kResetQuestion)) return;
+  // The reset keeps the texts: only the kit's own changes would be lost.
+  if (FEditing->KitChanged() && !SaveChangesFirst(kResetQuestion, [this] { return SaveKit(); }))
+    return;
   initialisieren();
 }
 
@@ -376,7 +421,7 @@ void TZb6EditorForm::FlagPadName() {
 }
 
 bool TZb6EditorForm::CloseQuery() {
-  return !FEditing->WorkChanged() || ConfirmYesNo(kCloseQuestion);
+  return !FEditing->WorkChanged() || SaveChangesFirst(kCloseQuestion, [this] { return SaveKit(); });
 }
 
 }  // namespace zb6

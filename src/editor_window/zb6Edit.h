@@ -37,13 +37,14 @@ class TPanel;
 class TPlayerWave;
 class TSaveDialog;
 class TSpinEdit;
+class TStatusMessage;
 class TTabControl;
 
-// Questions the window asks before work would be lost.
+// Questions the window asks before work would be lost, answered Save / Don't save / Cancel.
 inline constexpr const char* kResetQuestion =
-    "The kit has changes that are not saved. Reset it to the default kit anyway?";
+    "The kit has changes that are not saved. Save them before resetting to the default kit?";
 inline constexpr const char* kCloseQuestion =
-    "The kit has changes that are not saved. Close ZB6edit anyway?";
+    "The kit has changes that are not saved. Save them before closing ZB6edit?";
 // The buttons of the kit check's list before a save.
 inline constexpr const char* kSaveAnyway = "Save anyway";
 inline constexpr const char* kCancel = "Cancel";
@@ -114,9 +115,16 @@ class TZb6EditorForm : public TForm {
   void LoadButtonClick(TObject* Sender);
   void initialisierButtonClick(TObject* Sender);
 
-  // Writes the kit to the save dialog's file name (".txt" added when missing). A kit that cannot
-  // be written is told why and nothing in it changes; true when it was written.
+  // Writes the kit to the save dialog's file name (".txt" added when missing), as SaveTo does. A
+  // kit that cannot be written is told why and nothing in it changes; true when it was written.
   bool SaveAll();
+  // Writes the kit to `fileName` after the questions of a plain save: where the instrument will
+  // not find the samples (Save with samples… / Save anyway / Cancel), and a file that changed on
+  // disk since it was opened or saved here (Overwrite / Save as… / Cancel).
+  bool SaveTo(const std::string& fileName);
+  // Set by the shell: Save kit with samples…, the kit check already answered. True when the kit
+  // was written.
+  std::function<bool()> OnSaveWithSamples;
   // The reset: the default kit, pad 1 shown, every zone emptied. The velocity page stays.
   void initialisieren();
 
@@ -193,7 +201,11 @@ class TZb6EditorForm : public TForm {
   bool FShowingChange = false;
   // Set while a handler of the window moves the selection and shows it itself.
   bool FSelecting = false;
+  // The save dialog, then SaveTo.
+  bool SaveUnderNewName();
+
   QLabel* FKitFileLabel = nullptr;           // the status line's kit file
+  TStatusMessage* FStatusMessage = nullptr;  // the status line's message
   std::unique_ptr<TDropFilter> FDropFilter;  // drags over the pads and the window
   QColor FPadNameTextColor;                  // the pad name's colour while the kit file can hold it
 };

@@ -36,6 +36,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/Shortcuts.h"
 
 namespace zb6 {
 
@@ -199,11 +200,11 @@ void TOverviewWindow::BuildWindow() {
   QUndoStack& stack = editing_.Document().UndoStack();
   QAction* undo = stack.createUndoAction(this);
   undo->setObjectName("undo");
-  undo->setShortcut(QKeySequence::Undo);
+  undo->setShortcut(UndoKey());
   addAction(undo);
   QAction* redo = stack.createRedoAction(this);
   redo->setObjectName("redo");
-  redo->setShortcut(QKeySequence::Redo);
+  redo->setShortcuts(RedoKeys());
   addAction(redo);
 
   connect(velocitySlider_, &QSlider::valueChanged, velocity_, &QSpinBox::setValue);

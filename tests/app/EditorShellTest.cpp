@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -69,8 +70,9 @@ TEST_F(EditorShellTest, OpeningAKitFindsItsSamplesBesideItAndPadsPlayThem) {
   EXPECT_EQ(form_->PadButton(7)->Caption(), "closeHH");
   EXPECT_FALSE(form_->Editing().WorkChanged());
   EXPECT_EQ(Status(), "Opened " + Path("kits/rock.txt") + ".");
-  // A message cut short by the file name beside it can be read whole.
-  EXPECT_EQ(form_->StatusBar()->toolTip().toStdString(), Status());
+  // A message that fits the line shows whole.
+  EXPECT_EQ(form_->StatusBar()->findChild<QLabel*>("statusMessage")->text().toStdString(),
+            Status());
 
   // The browser shows another folder with a namesake: the pad plays its own sample.
   ASSERT_EQ(form_->FileList1->Directory(), samples_);
@@ -109,15 +111,16 @@ TEST_F(EditorShellTest, OpeningAsksFirstWhenTheKitHasChanges) {
   OpenShell();
   ClickFile("bd01.wav");
   ClickButton(form_->AddToKitButton);
-  answer_ = false;
+  choiceAnswers_.push_back({2, false});  // Cancel
   OpenWithDialog(Path("kits/rock.txt"));
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].Kind, TMessageKind::Question);
-  EXPECT_EQ(messages_[0].Text, "The kit has changes that are not saved. Open another kit anyway?");
+  ASSERT_EQ(choices_.size(), 1u);
+  EXPECT_EQ(choices_[0].Text,
+            "The kit has changes that are not saved. Save them before opening another kit?");
+  EXPECT_EQ(choices_[0].Choices, (std::vector<std::string>{"Save", "Don't save", "Cancel"}));
   EXPECT_TRUE(dialogs_.empty());
   EXPECT_EQ(Kit.Sounds[1].Path, samples_ + "/bd01.wav");
 
-  answer_ = true;
+  choiceAnswers_.push_back({1, false});  // Don't save
   OpenWithDialog(Path("kits/rock.txt"));
   EXPECT_EQ(Kit.Sounds[1].Path, Path("kits/rock/bd01.wav"));
 }
@@ -185,7 +188,7 @@ TEST_F(EditorShellTest, UndoOfAnOpenBringsBackTheKitAndItsTexts) {
   ReplaceEditText(form_->EditDirectory, "D:\\mine");
   ReplaceEditText(form_->PadNameEdit, "my kick");
   const TKit before = Kit;
-  answer_ = true;
+  choiceAnswers_.push_back({1, false});  // Don't save
   shell_->OpenKit(Path("kits/rock.txt"));
   ASSERT_EQ(form_->EditDirectory->Text(), "C:\\samples\\rock");
 

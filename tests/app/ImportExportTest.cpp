@@ -74,14 +74,14 @@ TEST_F(ImportExportTest, AnImportReplacesTheKitWithAReportAndUndoBringsItBack) {
   QUndoStack& stack = form_->Document().UndoStack();
   const int steps = stack.count();
 
-  answer_ = false;
+  choiceAnswers_.push_back({2, false});  // Cancel
   Import(Path("sfz/kit.sfz"));
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].Text, kImportQuestion);
+  ASSERT_EQ(choices_.size(), 1u);
+  EXPECT_EQ(choices_[0].Text, kImportQuestion);
   EXPECT_TRUE(dialogs_.empty());
   EXPECT_EQ(Kit, before);
 
-  answer_ = true;
+  choiceAnswers_.push_back({1, false});  // Don't save
   Import(Path("sfz/kit.sfz"));
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].Kind, TFileDialogKind::Open);
@@ -211,13 +211,14 @@ TEST_P(RefusedImportTest, SaysWhyAndLeavesTheKit) {
   Transfer("a", "bd_01.wav", 1, 1);
   const TKit before = Kit;
   const int steps = form_->Document().UndoStack().count();
+  choiceAnswers_.push_back({1, false});  // the unsaved-changes question: Don't save
   Import(Path(c.File));
 
   std::string expected = c.Message;
   expected.replace(expected.find('%'), 1, Path(c.File));
-  ASSERT_EQ(messages_.size(), 2u);  // the unsaved-changes question first
-  EXPECT_EQ(messages_[1].Kind, TMessageKind::Error);
-  EXPECT_EQ(messages_[1].Text, expected);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Kind, TMessageKind::Error);
+  EXPECT_EQ(messages_[0].Text, expected);
   EXPECT_EQ(Kit, before);
   EXPECT_EQ(form_->Document().UndoStack().count(), steps);
   EXPECT_TRUE(lists_.empty());
@@ -300,7 +301,7 @@ TEST_P(ExportRoundTripTest, ImportingTheExportGivesTheSamePads) {
   EXPECT_EQ(Kit, exported);
   EXPECT_EQ(form_->Document().FileName(), "");
 
-  answer_ = true;  // the kit has unsaved changes: import anyway
+  choiceAnswers_.push_back({1, false});  // the kit has unsaved changes: Don't save
   Import(Path(c.Exported));
   // The kit before the import was the exported one: only a new undo step shows it came back.
   ASSERT_EQ(form_->Document().UndoStack().undoText().toStdString(),

@@ -292,6 +292,7 @@ TEST_F(SaveWithSamplesTest, AMissingSampleIsListedBeforeAnyDialog) {
   std::ofstream(Path("kits/rock.txt"), std::ios::binary) << kWorkedExampleKitFile;
   for (const char* name : {"bd01.wav", "sn_hard.wav", "sn_soft.wav"})
     WriteTinyWave(Path("kits/rock/") + name);
+  choiceAnswers_.push_back({1, false});  // the kit's changes: Don't save
   ASSERT_TRUE(shell_->OpenKit(Path("kits/rock.txt")));
   SaveInto(Path("stick/gig"));
 

@@ -35,14 +35,6 @@ class TRecordingProgress final : public TProgressView {
 void ShellFixture::SetUp() {
   EditorFixture::SetUp();
   QSettings().clear();
-  oldChoices_ = SetChoicePresenter([this](const TChoiceRequest& request) {
-    choices_.push_back(request);
-    if (choiceAnswers_.empty())
-      return TChoiceAnswer{static_cast<int>(request.Choices.size()) - 1, false};
-    const TChoiceAnswer answer = choiceAnswers_.front();
-    choiceAnswers_.pop_front();
-    return answer;
-  });
   oldImportChoice_ = SetImportChoicePresenter([this](TImportChoiceDialog& dialog) {
     ++importChoices_;
     return importChoice_(dialog);
@@ -58,7 +50,6 @@ void ShellFixture::SetUp() {
 void ShellFixture::TearDown() {
   shell_.reset();
   SetProgressPresenter(oldProgress_);
-  SetChoicePresenter(oldChoices_);
   SetImportChoicePresenter(oldImportChoice_);
   EditorFixture::TearDown();
 }

@@ -1,11 +1,9 @@
 #pragma once
 // The editor window with its menus (the shell) on Qt's offscreen platform, its settings cleared,
-// with two more ways out answered by the test: questions of several answers (Replace / Keep both
-// / Cancel), and the progress of work on a worker thread, whose reports are recorded and whose
-// Cancel the test presses at a chosen report, without timing.
+// with one more way out answered by the test: the progress of work on a worker thread, whose
+// reports are recorded and whose Cancel the test presses at a chosen report, without timing.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,7 +12,6 @@
 #include "EditorFixture.h"
 #include "app/EditorShell.h"
 #include "app/ImportChoiceDialog.h"
-#include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/ProgressDialog.h"
 
 namespace zb6::test {
@@ -36,11 +33,6 @@ class ShellFixture : public EditorFixture {
 
   std::unique_ptr<TEditorShell> shell_;
 
-  // The answers to the questions of several answers, in order; once they run out, the last
-  // button (Cancel).
-  std::deque<TChoiceAnswer> choiceAnswers_;
-  std::vector<TChoiceRequest> choices_;
-
   // Each run of work behind a progress dialog, and every report of the work (done, total), in
   // order. The work's thread has ended before the run returns, so the test reads them after.
   std::vector<TProgressRequest> progressRuns_;
@@ -54,7 +46,6 @@ class ShellFixture : public EditorFixture {
   TImportChoicePresenter importChoice_ = [](TImportChoiceDialog&) { return true; };
 
  private:
-  TChoicePresenter oldChoices_;
   TImportChoicePresenter oldImportChoice_;
   TProgressPresenter oldProgress_;
 };

@@ -10,7 +10,7 @@ inline TWindowCommands WindowCommandsOf(TZb6EditorForm& form) {
   return {[&form] { return form.SaveKit(); }, [&form] { return form.SaveKitAs(); },
           [&form] { form.initialisierButtonClick(nullptr); },
           [&form] { return form.CheckBeforeSave(); }, &form.OnKitFileDropped,
-          [&form](int pad) { form.FlashPad(pad); }};
+          [&form](int pad) { form.FlashPad(pad); }, &form.OnSaveWithSamples};
 }
 
 }  // namespace zb6::test

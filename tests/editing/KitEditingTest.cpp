@@ -494,7 +494,7 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   ASSERT_TRUE(editing_.Transfer(1, 1, Path("kick.wav")).Done);
   ASSERT_TRUE(editing_.Save(Path("kit.txt")).Done);
   const std::string plain = bytes(Path("kit.txt"));
-  editing_.SetMemoryFolder(Path("memory"));
+  editing_.SetSampleMemoryFolder(Path("memory"));
   const int steps = Steps();
 
   EXPECT_EQ(editing_.SetZoneLevel(2, 1, 3).Text,
@@ -541,9 +541,30 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
   EXPECT_FALSE(editing_.WorkChanged());
   // Without the memory (another machine) it opens at the samples' own levels.
-  editing_.SetMemoryFolder("");
+  editing_.SetSampleMemoryFolder("");
   ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
   EXPECT_EQ(Zone(1, 1).LevelDb, 0.0);
+}
+
+TEST_F(KitEditingTest, AFileWrittenElsewhereSinceItWasOpenedOrSavedHereIsNoticed) {
+  ASSERT_TRUE(editing_.Save(Path("kit")).Done);
+  EXPECT_FALSE(editing_.ChangedOnDisk(Path("kit")));
+  EXPECT_FALSE(editing_.ChangedOnDisk(Path("other.txt"))) << "never seen here";
+
+  TKit otherKit;
+  TKitEditing other(otherKit);
+  ASSERT_TRUE(other.Open(Path("kit.txt")).Done);
+  other.SetPadName(1, "theirs");
+  ASSERT_TRUE(other.Save(Path("kit.txt")).Done);
+  EXPECT_TRUE(editing_.ChangedOnDisk(Path("kit.txt")));
+  EXPECT_TRUE(editing_.KitFileChangedOnDisk());
+  EXPECT_FALSE(other.KitFileChangedOnDisk());
+
+  // Opened again, it is what this editing saw last.
+  ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
+  EXPECT_FALSE(editing_.KitFileChangedOnDisk());
+  std::filesystem::remove(Path("kit.txt"));
+  EXPECT_TRUE(editing_.KitFileChangedOnDisk());
 }
 
 TEST_F(KitEditingTest, LocatingFindsMissingSamplesInAFolderAsOneStep) {

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,18 @@ void EditorFixture::SetUp() {
     lists_.push_back(request);
     return listAnswer_;
   });
+  oldChoices_ = SetChoicePresenter([this](const TChoiceRequest& request) {
+    choices_.push_back(request);
+    if (!choiceAnswers_.empty()) {
+      const TChoiceAnswer answer = choiceAnswers_.front();
+      choiceAnswers_.pop_front();
+      return answer;
+    }
+    const auto named = std::find(request.Choices.begin(), request.Choices.end(), unqueuedChoice_);
+    if (named != request.Choices.end())
+      return TChoiceAnswer{static_cast<int>(named - request.Choices.begin()), false};
+    return TChoiceAnswer{static_cast<int>(request.Choices.size()) - 1, false};
+  });
   oldPlay_ = SetPlaySoundCall([this](const char* sound, void*, std::uint32_t flags) {
     if (sound == nullptr) {
       ++stops_;
@@ -73,6 +86,7 @@ void EditorFixture::TearDown() {
   SetFileDialogPresenter(oldDialogs_);
   SetListDialogPresenter(oldLists_);
   SetMessagePresenter(oldMessages_);
+  SetChoicePresenter(oldChoices_);
   QDir::setCurrent(oldCwd_);
 }
 

@@ -10,12 +10,14 @@
 #include <QPoint>
 #include <QTemporaryDir>
 #include <QtCore/qnamespace.h>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor_window/zb6Edit.h"
+#include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -66,6 +68,12 @@ class EditorFixture : public ::testing::Test {
   std::vector<TFileDialogRequest> dialogs_;
   std::vector<TListDialogRequest> lists_;
   bool listAnswer_ = false;  // "Save anyway" when true
+  // The answers to the questions of several answers, in order; once they run out, the button
+  // named `unqueuedChoice_` when the question has one, else the last (Cancel). By default a save
+  // goes on past the warning of where the instrument will not find the samples.
+  std::deque<TChoiceAnswer> choiceAnswers_;
+  std::vector<TChoiceRequest> choices_;
+  std::string unqueuedChoice_ = "Save anyway";
 
  private:
   QString oldCwd_;
@@ -73,6 +81,7 @@ class EditorFixture : public ::testing::Test {
   TPlaySoundCall oldPlay_;
   TFileDialogPresenter oldDialogs_;
   TListDialogPresenter oldLists_;
+  TChoicePresenter oldChoices_;
 };
 
 }  // namespace zb6::test

@@ -454,7 +454,8 @@ TEST_F(EditorWindow, ResetRestoresTheDefaultKitAndKeepsPageAndTexts) {
   ReplaceEditText(form_->CopyrightEdit, "me");
   plays_.clear();
 
-  ClickButton(form_->initialisierButton);  // answered Yes
+  choiceAnswers_.push_back({1, false});  // Don't save
+  ClickButton(form_->initialisierButton);
   EXPECT_EQ(form_->PadNameEdit->Text(), "kick1");
   EXPECT_EQ(form_->PadDisplay->Value(), 1);
   EXPECT_EQ(form_->VelocityEdit->Value(), 1);

@@ -137,7 +137,7 @@ struct TQuestionCase {
   bool ChangeKit;   // transfer a sample first
   bool ChangeText;  // type a copyright text first
   bool SaveFirst;   // save after the change
-  bool Answer;      // the user's answer to the question
+  bool Answer;      // the user's answer to the question: Don't save (true) or Cancel
   bool ExpectAsked;
   bool ExpectDone;  // the kit was reset / the window closed
 };
@@ -163,7 +163,8 @@ TEST_P(EditorQuestions, AskOnlyWhenWorkWouldBeLost) {
   }
   ClickPad(4);  // selecting a pad is no change
   messages_.clear();
-  answer_ = c.Answer;
+  choices_.clear();
+  choiceAnswers_.push_back({c.Answer ? 1 : 2, false});
 
   bool done = false;
   if (c.Action == TAction::Reset) {
@@ -172,10 +173,11 @@ TEST_P(EditorQuestions, AskOnlyWhenWorkWouldBeLost) {
   } else {
     done = form_->Widget()->close();
   }
-  EXPECT_EQ(messages_.size(), c.ExpectAsked ? 1u : 0u);
-  if (c.ExpectAsked && !messages_.empty()) {
-    EXPECT_EQ(messages_[0].Kind, TMessageKind::Question);
+  EXPECT_EQ(choices_.size(), c.ExpectAsked ? 1u : 0u);
+  if (c.ExpectAsked && !choices_.empty()) {
+    EXPECT_EQ(choices_[0].Text, c.Action == TAction::Reset ? kResetQuestion : kCloseQuestion);
   }
+  EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(done, c.ExpectDone);
   if (c.Action == TAction::Reset && !c.ExpectDone && c.ChangeKit) {
     EXPECT_EQ(Kit.Sounds[1].FileName, "bd01.wav");
@@ -201,7 +203,8 @@ TEST_F(EditorSave, ResetMakesTheDefaultKitTheUnchangedOne) {
   OpenWindow();
   ClickFile("bd01.wav");
   ClickButton(form_->AddToKitButton);
-  ClickButton(form_->initialisierButton);  // answered Yes
+  choiceAnswers_.push_back({1, false});  // Don't save
+  ClickButton(form_->initialisierButton);
   EXPECT_FALSE(form_->Editing().KitChanged());
   messages_.clear();
   ClickButton(form_->initialisierButton);

@@ -79,7 +79,7 @@ const TUndoCase kUndoCases[] = {
        t.form_->Document().EndMerging();
      },
      [](UndoTest& t) {
-       t.answer_ = true;
+       t.choiceAnswers_.push_back({1, false});  // Don't save
        t.ClickButton(t.form_->initialisierButton);
      },
      "reset kit"},
