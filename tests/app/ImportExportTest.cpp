@@ -139,7 +139,7 @@ TEST_F(ImportExportTest, TheChoiceDialogsOkImportsAsOneUndoStepAndCancelChangesN
   const TKit before = Kit;
   QUndoStack& stack = form_->Document().UndoStack();
   const int steps = stack.count();
-  answer_ = true;
+  unqueuedChoice_ = "Don't save";  // the unsaved-changes question, at each import
 
   std::vector<std::string> shown;
   importChoice_ = [&](TImportChoiceDialog& dialog) {

@@ -55,9 +55,8 @@ class RecoveryOfferTest : public ShellFixture {
   }
 
   std::string KitFileLabel() const {
-    for (const QLabel* label : form_->StatusBar()->findChildren<QLabel*>())
-      if (!label->text().isEmpty()) return label->text().toStdString();
-    return {};
+    const auto* label = form_->StatusBar()->findChild<QLabel*>("kitFileName");
+    return label != nullptr ? label->text().toStdString() : std::string();
   }
 
   std::string folder_;

@@ -118,10 +118,10 @@ TEST_F(KitPlayerTest, TheNextHitPlaysTheKitAsEditedWithoutWaitingForTheWindow) {
   editing_.Document().UndoStack().undo();
   ASSERT_TRUE(player.HitPad(2, 127));
   EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0]);
-  // A zone level set in the overview: -6.02 dB halves it.
-  ASSERT_TRUE(editing_.SetZoneLevel(2, 1, -6.0206).Done);
+  // A zone level set in the overview: -6 dB, about half.
+  ASSERT_TRUE(editing_.SetZoneLevel(2, 1, -6.0).Done);
   ASSERT_TRUE(player.HitPad(2, 127));
-  EXPECT_NEAR(NextLevel(), kZoneLevels[0] / 2, 1e-4);
+  EXPECT_NEAR(NextLevel(), kZoneLevels[0] * std::pow(10.0, -6.0 / 20), 1e-4);
 }
 
 TEST_F(KitPlayerTest, AHitThatCannotPlaySaysWhyAndPlaysNothing) {
