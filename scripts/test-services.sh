@@ -15,22 +15,24 @@ zb6_stop_test_services() {
 }
 
 zb6_start_xvfb() {
-  local n
-  for n in $(seq 91 140); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$zb6_services_dir/xvfb.log" 2>&1 &
-    zb6_xvfb_pid=$!
-    local i
-    for i in $(seq 1 100); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export ZB6_TEST_DISPLAY=":$n"
-        return 0
-      fi
-      kill -0 "$zb6_xvfb_pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$zb6_xvfb_pid" 2>/dev/null; zb6_xvfb_pid=""
+  # Xvfb picks a display it can really listen on and names it: a number chosen by looking for
+  # lock files can belong to another test run on the machine (a chroot shares the abstract
+  # socket names with the host), and the tests would then talk to a server that goes away.
+  local display_file="$zb6_services_dir/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
+    >"$zb6_services_dir/xvfb.log" 2>&1 &
+  zb6_xvfb_pid=$!
+  local i n
+  for i in $(seq 1 200); do
+    n=$(head -n 1 "$display_file" 2>/dev/null)
+    if [[ $n =~ ^[0-9]+$ ]] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      export ZB6_TEST_DISPLAY=":$n"
+      return 0
+    fi
+    kill -0 "$zb6_xvfb_pid" 2>/dev/null || break
+    sleep 0.05
   done
+  kill "$zb6_xvfb_pid" 2>/dev/null; zb6_xvfb_pid=""
   echo "error: could not start Xvfb (see $zb6_services_dir/xvfb.log)" >&2
   return 1
 }
