@@ -19,7 +19,9 @@ zb6_start_xvfb() {
   # lock files can belong to another test run on the machine (a chroot shares the abstract
   # socket names with the host), and the tests would then talk to a server that goes away.
   local display_file="$zb6_services_dir/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
+  # -noreset: a test that kills the program must not find the server resetting as its last
+  # client goes.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_file" \
     >"$zb6_services_dir/xvfb.log" 2>&1 &
   zb6_xvfb_pid=$!
   local i n
