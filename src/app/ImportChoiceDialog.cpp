@@ -1,9 +1,14 @@
 #include "app/ImportChoiceDialog.h"
 
 #include <QDialogButtonBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -36,6 +41,104 @@ std::string LevelText(double db) {
   return text;
 }
 
+// What a drag of an instrument carries: "<table's address> <row>", so that a drop from another
+// table or another program moves nothing here.
+constexpr const char* kRowMimeType = "application/x-zb6-import-instrument";
+
+// The instruments' table, whose rows the user drags to a place between others. The view moves
+// no item itself: the dialog moves the row in the choice and fills the table again.
+class TInstrumentTable : public QTreeWidget {
+ public:
+  TInstrumentTable() {
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+  }
+
+  // A row dropped before row `before` (the row count: after the last).
+  std::function<void(int from, int before)> Moved;
+
+ protected:
+  QStringList mimeTypes() const override { return {kRowMimeType}; }
+  Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+    // Instruments move, their layers stay with them.
+    if (items.size() != 1 || items.front()->parent() != nullptr) return nullptr;
+    auto* carried = new QMimeData;
+    carried->setData(kRowMimeType, QByteArray::number(reinterpret_cast<quintptr>(this)) + ' ' +
+                                       QByteArray::number(indexOfTopLevelItem(items.front())));
+    return carried;
+  }
+
+  void startDrag(Qt::DropActions) override {
+    // The view's own drag would remove the dragged item after a move; the drop does it all.
+    QTreeWidgetItem* item = currentItem();
+    if (item == nullptr) return;
+    QMimeData* carried = mimeData({item});
+    if (carried == nullptr) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(carried);
+    const QRect rect = visualItemRect(item);
+    drag->setPixmap(viewport()->grab(rect));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rect.topLeft());
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+  }
+
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    QTreeWidget::dragEnterEvent(event);
+    Judge(event);
+  }
+
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    // The base draws the line where the row would go.
+    QTreeWidget::dragMoveEvent(event);
+    Judge(event);
+  }
+
+  void dropEvent(QDropEvent* event) override {
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    if (!Judge(event)) return;
+    const int from = DraggedRow(event->mimeData());
+    if (Moved) Moved(from, DropBefore(event->position().toPoint()));
+  }
+
+ private:
+  bool Judge(QDropEvent* event) const {
+    if (DraggedRow(event->mimeData()) < 0) {
+      event->ignore();
+      return false;
+    }
+    // Also over a layer, whose instrument the row then follows.
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    return true;
+  }
+
+  int DraggedRow(const QMimeData* dragged) const {
+    if (dragged == nullptr || !dragged->hasFormat(kRowMimeType)) return -1;
+    const QList<QByteArray> fields = dragged->data(kRowMimeType).split(' ');
+    bool number = false;
+    if (fields.size() != 2 || fields[0].toULongLong(&number) != reinterpret_cast<quintptr>(this) ||
+        !number)
+      return -1;
+    const int row = fields[1].toInt(&number);
+    return number && row >= 0 && row < topLevelItemCount() ? row : -1;
+  }
+
+  // Over an instrument's upper half: before it; over its lower half or its layers: after it;
+  // below the rows: after the last.
+  int DropBefore(const QPoint& where) const {
+    QTreeWidgetItem* item = itemAt(where);
+    if (item == nullptr) return topLevelItemCount();
+    QTreeWidgetItem* instrument = item->parent() != nullptr ? item->parent() : item;
+    const int row = indexOfTopLevelItem(instrument);
+    return item == instrument && where.y() < visualItemRect(item).center().y() ? row : row + 1;
+  }
+};
+
 TPresenterSlot<TImportChoicePresenter>& Presenter() {
   static TPresenterSlot<TImportChoicePresenter> slot(
       [](TImportChoiceDialog& dialog) { return dialog.exec() == QDialog::Accepted; });
@@ -58,7 +161,8 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
   intro->setWordWrap(true);
   layout->addWidget(intro);
 
-  table_ = new QTreeWidget;
+  auto* table = new TInstrumentTable;
+  table_ = table;
   table_->setObjectName("instruments");
   table_->setHeaderLabels({"Instrument / layer", "Key", "Velocities", "Level", "Sample"});
   table_->setMinimumSize(640, 360);
@@ -75,8 +179,10 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
     row->addWidget(made);
     return made;
   };
-  QPushButton* up = button("up", "&Up", "Moves the instrument one pad up.");
-  QPushButton* down = button("down", "&Down", "Moves the instrument one pad down.");
+  QPushButton* up =
+      button("up", "&Up", "Moves the instrument one pad up; a row can also be dragged.");
+  QPushButton* down =
+      button("down", "&Down", "Moves the instrument one pad down; a row can also be dragged.");
   QPushButton* gm = button("generalMidi", "Assign &General MIDI drum keys",
                            "Gives the ticked instruments the General MIDI drum keys their names "
                            "call for (kick 36, snare 38, closed hat 42, ...), each key once.");
@@ -112,6 +218,12 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
                   : choice_.Rows()[at].Instrument.Layers[static_cast<std::size_t>(layer)].Sample;
     if (play_ && !sample.empty()) play_(sample);
   });
+  table->Moved = [this](int from, int before) {
+    const std::size_t to =
+        choice_.MoveBefore(static_cast<std::size_t>(from), static_cast<std::size_t>(before));
+    Fill();
+    table_->setCurrentItem(table_->topLevelItem(static_cast<int>(to)));
+  };
   connect(table_, &QTreeWidget::itemChanged, this,
           [this](QTreeWidgetItem* item, int column) { Changed(item, column); });
   Fill();
@@ -140,7 +252,9 @@ void TImportChoiceDialog::Fill() {
     item->setText(cName, Text(row.Name));
     item->setText(cKey, QString::number(std::max(row.Instrument.Key, 1)));
     item->setText(cSample, Text(row.Instrument.Origin));
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+    // Dropped between rows, never on one.
+    item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable) &
+                   ~Qt::ItemIsDropEnabled);
     item->setCheckState(cName, row.Chosen ? Qt::Checked : Qt::Unchecked);
     item->setData(0, kRowRole, static_cast<int>(i));
     item->setData(0, kLayerRole, -1);
@@ -153,7 +267,8 @@ void TImportChoiceDialog::Fill() {
       child->setText(cLevel, Text(LevelText(layer.GainDb)));
       child->setText(cSample, Text(FileNameOf(layer.Sample)));
       child->setToolTip(cSample, Text(layer.Sample));
-      child->setFlags((child->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+      child->setFlags((child->flags() | Qt::ItemIsUserCheckable) &
+                      ~(Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled));
       child->setCheckState(cName, row.LayerChosen[l] ? Qt::Checked : Qt::Unchecked);
       child->setData(0, kRowRole, static_cast<int>(i));
       child->setData(0, kLayerRole, static_cast<int>(l));

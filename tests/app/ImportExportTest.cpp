@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <sndfile.hh>
@@ -13,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -187,6 +194,69 @@ TEST_F(ImportExportTest, TheChoiceDialogsOkImportsAsOneUndoStepAndCancelChangesN
             lists_[0].Items.end());
   stack.undo();
   EXPECT_EQ(Kit, before);
+}
+
+// A row of the choice dragged to a place between others, as the view receives it: entering,
+// moving to `where` (in the table's viewport) and let go there. True when the table took it.
+bool DropOnTable(QTreeWidget& table, const QMimeData& dragged, const QPoint& where) {
+  QWidget* viewport = table.viewport();
+  QDragEnterEvent enter(where, Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(where, Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  QDropEvent drop(where, Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  return drop.isAccepted();
+}
+
+std::vector<std::string> Rows(const QTreeWidget& table) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < table.topLevelItemCount(); ++i)
+    rows.push_back(table.topLevelItem(i)->text(0).toStdString());
+  return rows;
+}
+
+// The order by drag: a row dropped on another's upper half goes before it, one dropped below the
+// rows after the last; a layer does not drag and foreign data moves nothing. OK imports in the
+// order shown.
+TEST_F(ImportExportTest, AnInstrumentDraggedInTheChoiceDialogIsImportedInItsNewPlace) {
+  unqueuedChoice_ = "Don't save";
+  std::vector<std::vector<std::string>> orders;
+  std::vector<bool> taken;
+  importChoice_ = [&](TImportChoiceDialog& dialog) {
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTreeWidget& table = dialog.Table();
+    QAbstractItemModel& model = *table.model();
+    const auto drag = [&](int row) {
+      return std::unique_ptr<QMimeData>(model.mimeData({model.index(row, 0)}));
+    };
+    const QRect kick = table.visualItemRect(table.topLevelItem(0));
+    // "gone" onto Kick's upper half: first.
+    taken.push_back(DropOnTable(table, *drag(3), kick.center() - QPoint(0, kick.height() / 4)));
+    orders.push_back(Rows(table));
+    // Kick, now second, below every row: last.
+    const QRect last = table.visualItemRect(table.topLevelItem(3));
+    taken.push_back(DropOnTable(table, *drag(1), QPoint(last.center().x(), last.bottom() + 20)));
+    orders.push_back(Rows(table));
+    // A layer carries nothing; text from elsewhere is refused.
+    table.topLevelItem(1)->setExpanded(true);
+    EXPECT_EQ(model.mimeData({model.index(0, 0, model.index(1, 0))}), nullptr);
+    QMimeData text;
+    text.setText("Kick");
+    taken.push_back(DropOnTable(table, text, kick.center()));
+    orders.push_back(Rows(table));
+    return true;
+  };
+  Import(Path("sfz/kit.sfz"));
+  EXPECT_EQ(taken, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(orders, (std::vector<std::vector<std::string>>{{"gone", "Kick", "Snare", "hat"},
+                                                           {"gone", "Snare", "hat", "Kick"},
+                                                           {"gone", "Snare", "hat", "Kick"}}));
+  std::vector<std::string> pads;
+  for (int pad = 1; pad <= 4; ++pad) pads.push_back(Kit.Pads[pad].Name);
+  EXPECT_EQ(pads, (std::vector<std::string>{"gone", "Snare", "hat", "Kick"}));
+  EXPECT_EQ(Kit.Pads[4].RootKey, 36);
 }
 
 // Files that cannot be imported: a message says why, and the kit stays as it was.

@@ -113,6 +113,14 @@ void TImportChoice::Move(std::size_t from, std::size_t to) {
   rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
 }
 
+std::size_t TImportChoice::MoveBefore(std::size_t from, std::size_t before) {
+  if (from >= rows_.size() || before > rows_.size()) return from;
+  // The rows below `from` close up over it first.
+  const std::size_t to = before > from ? before - 1 : before;
+  Move(from, to);
+  return to;
+}
+
 std::vector<std::string> TImportChoice::SharedKeys() const {
   std::map<int, std::vector<std::string>> byKey;
   for (const TChoiceRow& row : rows_)

@@ -37,6 +37,9 @@ class TImportChoice {
   void SetKey(std::size_t row, int key);
   // The row moves to `to`, the others closing up; out of range does nothing.
   void Move(std::size_t from, std::size_t to);
+  // A drop between rows: the row goes before what is now row `before` (the row count: after the
+  // last). Returns where it went; out of range does nothing and returns `from`.
+  std::size_t MoveBefore(std::size_t from, std::size_t before);
 
   // "Key 60: Kick, Snare, ...", one line per key that several chosen instruments share.
   std::vector<std::string> SharedKeys() const;

@@ -117,6 +117,41 @@ TEST(ImportChoice, TheOrderKeysAndLayersChosenAreWhatTheImportBuilds) {
   EXPECT_TRUE(reported("Instruments not chosen, left out: \"i19\" (instrument i19), \"i20\""));
 }
 
+// A row dropped between two others, as the dialog's drag does it: `before` counts the rows as
+// they stand before the move; a ticked row stays ticked wherever it goes.
+TEST(ImportChoice, ADropBetweenRowsPutsTheRowThere) {
+  struct TCase {
+    const char* Label;
+    std::size_t From;
+    std::size_t Before;
+    std::size_t To;
+    std::string Order;
+  };
+  const TCase cases[] = {
+      {"last to the top", 3, 0, 0, "dabc"},
+      {"first down one", 0, 2, 1, "bacd"},
+      {"first below the last", 0, 4, 3, "bcda"},
+      {"just above itself", 1, 1, 1, "abcd"},
+      {"just below itself", 1, 2, 1, "abcd"},
+      {"a row that is not there", 4, 0, 4, "abcd"},
+      {"past the end", 0, 5, 0, "abcd"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TImportSource source;
+    for (const char* name : {"a", "b", "c", "d"}) source.Instruments.push_back(Instrument(name, 36));
+    TImportChoice choice(std::move(source));
+    ASSERT_EQ(choice.Choose(1, false), "");
+    EXPECT_EQ(choice.MoveBefore(c.From, c.Before), c.To);
+    std::string order;
+    for (const TChoiceRow& row : choice.Rows()) {
+      order += row.Name;
+      EXPECT_EQ(row.Chosen, row.Name != "b") << row.Name;
+    }
+    EXPECT_EQ(order, c.Order);
+  }
+}
+
 TEST(ImportChoice, GeneralMidiKeysEndKeysThatCollide) {
   TImportSource source;
   for (const char* name : {"Kick", "Pearl Kick 2", "Snare", "Side Stick", "Closed HiHat",
