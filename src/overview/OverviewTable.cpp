@@ -5,10 +5,13 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPen>
+#include <QResizeEvent>
+#include <algorithm>
 
 #include "overview/OverviewModel.h"
 
@@ -23,6 +26,38 @@ TOverviewTable::TOverviewTable(QWidget* parent) : QTableView(parent) {
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);
   setDropIndicatorShown(false);
+  // Cells are wide: a column at a time would jump.
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void TOverviewTable::ShareWidth(int first, int minimum) {
+  sharedFirst_ = first;
+  sharedMinimum_ = minimum;
+  QHeaderView* header = horizontalHeader();
+  for (int column = first; column < header->count(); ++column)
+    header->setSectionResizeMode(column, QHeaderView::Fixed);
+  connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+    if (column < sharedFirst_) Share();
+  });
+  Share();
+}
+
+void TOverviewTable::Share() {
+  const int columns = horizontalHeader()->count();
+  const int shared = columns - sharedFirst_;
+  if (sharedFirst_ < 0 || shared <= 0) return;
+  int left = viewport()->width();
+  for (int column = 0; column < sharedFirst_; ++column) left -= columnWidth(column);
+  left = std::max(left, 0);
+  // What does not divide evenly goes to the first columns, a pixel each.
+  for (int i = 0; i < shared; ++i)
+    setColumnWidth(sharedFirst_ + i,
+                   std::max(sharedMinimum_, left / shared + (i < left % shared ? 1 : 0)));
+}
+
+void TOverviewTable::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  Share();
 }
 
 void TOverviewTable::startDrag(Qt::DropActions) {

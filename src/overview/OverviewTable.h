@@ -34,6 +34,11 @@ class TOverviewTable : public QTableView {
   std::function<void(const QModelIndex& cell)> DeletePressed;
   std::function<void(const QModelIndex& cell)> SpacePressed;
 
+  // The columns from `first` on share the width the others leave, each at least `minimum` wide:
+  // where the view is narrower they keep that width and the table scrolls sideways, so that a
+  // cell never cuts what it shows. The user resizes the others only.
+  void ShareWidth(int first, int minimum);
+
  protected:
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -42,14 +47,19 @@ class TOverviewTable : public QTableView {
   void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // The viewport's, when the window or a scroll bar changes it.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Accepts or refuses a drag over or a drop on the cell under it; true when accepted.
   bool Judge(QDropEvent* event, bool dropping);
   void SetDropTarget(const QModelIndex& cell);
+  void Share();
 
   // The cell a drag would land on, outlined while the drag lasts.
   QPersistentModelIndex dropTarget_;
+  int sharedFirst_ = -1;
+  int sharedMinimum_ = 0;
 };
 
 }  // namespace zb6

@@ -167,10 +167,8 @@ void TOverviewWindow::BuildWindow() {
     header->setSectionResizeMode(column, QHeaderView::Interactive);
     table_->setColumnWidth(column, widths[column]);
   }
-  for (int zone = 1; zone <= ZonesPerPad; ++zone) {
-    header->setSectionResizeMode(ocZone1 + zone - 1, QHeaderView::Stretch);
-  }
   header->setMinimumSectionSize(36);
+  table_->ShareWidth(ocZone1, TZoneCellDelegate::WidthForFigures(option.font));
   layout->addWidget(table_, 1);
 
   status_ = new QStatusBar;

@@ -23,6 +23,28 @@ const QColor kSoundingColour(0x20, 0xa0, 0x40);
 const QColor kWaveColour(0x30, 0x60, 0xb0);
 const QColor kUnusedBackground(0xe4, 0xe4, 0xe4);
 
+// The first line's right side: the level, then the velocity range; both tell how the zone plays.
+QString LevelAndRange(const TZoneCell& cell) {
+  const std::string level = ZoneLevelText(cell.LevelDb);
+  return QString::fromStdString(level.empty() ? std::string() : level + "  ") +
+         (cell.InUse
+              ? QString::fromStdString(VelocityRangeText(cell.VelocityLow, cell.VelocityHigh))
+              : QStringLiteral("not played"));
+}
+
+// The name bold; "(empty)" and the like in italics.
+QFont NameFont(const QFont& font, const TZoneCell& cell) {
+  QFont name = font;
+  name.setBold(!cell.FileName.empty());
+  name.setItalic(cell.FileName.empty());
+  return name;
+}
+
+// What the name has left of the first line's `textWidth` beside the level and range.
+int NameWidth(int textWidth, const QFontMetrics& metrics, const QString& levelAndRange) {
+  return textWidth - metrics.horizontalAdvance(levelAndRange) - 2 * kMargin;
+}
+
 }  // namespace
 
 QFont TZoneCellDelegate::FiguresFont(const QFont& font) {
@@ -46,6 +68,13 @@ int TZoneCellDelegate::WidthForFigures(const QFont& font) {
   for (const char* line : {"12.3 s, 22.05 kHz, 32-bit float, stereo",
                            "peak -10.0 dBFS, I -20.0 M -10.0 LUFS"})
     widest = std::max(widest, figures.horizontalAdvance(QString::fromLatin1(line)));
+  // The first line: a level and range at their widest beside a name's differing part.
+  QFont bold = font;
+  bold.setBold(true);
+  widest = std::max(
+      widest, QFontMetrics(font).horizontalAdvance(QStringLiteral("-10.0 dB  100-127")) +
+                  2 * kMargin +
+                  QFontMetrics(bold).horizontalAdvance(QStringLiteral("\u2026Hardest\u2026")));
   return std::max(CellWidth, widest + 2 * kMargin + kMarkWidth + 2);
 }
 
@@ -60,16 +89,44 @@ QSize TZoneCellDelegate::sizeHint(const QStyleOptionViewItem& option,
                          2 * QFontMetrics(FiguresFont(option.font)).height() + ThumbnailHeight + 4};
 }
 
+std::vector<std::string> TZoneCellDelegate::ZoneNames(int pad) const {
+  std::vector<std::string> names;
+  for (int zone = 1; zone <= ZonesPerPad; ++zone)
+    names.push_back(model_.ZoneCell(pad, zone).FileName);
+  return names;
+}
+
+std::vector<std::string> TZoneCellDelegate::CutTexts(const QFont& font, int pad, int zone,
+                                                     int cellWidth) const {
+  const TZoneCell cell = model_.ZoneCell(pad, zone);
+  const int width = TextWidth(cellWidth);
+  std::vector<std::string> cut;
+  const QFontMetrics metrics(font);
+  const QString range = LevelAndRange(cell);
+  if (metrics.horizontalAdvance(range) > width) cut.push_back(range.toStdString());
+  if (!cell.FileName.empty()) {
+    // The shortest form: the part no other zone of the pad shares.
+    const std::string differing =
+        NameForms(ZoneNames(pad), static_cast<std::size_t>(zone - 1)).back();
+    if (QFontMetrics(NameFont(font, cell)).horizontalAdvance(QString::fromStdString(differing)) >
+        NameWidth(width, metrics, range))
+      cut.push_back(differing);
+  }
+  const QFontMetrics figures(FiguresFont(font));
+  const std::vector<std::string> lines = ZoneCellLines(cell);
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (figures.horizontalAdvance(QString::fromStdString(lines[i])) > width)
+      cut.push_back(lines[i]);
+  return cut;
+}
+
 QString TZoneCellDelegate::ShownName(int pad, int zone, const QFontMetrics& metrics,
                                      int width) const {
-  std::vector<std::string> names;
-  for (int other = 1; other <= ZonesPerPad; ++other)
-    names.push_back(model_.ZoneCell(pad, other).FileName);
   const TZoneCell cell = model_.ZoneCell(pad, zone);
   if (cell.FileName.empty())
     return QString::fromStdString(ZoneCellLines(cell).front());
   QString form;
-  for (const std::string& text : NameForms(names, static_cast<std::size_t>(zone - 1))) {
+  for (const std::string& text : NameForms(ZoneNames(pad), static_cast<std::size_t>(zone - 1))) {
     form = QString::fromStdString(text);
     if (metrics.horizontalAdvance(form) <= width) return form;
   }
@@ -120,22 +177,15 @@ void TZoneCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const int line = metrics.height();
   int y = inner.top();
 
-  // The file name on the left, the velocity range on the right.
+  // The file name on the left, the level and velocity range on the right.
   painter->setFont(font);
   painter->setPen(text);
-  // The level before the range: both tell how the zone plays.
-  const std::string level = ZoneLevelText(cell.LevelDb);
-  const QString range =
-      QString::fromStdString(level.empty() ? std::string() : level + "  ") +
-      (cell.InUse ? QString::fromStdString(VelocityRangeText(cell.VelocityLow, cell.VelocityHigh))
-                  : QStringLiteral("not played"));
+  const QString range = LevelAndRange(cell);
   painter->drawText(QRect(inner.left(), y, inner.width(), line), Qt::AlignRight | Qt::AlignVCenter,
                     range);
-  const int nameWidth = inner.width() - metrics.horizontalAdvance(range) - 2 * kMargin;
+  const int nameWidth = NameWidth(inner.width(), metrics, range);
   const std::vector<std::string> lines = ZoneCellLines(cell);
-  QFont nameFont = font;
-  nameFont.setBold(!cell.FileName.empty());
-  nameFont.setItalic(cell.FileName.empty());
+  const QFont nameFont = NameFont(font, cell);
   painter->setFont(nameFont);
   painter->drawText(QRect(inner.left(), y, nameWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
                     ShownName(pad, zone, QFontMetrics(nameFont), nameWidth));

@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
+#include <string>
+#include <vector>
 
 namespace zb6 {
 
@@ -29,7 +31,14 @@ class TZoneCellDelegate : public QStyledItemDelegate {
   // The cell width that shows the widest common figures whole in the cell's type `font`.
   static int WidthForFigures(const QFont& font);
 
+  // What a cell of pad `pad`, zone `zone`, `cellWidth` wide in type `font` would cut: a line of
+  // figures, the level and velocity range, or the part of the file name that differs between
+  // the pad's zones. Empty when it shows them all whole.
+  std::vector<std::string> CutTexts(const QFont& font, int pad, int zone, int cellWidth) const;
+
  private:
+  // The pad's zones' file names, zone 1 first.
+  std::vector<std::string> ZoneNames(int pad) const;
   // The zone's file name in `width`: whole, or without what the pad's zone names share
   // (NameForms), or cut at its end.
   QString ShownName(int pad, int zone, const QFontMetrics& metrics, int width) const;

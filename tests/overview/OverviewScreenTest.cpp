@@ -1,5 +1,6 @@
 // The overview on one 1600 x 1000 screen, run at scale 1 and at scale 2: wherever it opens, the
-// whole window is on the screen, and at the default size a cell shows its figures whole.
+// whole window is on the screen, and a cell shows its figures whole, the table scrolling sideways
+// where the screen is too narrow for every zone.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,11 @@
 #include <QSettings>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "OverviewFixture.h"
+#include "document/PadState.h"
 #include "overview/CellText.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewTable.h"
@@ -35,21 +39,27 @@ class OverviewScreenTest : public OverviewFixture {
 TEST_F(OverviewScreenTest, TheFirstOpeningFitsTheScreenAndShowsEveryFigure) {
   OpenOverview();
   SetPad(1, {Tone("Kick-Hardest-Long-Room.wav", -0.5), Tone("Kick-Soft-Long-Room.wav", -20)});
+  form_->Document().EditPad(1, "level", [](TPadState& state) { state.Zones[1].LevelDb = -12.5; });
   WaitForAnalysis();
   ExpectOnScreen("first opening");
 
-  // The default size holds every zone's figures where the screen has room for it.
-  if (Available().width() < 1200) GTEST_SKIP() << "a screen this narrow holds the window only";
+  // Every figure, the level and the part of the name that tells the zones apart, whole in the
+  // cells as they are now: on a small screen the table scrolls sideways instead.
+  TOverviewTable& table = overview_->Table();
+  const auto& cells = dynamic_cast<const TZoneCellDelegate&>(*table.itemDelegate());
   QStyleOptionViewItem option;
-  option.initFrom(&overview_->Table());
-  const QFontMetrics figures(TZoneCellDelegate::FiguresFont(option.font));
-  const int room = TZoneCellDelegate::TextWidth(overview_->Table().columnWidth(ocZone1));
+  option.initFrom(&table);
   for (int zone = 1; zone <= 2; ++zone) {
-    const std::vector<std::string> lines = CellLines(1, zone);
-    ASSERT_EQ(lines.size(), 3u);
-    for (std::size_t i = 1; i < lines.size(); ++i)
-      EXPECT_LE(figures.horizontalAdvance(QString::fromStdString(lines[i])), room) << lines[i];
+    SCOPED_TRACE(zone);
+    ASSERT_EQ(CellLines(1, zone).size(), 3u) << "measured";
+    const int width = table.columnWidth(ocZone1 + zone - 1);
+    EXPECT_EQ(cells.CutTexts(option.font, 1, zone, width), std::vector<std::string>())
+        << "in a cell " << width << " wide";
   }
+  // Whatever the table cannot show at once is there to scroll to.
+  const QModelIndex last = overview_->Model().CellIndex(1, ZonesPerPad);
+  table.scrollTo(last);
+  EXPECT_TRUE(table.viewport()->rect().contains(table.visualRect(last)));
 }
 
 TEST_F(OverviewScreenTest, EveryLaterOpeningComesBackOnTheScreen) {
