@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <malloc.h>
+
 #include <string>
 #include <string_view>
 
@@ -52,6 +54,11 @@ int main(int argc, char** argv) {
     parser.process(core);  // prints the text and ends the program
     return 0;
   }
+
+  // Blocks of 64 KiB and more (images, decoded samples) are mapped and given back when freed.
+  // Left to itself, glibc raises this bound to the largest block freed so far, and the window
+  // icon's temporary images then stay in the heap for good: half a megabyte at start.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 
   zb6::TApplication application(argc, argv);
   application.Initialize();

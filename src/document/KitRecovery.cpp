@@ -82,6 +82,18 @@ QString JsonOf(const QString& lock) {
          ".json";
 }
 
+// The folder's files "recovery-*<suffix>", by name. Picked here, not by QDir's name filters: those
+// are regular expressions, whose library this look right after the start would be alone in
+// loading (half a megabyte).
+QFileInfoList RecoveryFiles(const QDir& dir, QStringView suffix) {
+  QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+  files.removeIf([suffix](const QFileInfo& info) {
+    const QString name = info.fileName();
+    return !name.startsWith(u"recovery-") || !name.endsWith(suffix);
+  });
+  return files;
+}
+
 }  // namespace
 
 QByteArray RecoveryText(const TRecoveredKit& kit) {
@@ -241,8 +253,7 @@ void TKitRecovery::EndCleanly() {
 std::vector<TRecoveryOffer> TKitRecovery::LeftBehind(const std::string& folder) {
   QDir dir(Text(folder));
   std::vector<std::pair<QDateTime, TRecoveryOffer>> found;
-  for (const QFileInfo& info :
-       dir.entryInfoList({"recovery-*.json"}, QDir::Files | QDir::Hidden, QDir::Name)) {
+  for (const QFileInfo& info : RecoveryFiles(dir, u".json")) {
     QLockFile lock(LockOf(info.absoluteFilePath()));
     lock.setStaleLockTime(0);  // held by a running editor, however long ago it started
     if (!lock.tryLock(0)) continue;
@@ -250,7 +261,7 @@ std::vector<TRecoveryOffer> TKitRecovery::LeftBehind(const std::string& folder) 
     found.emplace_back(info.lastModified(), TRecoveryOffer{path, ReadRecoveryFile(path)});
   }
   // A killed editor that had nothing to keep leaves only its lock: taking it removes it.
-  for (const QFileInfo& info : dir.entryInfoList({"recovery-*.lock"}, QDir::Files | QDir::Hidden)) {
+  for (const QFileInfo& info : RecoveryFiles(dir, u".lock")) {
     const QString path = info.absoluteFilePath();
     if (QFileInfo::exists(JsonOf(path))) continue;
     QLockFile lock(path);

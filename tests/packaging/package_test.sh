@@ -41,7 +41,7 @@ check "Architecture" "$(field Architecture)" "$(dpkg --print-architecture)"
 # The libraries found by dpkg-shlibdeps in the binary, and what it needs without linking it.
 depends=$(field Depends)
 echo "Depends: $depends"
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libsndfile1 libasound2 libsoxr0 libc6 \
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libsndfile1 libasound2 libsoxr0 librtmidi6 libc6 \
                qt6-qpa-plugins fonts-wine; do
   grep -q -E "(^|, )$package( |,|$)" <<<"$depends" ||
     { echo "FAIL: Depends lacks $package" >&2; fail=1; }

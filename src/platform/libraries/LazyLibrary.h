@@ -1,7 +1,8 @@
 #pragma once
 // A shared library the program opens when one of its functions is first called rather than
-// before `main`: the decoding, rate-conversion, loudness and sound-output libraries (with their
-// own dependencies, a dozen in all) are not needed for the window to appear.
+// before `main`: the decoding, rate-conversion, loudness, sound-output and MIDI input libraries
+// (with their own dependencies, JACK's among them: about fifteen in all) are not needed for the
+// window to appear.
 //
 // Each library's functions are defined under their own names with ZB6_LAZY_FUNCTION, so callers
 // include the library's header and call it as before; a definition whose type differs from the
@@ -40,6 +41,7 @@ extern TLazyLibrary gSndfileLibrary;
 extern TLazyLibrary gSoxrLibrary;
 extern TLazyLibrary gEbur128Library;
 extern TLazyLibrary gAlsaLibrary;
+extern TLazyLibrary gRtMidiLibrary;
 
 }  // namespace zb6
 

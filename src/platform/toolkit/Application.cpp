@@ -1,6 +1,9 @@
 #include "platform/toolkit/Application.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QString>
 #include <stdexcept>
 
@@ -11,7 +14,63 @@ namespace zb6 {
 
 namespace {
 TApplication* theApplication = nullptr;
-}
+
+// A style's standard icon, asked of the style when it is first drawn or measured.
+class TDeferredStyleIcon : public QIconEngine {
+ public:
+  TDeferredStyleIcon(const QStyle* style, QStyle::StandardPixmap which)
+      : style_(style), which_(which) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return Icon().isNull(); }
+  QString key() const override { return QStringLiteral("zb6.deferredStyleIcon"); }
+  QIconEngine* clone() const override { return new TDeferredStyleIcon(style_, which_); }
+
+ private:
+  const QIcon& Icon() {
+    if (!made_ && style_ != nullptr) {
+      icon_ = style_->standardIcon(which_);
+      made_ = true;
+    }
+    return icon_;
+  }
+
+  QPointer<const QStyle> style_;
+  QStyle::StandardPixmap which_;
+  bool made_ = false;
+  QIcon icon_;
+};
+
+// The platform's own style, but for the menu bar's overflow button: each menu bar makes that
+// button with its icon at once, and the icon is a picture file, for whose reading Qt opens every
+// image-format plug-in. The button only shows when the menus do not fit, so its icon is made
+// when it is first drawn.
+class TApplicationStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (which == SP_ToolBarHorizontalExtensionButton && option == nullptr)
+      return QIcon(new TDeferredStyleIcon(baseStyle(), which));
+    return QProxyStyle::standardIcon(which, option, widget);
+  }
+};
+
+}  // namespace
 
 // Catches what escapes an event's processing: Qt's event loop must never be unwound.
 class TApplication::QtApplication : public QApplication {
@@ -36,6 +95,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   if (theApplication != nullptr)
     throw std::logic_error("TApplication: only one application object per process");
   qtApplication_ = std::make_unique<QtApplication>(argc, argv, *this);
+  QApplication::setStyle(new TApplicationStyle);
   theApplication = this;
 }
 

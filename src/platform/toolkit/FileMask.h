@@ -2,16 +2,17 @@
 // File name masks as the file controls use them: "*" and "?" wildcards, several masks joined by
 // ";" ("*.aif;*.aiff"), letters compared without regard to case.
 //
-// A mask becomes Qt's wildcard patterns, the ones QDir's name filters use, with two differences
-// of our own, because the masks come from a system where they mean this:
+// A mask means what Qt's wildcard patterns, the ones QDir's name filters use, mean, with two
+// differences of our own, because the masks come from a system where they mean this:
 //  - the parts are split at ";" only and trimmed (QDir also splits at spaces);
 //  - "*.*", and an empty mask, match every name, also one without a dot.
+// The names are matched here rather than through regular expressions: the file list matches
+// before the window first appears, and the expression library with its compiler costs half a
+// megabyte there.
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <string>
-#include <vector>
 
 namespace zb6 {
 
@@ -26,7 +27,7 @@ class TFileMask {
 
  private:
   QStringList filters_;
-  std::vector<QRegularExpression> expressions_;  // the filters, compiled once
+  QStringList folded_;  // the filters, case-folded once
 };
 
 }  // namespace zb6

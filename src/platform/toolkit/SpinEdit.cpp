@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QSignalBlocker>
 #include <QString>
 #include <QToolButton>
@@ -35,6 +35,17 @@ std::optional<int> ParseInteger(const std::string& text) {
   return value;
 }
 
+// What may be typed: signs and ASCII digits (whether they make a number is seen on leaving).
+class SignsAndDigits : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& text, int&) const override {
+    for (const QChar c : text)
+      if (!(c == u'-' || c == u'+' || (c >= u'0' && c <= u'9'))) return Invalid;
+    return Acceptable;
+  }
+};
+
 }  // namespace
 
 // Up and Down step the value; leaving the control clamps it.
@@ -64,8 +75,7 @@ class TSpinEdit::KeyAndFocusFilter : public QObject {
 TSpinEdit::TSpinEdit(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<QWidget>()) {
   QWidget* box = Widget();
   edit_ = new QLineEdit(box);
-  edit_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+0-9]*")), edit_));
+  edit_->setValidator(new SignsAndDigits(edit_));
   up_ = new QToolButton(box);
   down_ = new QToolButton(box);
   up_->setArrowType(Qt::UpArrow);

@@ -1,12 +1,18 @@
 // The application's default exception handler: an exception leaving an event handler is shown
-// with its message and the program carries on.
+// with its message and the program carries on. The application's style: a menu bar's overflow
+// button gets its icon only when it is drawn.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <stdexcept>
 
@@ -87,6 +93,37 @@ TEST(ApplicationTest, MessageFunctionsGoThroughThePresenter) {
   EXPECT_EQ(saysNo.shown[0].Kind, TMessageKind::Information);
   EXPECT_EQ(saysNo.shown[0].Text, "increase velocity zones first!!!");
   EXPECT_EQ(saysNo.shown[1].Kind, TMessageKind::Question);
+}
+
+// The image-format plug-ins the process has loaded (ctest runs each test in a process of its own).
+int ImagePluginsLoaded() {
+  QFile maps("/proc/self/maps");
+  if (!maps.open(QIODevice::ReadOnly)) return -1;
+  return static_cast<int>(maps.readAll().count("/imageformats/"));
+}
+
+TEST(ApplicationTest, AMenuBarOpensNoImagePluginUntilItsOverflowButtonIsDrawn) {
+  const int before = ImagePluginsLoaded();
+  ASSERT_GE(before, 0);
+  QWidget window;
+  auto* bar = new QMenuBar(&window);
+  for (const char* title : {"&File", "&Edit", "&Kit", "&Play", "&Help"}) bar->addMenu(title);
+  window.resize(600, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(ImagePluginsLoaded(), before);
+
+  // When the menus do not fit, the overflow button shows the style's own picture.
+  auto* overflow = bar->findChild<QToolButton*>("qt_menubar_ext_button");
+  ASSERT_NE(overflow, nullptr);
+  const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr);
+  const QImage own = style->baseStyle()
+                         ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                         .pixmap(16)
+                         .toImage();
+  ASSERT_FALSE(own.isNull());
+  EXPECT_EQ(overflow->icon().pixmap(16).toImage(), own);
 }
 
 }  // namespace

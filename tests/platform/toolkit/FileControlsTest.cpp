@@ -71,8 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"a*b*c", "abcb", false}, MaskCase{"*", "", true},
         // Split at ";" only, not at spaces as QDir's own strings are.
         MaskCase{"my kit*.wav", "MY KIT 01.wav", true}, MaskCase{"my kit*.wav", "kit.wav", false},
-        // Qt's wildcards know sets.
-        MaskCase{"[ab].aif", "B.aif", true}, MaskCase{"[ab].aif", "c.aif", false}));
+        // Qt's wildcards know sets: ranges, negation ("!" or "^"), "]" first as a member; an
+        // unclosed "[" is a letter.
+        MaskCase{"[ab].aif", "B.aif", true}, MaskCase{"[ab].aif", "c.aif", false},
+        MaskCase{"[a-c]*", "Crash.wav", true}, MaskCase{"[a-c]*", "drum.wav", false},
+        MaskCase{"[!ab]*", "crash.wav", true}, MaskCase{"[!ab]*", "Bass.wav", false},
+        MaskCase{"[^ab]*", "bass.wav", false}, MaskCase{"[]x]1", "]1", true},
+        MaskCase{"kit[1", "KIT[1", true}, MaskCase{"kit[1", "kit1", false},
+        // A "*" tried further on after a later part failed; letters beyond ASCII without case.
+        MaskCase{"*ab*.wav", "aab-aab.wav.wav", true}, MaskCase{"*.wav", "a.wav.aif", false},
+        MaskCase{"é*.wav", "É1.WAV", true}, MaskCase{"?.wav", "é.wav", true}));
 
 // --- the lists over a sample folder ------------------------------------------------------
 
