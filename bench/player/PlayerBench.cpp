@@ -145,6 +145,8 @@ void BM_NoteToFirstSample(benchmark::State& state) {
     state.SetIterationTime(std::max(atServer, 0.0) / 1000);
     state.counters["server_ms"] = atServer;
     state.counters["recorder_ms"] = Milliseconds(recorder.ArrivalTime(span.first) - start);
+    state.counters["lead_ms"] = engine.LeadMs();
+    state.counters["realtime"] = engine.RealTime() ? 1 : 0;
     std::this_thread::sleep_for(1s);  // the snare rings out
   }
 }

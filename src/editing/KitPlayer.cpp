@@ -98,9 +98,11 @@ void TKitPlayer::BuildLoop() {
     pending_.reset();
     const std::uint64_t asked = asked_;
     lock.unlock();
-    auto built = MakePlayerKit(kit, *cache_, levels);
+    std::vector<TKitProblem> problems;
+    auto built = MakePlayerKit(kit, *cache_, levels, &problems);
     mixer_->SetKit(std::move(built));
     lock.lock();
+    problems_ = std::move(problems);
     built_ = std::max(built_, asked);
     changed_.notify_all();
   }
@@ -115,6 +117,15 @@ void TKitPlayer::WaitForKit() {
     lock.lock();
   }
   changed_.wait(lock, [&] { return quit_ || built_ >= asked_; });
+}
+
+std::string TKitPlayer::SilentZone(int pad, int zone) {
+  std::lock_guard lock(mutex_);
+  for (const TKitProblem& problem : problems_)
+    if (problem.Pad == pad && problem.Zone == zone)
+      return "pad " + std::to_string(pad) + ", zone " + std::to_string(zone) + " (" +
+             FileNameOf(problem.Path) + "): " + problem.Reason;
+  return {};
 }
 
 bool TKitPlayer::Start() {
@@ -146,6 +157,10 @@ bool TKitPlayer::HitPad(int pad, int velocity) {
     return false;
   }
   WaitForKit();
+  if (const std::string silent = SilentZone(pad, zone); !silent.empty()) {
+    editing_.Status("Cannot play " + silent + ".");
+    return false;
+  }
   if (!Start()) return false;
   mixer_->Hit(pad, std::clamp(velocity, 1, 127));
   return true;
@@ -213,6 +228,12 @@ std::vector<int> TKitPlayer::PadsOfKey(int key) const {
 }
 
 void TKitPlayer::NoteArrived(int key, int velocity) {
+  // The mixer played the note already, on the MIDI thread; a zone it found silent is told here.
+  for (const int pad : PadsOfKey(key)) {
+    const int zone = editing_.ZoneAtVelocity(pad, velocity);
+    if (const std::string silent = zone == 0 ? std::string() : SilentZone(pad, zone); !silent.empty())
+      editing_.Status("Cannot play " + silent + ".");
+  }
   if (selectFromMidi_) {
     const std::vector<int> pads = PadsOfKey(key);
     if (!pads.empty() && pads.front() != editing_.SelectedPad()) editing_.SelectPad(pads.front());
@@ -251,6 +272,23 @@ bool TKitPlayer::PlaySong() {
   WaitForKit();
   if (!Start()) return false;
   sequencer_->Play(loop_);
+  // The song plays on over a silent zone; the first the song reaches is named.
+  std::string silent;
+  int silentZones = 0;
+  std::vector<std::pair<int, int>> seen;
+  for (const TMidiNote& note : song_->Notes) {
+    for (const int pad : PadsOfKey(note.Key)) {
+      const std::pair zone{pad, editing_.ZoneAtVelocity(pad, note.Velocity)};
+      if (zone.second == 0 || std::find(seen.begin(), seen.end(), zone) != seen.end()) continue;
+      seen.push_back(zone);
+      const std::string why = SilentZone(pad, zone.second);
+      if (!why.empty() && silentZones++ == 0) silent = why;
+    }
+  }
+  if (silentZones > 0)
+    editing_.Status("The song plays " + std::to_string(silentZones) +
+                    (silentZones == 1 ? " zone" : " zones") + " as silence: " + silent +
+                    (silentZones > 1 ? ", and more." : "."));
   return true;
 }
 

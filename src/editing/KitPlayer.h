@@ -5,7 +5,9 @@
 //
 // The mixer's kit follows the document: each change is rebuilt on a thread of its own (the
 // samples decoded once, through the cache), so the window never waits for a decode; a hit made
-// before a rebuild has finished waits for it, so it always plays the kit as shown.
+// before a rebuild has finished waits for it, so it always plays the kit as shown. A sample the
+// rebuild could not decode comes back with the kit, and a hit, a note or a song that plays its
+// zone says why in the status line instead of playing silence unexplained.
 //
 // No widgets: the windows show, ask and call. MIDI notes arrive on the MIDI thread and are
 // played from there at once; the note listeners hear of them later, on the thread that runs the
@@ -77,6 +79,10 @@ class TKitPlayer {
   // when nothing plays.
   bool HitPad(int pad, int velocity);
   bool HitPad(int pad) { return HitPad(pad, velocity_); }
+  // Why zone `zone` of pad `pad` plays silence in the kit the mixer has ("pad 3, zone 2
+  // (p3z2.wav): the file is not a sound this program reads"), or empty when it plays or has no
+  // sample.
+  std::string SilentZone(int pad, int zone);
   // Until the mixer's kit is the document's kit.
   void WaitForKit();
 
@@ -135,6 +141,7 @@ class TKitPlayer {
   TKit requested_;          // the kit last asked for
   std::uint64_t asked_ = 0;  // builds asked for, and done
   std::uint64_t built_ = 0;
+  std::vector<TKitProblem> problems_;  // the samples of the built kit that could not be decoded
   bool quit_ = false;
   std::thread builder_;
 

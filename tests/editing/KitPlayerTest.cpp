@@ -14,12 +14,15 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/FloatWave.h"
 #include "common/JackServer.h"
 #include "editing/KitEditing.h"
+#include "player/MidiFileWriter.h"
 #include "player/Sequencer.h"
 
 namespace zb6::test {
@@ -155,6 +158,58 @@ TEST_F(KitPlayerTest, AHitThatCannotPlaySaysWhyAndPlaysNothing) {
   EXPECT_FALSE(player.HitPad(3, 127));
   EXPECT_EQ(status_.back(), "Cannot play: the sound device \"default\" cannot be opened.");
   EXPECT_EQ(NextLevel(), 0.0f);
+}
+
+// The samples are decoded on the kit builder's thread: what it could not decode comes back, and
+// a hit or a song that reaches such a zone names the file and the reason instead of playing
+// silence unexplained.
+TEST_F(KitPlayerTest, AZoneWhoseSampleCannotBeDecodedSaysWhyNamingTheFile) {
+  FillPad(3);
+  FillPad(6);
+  // Broken and gone on disk after they were put in, before the kit is built.
+  std::ofstream(Path("p3z2.wav"), std::ios::binary | std::ios::trunc) << "RIFF\x10\0\0\0WAVEjunk";
+  ASSERT_EQ(std::remove(Path("p3z1.wav").c_str()), 0);
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  const struct {
+    int Velocity;
+    const char* Status;
+  } cases[] = {
+      {100, "Cannot play pad 3, zone 2 (p3z2.wav): the file is not a sound this program reads."},
+      {127, "Cannot play pad 3, zone 1 (p3z1.wav): the file is missing."},
+  };
+  for (const auto& c : cases) {
+    status_.clear();
+    EXPECT_FALSE(player.HitPad(3, c.Velocity));
+    ASSERT_EQ(status_.size(), 1u);
+    EXPECT_EQ(status_.back(), c.Status);
+    EXPECT_EQ(NextLevel(), 0.0f);
+  }
+  // The pad's other zones play.
+  ASSERT_TRUE(player.HitPad(3, 70));
+  EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[2]);
+
+  // A song over both broken zones plays on, and says so.
+  const int key3 = kit_.Pads[3].RootKey, key6 = kit_.Pads[6].RootKey;
+  const auto bytes = WriteMidiFile(0, 96, {{TempoEvent(0, 120), NoteOnEvent(0, 9, key6, 100),
+                                            NoteOnEvent(48, 9, key3, 100), NoteOnEvent(96, 9, key3, 127),
+                                            NoteOnEvent(144, 9, key3, 110)}});
+  std::ofstream(Path("song.mid"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(player.OpenSong(Path("song.mid")));
+  ASSERT_TRUE(player.PlaySong());
+  EXPECT_EQ(status_.back(),
+            "The song plays 2 zones as silence: pad 3, zone 2 (p3z2.wav): the file is not a sound "
+            "this program reads, and more.");
+  player.StopSong();
+
+  // A good sample put in its place plays: the reason went with the kit it belonged to.
+  WriteLevel(Path("good.wav"), 0.5f);
+  ASSERT_TRUE(editing_.Transfer(3, 2, Path("good.wav")).Done);
+  status_.clear();
+  ASSERT_TRUE(player.HitPad(3, 100));
+  EXPECT_TRUE(status_.empty()) << status_.back();
+  EXPECT_FLOAT_EQ(NextLevel(), 0.5f);
 }
 
 // --- MIDI input --------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -36,8 +37,17 @@ struct SoundEngine::Playback {
   std::string failure;
 };
 
+double SoundEngine::LeadFromSetting(const char* text) {
+  if (text == nullptr || *text == '\0') return kDefaultLeadMs;
+  char* end = nullptr;
+  const double ms = std::strtod(text, &end);
+  if (*end != '\0' || !std::isfinite(ms)) return kDefaultLeadMs;
+  return std::clamp(ms, kMinLeadMs, kMaxLeadMs);
+}
+
 SoundEngine& SoundEngine::Instance() {
-  static SoundEngine engine(std::make_unique<AlsaOutput>());
+  static SoundEngine engine(std::make_unique<AlsaOutput>(),
+                            LeadFromSetting(std::getenv("ZB6_SOUND_LEAD_MS")));
   return engine;
 }
 
@@ -185,11 +195,14 @@ bool SoundEngine::Play(std::unique_ptr<SoundSource> source, bool loop, bool wait
 }
 
 void SoundEngine::StreamLoop() {
-  // Ahead of the windows and the analysis when the system allows it (it may not: then the
-  // buffer alone covers a busy moment).
+  // Ahead of the windows, the analysis and other programs' builds when the system allows it
+  // (root, an RLIMIT_RTPRIO above 10, or a group given one such as audio); else the lead alone
+  // covers a busy moment. Set before the device is opened: the pulse plugin's own thread,
+  // which hands the frames to the server, is started from here and inherits it.
   sched_param priority{};
   priority.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 10);
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+  realTime_.store(pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0,
+                  std::memory_order_release);
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return quit_ || openWanted_; });

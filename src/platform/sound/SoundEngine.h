@@ -31,10 +31,16 @@ class SoundEngine {
   // How far ahead of the device's play position the stream writes at most, by default (a device
   // with a shorter buffer holds less).
   static constexpr double kDefaultLeadMs = 35.0;
+  // The range a lead asked for through ZB6_SOUND_LEAD_MS is held to.
+  static constexpr double kMinLeadMs = 5.0;
+  static constexpr double kMaxLeadMs = 200.0;
+  // The lead the text asks for in milliseconds ("12", "12.5"), held to the range; the default
+  // for none or for what is not a number.
+  static double LeadFromSetting(const char* text);
   // Frames mixed per block: a hit waits at most this long for the block that takes it.
   static constexpr std::size_t kBlockFrames = 128;
 
-  // The process's engine, on the default ALSA device.
+  // The process's engine, on the default ALSA device, at the lead ZB6_SOUND_LEAD_MS asks for.
   static SoundEngine& Instance();
 
   explicit SoundEngine(std::unique_ptr<SoundOutput> output, double leadMs = kDefaultLeadMs);
@@ -69,6 +75,9 @@ class SoundEngine {
   std::uint64_t WrittenFrames() const { return written_.load(std::memory_order_acquire); }
   // How often the device ran dry while the stream ran (it went on after a gap).
   std::size_t Underruns() const { return underruns_.load(std::memory_order_acquire); }
+  double LeadMs() const { return leadMs_; }
+  // Whether the system gave the stream's thread real-time priority (known once it runs).
+  bool RealTime() const { return realTime_.load(std::memory_order_acquire); }
 
  private:
   struct Playback;
@@ -97,6 +106,7 @@ class SoundEngine {
   std::uint64_t settleFrames_ = 0;  // after a sound's end, until it has been played out
   std::atomic<std::uint64_t> written_{0};
   std::atomic<std::size_t> underruns_{0};
+  std::atomic<bool> realTime_{false};
   std::atomic<int> waiting_{0};  // callers waiting for frames to be written
   std::thread stream_;
 };

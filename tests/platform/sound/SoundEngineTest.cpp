@@ -331,5 +331,19 @@ TEST_F(SoundEngineTest, InterruptionsFadeOnARunningStreamWithoutStoppingIt) {
   EXPECT_LT(outputStep, 0.2f) << "a click at a cut";
 }
 
+// The lead a user asks for through the environment: a number of milliseconds, held to a range
+// where the stream still runs; anything else leaves the default.
+TEST(SoundEngineLeadTest, ASettingIsMillisecondsInRangeAndAnythingElseTheDefault) {
+  const double standard = SoundEngine::kDefaultLeadMs;
+  const struct {
+    const char* Text;
+    double Lead;
+  } cases[] = {{nullptr, standard}, {"", standard},     {"12", 12.0},     {"12.5", 12.5},
+               {"1", 5.0},          {"-20", 5.0},       {"900", 200.0},   {"10ms", standard},
+               {"fast", standard},  {"nan", standard},  {"inf", standard}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SoundEngine::LeadFromSetting(c.Text), c.Lead) << (c.Text ? c.Text : "(none)");
+}
+
 }  // namespace
 }  // namespace zb6
