@@ -1,6 +1,7 @@
 #include "kit/formats/HydrogenKitWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -108,7 +109,8 @@ std::string DrumkitXml(const std::vector<TExportedPad>& pads, const std::string&
       Add(layer, "filename", zone.Reference);
       Add(layer, "min", MinOf(zone.Low));
       Add(layer, "max", MaxOf(zone.High));
-      Add(layer, "gain", "1");
+      // A level not applied to the sample (0 when it was): the layer plays it, as a factor.
+      Add(layer, "gain", zone.LevelDb == 0 ? "1" : Decimal(std::pow(10.0, zone.LevelDb / 20)));
       Add(layer, "pitch", "0");
     }
   }
