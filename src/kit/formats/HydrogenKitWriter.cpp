@@ -21,7 +21,8 @@ constexpr const char* Namespace = "http://www.hydrogen-music.org/drumkit";
 
 // Six decimals in the C locale, whatever locale the program runs in.
 std::string Decimal(double value) {
-  char buffer[32];
+  // Room for the largest double in fixed notation: a layer's gain may be any factor.
+  char buffer[400];
   const auto [end, error] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   (void)error;

@@ -58,7 +58,8 @@ constexpr double kSfzHighestVolume = 6;
 
 // Hundredths of a dB in the C locale, without trailing zeros: "-6", "-5.7", "2.73".
 std::string VolumeText(double levelDb) {
-  char text[32];
+  // Room for the largest double in fixed notation, whatever level a kit holds.
+  char text[400];
   const double rounded = std::round(std::max(levelDb, kSfzLowestVolume) * 100) / 100;
   const auto [end, error] = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded,
                                           std::chars_format::fixed, 2);
