@@ -9,12 +9,12 @@
 namespace zb6 {
 
 std::optional<TKit> OfferToApplyLevels(const TKit& kit, const std::string& title,
-                                       const QTemporaryDir& copies) {
+                                       const QTemporaryDir& copies, const char* question) {
   const int zones = ZonesWithLevels(kit);
   if (zones == 0) return kit;
   if (!ConfirmYesNo((zones == 1 ? std::string("1 zone of the kit plays")
                                  : std::to_string(zones) + " zones of the kit play each") +
-                    kApplyLevelsQuestion))
+                    question))
     return kit;
   TLevelsApplied applied;
   try {

@@ -104,10 +104,14 @@ std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportForm
                           "the folder (with a kit file for the instrument too) can be moved as a "
                           "whole.\n\nNo: the export refers to the samples where they are now.");
   bool copied = !sfz;
-  // Levels go into copies only: the samples where they are stay as recorded.
+  // Levels go into copies only: the samples where they are stay as recorded. A level not applied
+  // (also every level of an SFZ that refers to the samples where they are) is written in the
+  // format's own field; an applied one is 0 then, and never counts twice.
   const QTemporaryDir levelled;
   if (copied || copySfz) {
-    const std::optional<TKit> offered = OfferToApplyLevels(kit, text.Title, levelled);
+    const std::optional<TKit> offered =
+        OfferToApplyLevels(kit, text.Title, levelled,
+                           sfz ? kApplyLevelsToSfzQuestion : kApplyLevelsToHydrogenQuestion);
     if (!offered) return std::nullopt;
     kit = *offered;
   }

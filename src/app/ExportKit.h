@@ -2,7 +2,9 @@
 // File > Export > SFZ… and Hydrogen drum kit…: the kit written for another sampler, its samples
 // referred to relative to the exported file. The export offers to copy the samples beside it
 // first (as Save kit with samples does, the kit file included, so that the folder also serves
-// the instrument); the exported file then refers to the copies. The kit itself does not change.
+// the instrument); the exported file then refers to the copies, to which the zones' levels may be
+// applied. A level not applied is written in the format's own field (SFZ volume=, the Hydrogen
+// layer's gain). The kit itself does not change.
 
 #include <optional>
 #include <string>

@@ -23,7 +23,11 @@ namespace zb6 {
 namespace {
 
 constexpr const char* kFormat = "zb6edit-recovery";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
+// Without the zones' levels: read as all 0.
+constexpr int kVersionWithoutLevels = 1;
+// JSON has no infinity: a silent zone's level is this text.
+constexpr const char* kSilentLevel = "-inf";
 // Far above any real kit's copy (18 pads, 72 samples): a larger file is not one of ours.
 constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
 
@@ -56,6 +60,18 @@ class TFieldReader {
       return 0;
     }
     return static_cast<std::int32_t>(number);
+  }
+
+  // A level in dB: a finite number, or kSilentLevel.
+  double Level(const char* key) {
+    const QJsonValue value = object_.value(QLatin1String(key));
+    if (value.isString() && value.toString() == QLatin1String(kSilentLevel))
+      return -std::numeric_limits<double>::infinity();
+    if (!value.isDouble() || !std::isfinite(value.toDouble())) {
+      Fail(key, std::string("is not a level in dB nor \"") + kSilentLevel + "\"");
+      return 0;
+    }
+    return value.toDouble();
   }
 
  private:
@@ -94,6 +110,11 @@ QFileInfoList RecoveryFiles(const QDir& dir, QStringView suffix) {
   return files;
 }
 
+QJsonValue LevelValue(double levelDb) {
+  if (std::isfinite(levelDb)) return levelDb;
+  return levelDb < 0 ? QJsonValue(kSilentLevel) : QJsonValue(0);
+}
+
 }  // namespace
 
 QByteArray RecoveryText(const TRecoveredKit& kit) {
@@ -110,7 +131,8 @@ QByteArray RecoveryText(const TRecoveredKit& kit) {
     sounds.append(QJsonObject{{"file", Text(sound.FileName)},
                               {"path", Text(sound.Path)},
                               {"pad", sound.Pad},
-                              {"zone", sound.Zone}});
+                              {"zone", sound.Zone},
+                              {"level", LevelValue(sound.LevelDb)}});
   }
   const QJsonObject root{{"format", kFormat},
                          {"version", kVersion},
@@ -134,7 +156,8 @@ TRecoveryRead ReadRecoveryText(const QByteArray& text) {
   const QJsonObject root = json.object();
   if (!json.isObject() || root.value("format").toString() != QLatin1String(kFormat))
     return Refused("it is not a recovery file of this editor");
-  if (root.value("version").toInt(-1) != kVersion)
+  const int version = root.value("version").toInt(-1);
+  if (version != kVersion && version != kVersionWithoutLevels)
     return Refused("it was written by another version of the editor");
 
   TRecoveredKit kit;
@@ -177,6 +200,7 @@ TRecoveryRead ReadRecoveryText(const QByteArray& text) {
     sound.Path = soundFields.String("path");
     sound.Pad = soundFields.Integer("pad", 0, PadCount);
     sound.Zone = soundFields.Integer("zone", 0, ZonesPerPad);
+    if (version != kVersionWithoutLevels) sound.LevelDb = soundFields.Level("level");
   }
   if (!problem.empty()) return Refused(problem);
   kit.Kit.CurrentPad = 1;

@@ -4,11 +4,13 @@
 //
 // The copy is a small JSON file, written whole under a temporary name and renamed over the last
 // one (QSaveFile), so a kill while writing leaves the previous copy:
-//   {"format": "zb6edit-recovery", "version": 1, "saved": "2026-12-14T22:50:03Z",
+//   {"format": "zb6edit-recovery", "version": 2, "saved": "2026-12-14T22:50:03Z",
 //    "file": "/home/jo/kits/rock.txt",            (empty: a kit never saved)
 //    "sampleDirectory": "...", "copyright": "...",
 //    "pads":   [18 x {"name", "key", "zones", "group", "firstSound"}],
-//    "sounds": [72 x {"file", "path", "pad", "zone"}]}
+//    "sounds": [72 x {"file", "path", "pad", "zone", "level"}]}
+// "level" is the zone's level in dB, or "-inf" for a silent zone (JSON has no infinity); version
+// 1 had no levels and still reads, every level 0.
 //
 // Each running editor has its own copy, recovery-<pid>.json, beside a lock it holds while it runs
 // (recovery-<pid>.lock). A copy whose lock nobody holds was left by an editor that crashed or was
@@ -50,8 +52,8 @@ struct TRecoveryOffer {
 };
 
 QByteArray RecoveryText(const TRecoveredKit& kit);
-// Refuses, with the reason, anything but a whole recovery file of this version: the kit is
-// checked field by field, so a damaged or foreign file never reaches the document.
+// Refuses, with the reason, anything but a whole recovery file of this version or the one before:
+// the kit is checked field by field, so a damaged or foreign file never reaches the document.
 TRecoveryRead ReadRecoveryText(const QByteArray& text);
 TRecoveryRead ReadRecoveryFile(const std::string& path);
 

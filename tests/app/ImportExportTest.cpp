@@ -52,6 +52,17 @@ constexpr const char* kSfz =
     "<region> sample=hat.wav\n"
     "<region> sample=gone.wav key=44\n";
 
+// The <gain> of each <layer> of a drumkit.xml, in order.
+std::vector<std::string> LayerGains(const std::string& xml) {
+  std::vector<std::string> gains;
+  for (std::size_t layer = xml.find("<layer>"); layer != std::string::npos;
+       layer = xml.find("<layer>", layer + 1)) {
+    const std::size_t gain = xml.find("<gain>", layer) + 6;
+    gains.push_back(xml.substr(gain, xml.find("</gain>", gain) - gain));
+  }
+  return gains;
+}
+
 class ImportExportTest : public ShellFixture {
  protected:
   void SetUp() override {
@@ -461,7 +472,8 @@ TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {
   dialogAnswer_ = Path("out/gig");
   Trigger("exportHydrogen");
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].Text, std::string("1 zone of the kit plays") + kApplyLevelsQuestion);
+  EXPECT_EQ(messages_[0].Text,
+            std::string("1 zone of the kit plays") + kApplyLevelsToHydrogenQuestion);
   ASSERT_EQ(lists_.size(), 1u);
   // 20000 of 32768 is -4.3 dBFS; 6 dB above, +1.7.
   EXPECT_EQ(lists_[0].Items,
@@ -476,8 +488,33 @@ TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {
   ASSERT_EQ(copy.read(samples, 2), 2);
   EXPECT_EQ(samples[0], 32767);
   EXPECT_NEAR(samples[1], -1995, 1);
-  // The kit keeps its level: the copies are the export's.
+  // The kit keeps its level: the copies are the export's, and drumkit.xml adds none.
   EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 1)].LevelDb, 6.0);
+  EXPECT_EQ(LayerGains(ReadFile(Path("out/gig/drumkit.xml"))), std::vector<std::string>{"1"});
+}
+
+// Not applied to copies (declined, or an SFZ that refers to the samples where they are), the
+// level is written in the format's own field.
+TEST_F(ImportExportTest, AnExportNotApplyingTheLevelsWritesThemInTheFormatsField) {
+  Transfer("a", "bd_01.wav", 1, 1);
+  Transfer("c", "sn.wav", 2, 1);
+  ASSERT_TRUE(form_->Editing().SetZoneLevel(1, 1, -6).Done);
+  answer_ = false;  // the SFZ refers to the samples; the Hydrogen copies keep no level
+  dialogAnswer_ = Path("out/gig");
+  Trigger("exportSfz");
+  ASSERT_EQ(messages_.size(), 1u);  // only whether to copy: the levels are not offered
+  const std::string sfz = ReadFile(Path("out/gig.sfz"));
+  EXPECT_NE(sfz.find("volume=-6 sample=../a/bd_01.wav"), std::string::npos) << sfz;
+  EXPECT_NE(sfz.find("hivel=127 sample=../c/sn.wav"), std::string::npos) << sfz;
+
+  Trigger("exportHydrogen");
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].Text,
+            std::string("1 zone of the kit plays") + kApplyLevelsToHydrogenQuestion);
+  EXPECT_EQ(LayerGains(ReadFile(Path("out/gig/drumkit.xml"))),
+            (std::vector<std::string>{"0.501187", "1"}));
+  // The copy is the sample as recorded.
+  EXPECT_EQ(ReadFile(Path("out/gig/bd_01.wav")), ReadFile(Path("a/bd_01.wav")));
 }
 
 TEST_F(ImportExportTest, AKitWithNothingToExportAsksForNoFile) {

@@ -41,6 +41,7 @@ class RecoveryOfferTest : public ShellFixture {
     TSound& sound = kit.Kit.Sounds[kit.Kit.SoundSlot(1, 1)];
     sound.FileName = "bd01.wav";
     sound.Path = samples_ + "/bd01.wav";
+    sound.LevelDb = -4.5;
     kit.Texts = {"C:\\samples\\rock", "jo"};
     kit.FileName = kitFile;
     kit.Saved = QDateTime(QDate(2026, 12, 14), QTime(22, 50));
@@ -84,6 +85,7 @@ TEST_F(RecoveryOfferTest, RestorePutsTheEditsBackUnsavedAndSaveWritesToTheKitsOw
   EXPECT_EQ(Kit.Pads[1].Name, "big kick");
   EXPECT_EQ(form_->PadButton(1)->Caption(), "big kick");
   EXPECT_EQ(Kit.Sounds[1].FileName, "bd01.wav");
+  EXPECT_EQ(Kit.Sounds[1].LevelDb, -4.5);
   EXPECT_EQ(form_->Document().Texts().Copyright, "jo");
   EXPECT_EQ(form_->Document().FileName(), kitFile);
   EXPECT_TRUE(form_->Editing().WorkChanged());

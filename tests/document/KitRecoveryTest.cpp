@@ -11,9 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace zb6 {
@@ -25,8 +30,11 @@ TRecoveredKit EditedKit() {
   kit.Kit.Pads[3].Name = "Snäre, tight";
   kit.Kit.Pads[3].Zones = 2;
   kit.Kit.Pads[7].Zones = -4;  // as typed, while the field was being edited
-  kit.Kit.Sounds[10] = TSound{"sn soft.wav", 3, 2, "/samples/rock/sn soft.wav"};
-  kit.Kit.Sounds[11] = TSound{"gone.wav", 3, 3, ""};  // missing
+  kit.Kit.Sounds[9] = TSound{"sn hard.wav", 3, 1, "/samples/rock/sn hard.wav", 0.0};
+  kit.Kit.Sounds[10] = TSound{"sn soft.wav", 3, 2, "/samples/rock/sn soft.wav", -6.0};
+  kit.Kit.Sounds[11] = TSound{"gone.wav", 3, 3, "", 20 * std::log10(0.73)};  // missing
+  // An imported layer of gain 0.
+  kit.Kit.Sounds[12] = TSound{"ghost.wav", 3, 4, "", -std::numeric_limits<double>::infinity()};
   kit.Texts = {"C:\\samples\\rock", "jorin vasko"};
   kit.FileName = "/home/jo/kits/rock.txt";
   kit.Saved = QDateTime(QDate(2026, 12, 14), QTime(22, 50, 3), Qt::UTC);
@@ -42,6 +50,25 @@ TEST(RecoveryText, GivesBackTheWholeDocument) {
   EXPECT_EQ(read.Kit->Texts, kit.Texts);
   EXPECT_EQ(read.Kit->FileName, kit.FileName);
   EXPECT_EQ(read.Kit->Saved, kit.Saved);
+}
+
+// Written before zones had levels: still read, every level 0.
+TEST(RecoveryText, ACopyWithoutLevelsReadsWithLevelsOfZero) {
+  QJsonObject root = QJsonDocument::fromJson(RecoveryText(EditedKit())).object();
+  root["version"] = 1;
+  QJsonArray sounds = root["sounds"].toArray();
+  for (QJsonValueRef sound : sounds) {
+    QJsonObject object = sound.toObject();
+    object.remove("level");
+    sound = object;
+  }
+  root["sounds"] = sounds;
+  const TRecoveryRead read = ReadRecoveryText(QJsonDocument(root).toJson());
+  ASSERT_TRUE(read.Kit.has_value()) << read.Refusal;
+  TKit levelless = EditedKit().Kit;
+  for (TSound& sound : levelless.Sounds) sound.LevelDb = 0;
+  EXPECT_EQ(read.Kit->Kit.Sounds, levelless.Sounds);
+  EXPECT_EQ(read.Kit->Kit.Pads, levelless.Pads);
 }
 
 // A damaged or foreign file: refused with the reason, never a kit.
@@ -64,7 +91,7 @@ const TBadCase kBadCases[] = {
      "it is not a recovery file of this editor"},
     {"AList", [](QByteArray) { return QByteArray("[1, 2]"); },
      "it is not a recovery file of this editor"},
-    {"OtherVersion", [](QByteArray t) { return Replaced(t, "\"version\": 1", "\"version\": 2"); },
+    {"OtherVersion", [](QByteArray t) { return Replaced(t, "\"version\": 2", "\"version\": 3"); },
      "another version"},
     {"TooLarge", [](QByteArray t) { return t + QByteArray(5 * 1024 * 1024, ' '); },
      "more than a kit's copy"},
@@ -81,6 +108,11 @@ const TBadCase kBadCases[] = {
     {"ZoneOutOfRange",
      [](QByteArray t) { return Replaced(t, "\"zone\": 3", "\"zone\": 9"); },
      "sample 11: \"zone\" is not a whole number from 0 to 4"},
+    {"LevelNotANumber",
+     [](QByteArray t) { return Replaced(t, "\"level\": -6", "\"level\": \"loud\""); },
+     "sample 10: \"level\" is not a level in dB"},
+    {"NoLevel", [](QByteArray t) { return Replaced(t, "\"level\": -6,", ""); },
+     "sample 10: \"level\""},
     {"NoTime",
      [](QByteArray t) { return Replaced(t, "2026-12-14T22:50:03Z", "yesterday"); },
      "\"saved\" is not a time"},
@@ -216,12 +248,15 @@ TEST_F(KitRecoveryTest, ADamagedCopyIsOfferedWithTheReasonAndAFolderThatCannotBe
 TEST_F(KitRecoveryTest, AKilledEditorLeavesTheEditToOffer) {
   RunKilledEditor([&](TKitRecovery& recovery) {
     Rename(3, "Crash snare");
+    document_.EditPad(3, "zone level", [](TPadState& s) { s.Zone(2).LevelDb = -6.5; });
     if (!Eventually([&] { return CopyThere(recovery); })) std::exit(1);
   });
   const std::vector<TRecoveryOffer> offers = TKitRecovery::LeftBehind(folder_);
   ASSERT_EQ(offers.size(), 1u);
   ASSERT_TRUE(offers[0].Read.Kit.has_value()) << offers[0].Read.Refusal;
-  EXPECT_EQ(offers[0].Read.Kit->Kit.Pads[3].Name, "Crash snare");
+  const TKit& kept = offers[0].Read.Kit->Kit;
+  EXPECT_EQ(kept.Pads[3].Name, "Crash snare");
+  EXPECT_EQ(kept.Sounds[kept.SoundSlot(3, 2)].LevelDb, -6.5);
   EXPECT_EQ(offers[0].Read.Kit->FileName, "/home/jo/kits/rock.txt");
 }
 

@@ -1,6 +1,7 @@
 #include "kit/formats/HydrogenKitWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -20,7 +21,8 @@ constexpr const char* Namespace = "http://www.hydrogen-music.org/drumkit";
 
 // Six decimals in the C locale, whatever locale the program runs in.
 std::string Decimal(double value) {
-  char buffer[32];
+  // Room for the largest double in fixed notation: a layer's gain may be any factor.
+  char buffer[400];
   const auto [end, error] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   (void)error;
@@ -108,7 +110,8 @@ std::string DrumkitXml(const std::vector<TExportedPad>& pads, const std::string&
       Add(layer, "filename", zone.Reference);
       Add(layer, "min", MinOf(zone.Low));
       Add(layer, "max", MaxOf(zone.High));
-      Add(layer, "gain", "1");
+      // A level not applied to the sample (0 when it was): the layer plays it, as a factor.
+      Add(layer, "gain", zone.LevelDb == 0 ? "1" : Decimal(std::pow(10.0, zone.LevelDb / 20)));
       Add(layer, "pitch", "0");
     }
   }

@@ -21,7 +21,9 @@ namespace zb6 {
 //     <instrumentComponent> <component_id>0</component_id> <gain>1</gain>
 //       <layer> <filename>file name</filename> <min/> <max/> <gain>1</gain> <pitch>0</pitch>
 //
-// as the schema Hydrogen publishes for drumkit.xml requires. A zone of velocities low..high
+// as the schema Hydrogen publishes for drumkit.xml requires. A zone's level is its layer's gain,
+// a factor (10^(dB/20), 0 for a silent zone); 1 for a zone at 0 dB, as one whose level was
+// applied to a copy. A zone of velocities low..high
 // becomes min (low - 0.5) / 127 and max (high + 0.5) / 127 (0 and 1 at the ends), so that no
 // MIDI velocity falls on a boundary however the numbers are rounded.
 //

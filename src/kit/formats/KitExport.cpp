@@ -52,7 +52,8 @@ std::vector<TExportedPad> PadsForExport(const TKit& kit, const std::string& fold
         report.push_back(label + ", zone " + std::to_string(zone) + ": " + sound.FileName +
                          " was not found on this machine; written by its bare name");
       exported.Zones.push_back({velocities.ZoneLow[zone], velocities.ZoneHigh[zone],
-                                located.empty() ? sound.FileName : Reference(located, folder)});
+                                located.empty() ? sound.FileName : Reference(located, folder),
+                                sound.LevelDb});
     }
   }
   return pads;

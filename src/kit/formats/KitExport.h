@@ -31,6 +31,9 @@ struct TExportedZone {
   // The sample relative to the exported file's folder, "/" separated; absolute when it has no
   // relative form, the bare file name when the locator does not know the sample.
   std::string Reference;
+  // The zone's level (TSound::LevelDb): 0 when the sample plays as it is, as when the level was
+  // applied to a copy.
+  double LevelDb = 0;
 };
 
 struct TExportedPad {

@@ -1,5 +1,8 @@
 #include "kit/formats/SfzWriter.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -49,6 +52,24 @@ std::string CleanName(std::string name) {
   return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
+// SFZ's own bounds for volume=: its floor is silence for any ear.
+constexpr double kSfzLowestVolume = -144;
+constexpr double kSfzHighestVolume = 6;
+
+// Hundredths of a dB in the C locale, without trailing zeros: "-6", "-5.7", "2.73".
+std::string VolumeText(double levelDb) {
+  // Room for the largest double in fixed notation, whatever level a kit holds.
+  char text[400];
+  const double rounded = std::round(std::max(levelDb, kSfzLowestVolume) * 100) / 100;
+  const auto [end, error] = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded,
+                                          std::chars_format::fixed, 2);
+  (void)error;
+  std::string out(text, end);
+  out.erase(out.find_last_not_of('0') + 1);
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 TExportResult ExportSfz(const TKit& kit, const std::string& path, const TSampleLocator& locate) {
@@ -91,9 +112,18 @@ TExportResult ExportSfz(const TKit& kit, const std::string& path, const TSampleL
     if (pad.Group > 0)
       text += " group=" + std::to_string(pad.Group) + " off_by=" + std::to_string(pad.Group);
     text += '\n';
-    for (const TExportedZone& zone : pad.Zones)
-      text += "<region> lovel=" + std::to_string(zone.Low) + " hivel=" + std::to_string(zone.High) +
-              " sample=" + zone.Reference + "\n";
+    for (std::size_t i = 0; i < pad.Zones.size(); ++i) {
+      const TExportedZone& zone = pad.Zones[i];
+      text += "<region> lovel=" + std::to_string(zone.Low) + " hivel=" + std::to_string(zone.High);
+      // A level not applied to the sample (0 when it was): the region plays it.
+      if (zone.LevelDb != 0) text += " volume=" + VolumeText(zone.LevelDb);
+      if (zone.LevelDb > kSfzHighestVolume)
+        result.Report.push_back(label + ", zone " + std::to_string(i + 1) + " plays at +" +
+                                VolumeText(zone.LevelDb) +
+                                " dB: SFZ 1 allows volume= up to +6 dB, and a player may hold "
+                                "it there; applying the levels to copies keeps it");
+      text += " sample=" + zone.Reference + "\n";
+    }
   }
   TPosixDiskWriter disk;
   ReplaceFile(result.Path, text, disk);

@@ -14,7 +14,12 @@ namespace zb6 {
 //
 //   <group> group_label=<pad name> key=<root key> pitch_keycenter=<root key> loop_mode=one_shot
 //           [group=g off_by=g]
-//   <region> lovel=<low> hivel=<high> sample=<path relative to the file>     one per zone
+//   <region> lovel=<low> hivel=<high> [volume=<level>] sample=<path relative to the file>
+//                                                                       (one per zone)
+//
+// A zone's level (dB, hundredths) is the region's volume; a zone at 0 dB, as one whose level was
+// applied to a copy, writes none, and a silent zone writes SFZ's floor, -144. A level above +6 dB,
+// which SFZ 1 does not allow, is written and reported.
 //
 // A group index g above 0 becomes group=g off_by=g, so that the pads of one group cut each other
 // off. A pad name holding what SFZ would read as markup (< > = // /* line breaks) is written with

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <tuple>
 
 #include "FormatTestFolder.h"
 #include "kit/KitSaveError.h"
+#include "kit/collect/SampleLevel.h"
 #include "kit/formats/HydrogenKitReader.h"
 #include "kit/formats/HydrogenKitWriter.h"
 #include "kit/formats/SfzReader.h"
@@ -102,7 +105,7 @@ TEST(HydrogenExport, ValidatesAgainstHydrogensDrumkitSchema) {
   EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.Path("xmllint.txt"));
 }
 
-// Export then import gives the same pads back: names, keys, zones, groups and samples.
+// Export then import gives the same pads back: names, keys, zones, groups, samples and levels.
 struct TRoundTrip {
   std::string Name;
   bool Sfz;
@@ -115,7 +118,8 @@ void PrintTo(const TRoundTrip& c, std::ostream* out) {
 }
 
 // Pads 1..count with ascending keys (SFZ orders pads by key), zone counts 1 to 4 in turn, a
-// hi-hat choke group, a lone self-choking pad, and names as musicians write them.
+// hi-hat choke group, a lone self-choking pad, names as musicians write them, and zones 2 and 3
+// at levels of their own.
 TKit RoundTripKit(const TFormatTestFolder& folder, int count) {
   TKit kit;
   kit.DefaultFill();
@@ -129,6 +133,8 @@ TKit RoundTripKit(const TFormatTestFolder& folder, int count) {
     for (int zone = 1; zone <= record.Zones; ++zone)
       PutSample(kit, pad, zone, folder,
                 "samples/p" + std::to_string(pad) + " z" + std::to_string(zone) + ".wav");
+    kit.Sounds[kit.SoundSlot(pad, 2)].LevelDb = record.Zones >= 2 ? -6.5 : 0;
+    kit.Sounds[kit.SoundSlot(pad, 3)].LevelDb = record.Zones >= 3 ? 2.25 : 0;
   }
   return kit;
 }
@@ -145,7 +151,9 @@ TEST_P(KitRoundTrip, GivesTheSameKitBack) {
   EXPECT_EQ(exported.Report, std::vector<std::string>{});
   const TImportResult imported =
       c.Sfz ? ImportSfz(exported.Path) : ImportHydrogenKit(folder.Path(c.Target));
-  EXPECT_EQ(imported.NotMapped, std::vector<std::string>{});
+  // The import names the levels it keeps, and nothing else.
+  for (const std::string& note : imported.NotMapped)
+    EXPECT_TRUE(note.ends_with("; kept as the zone levels")) << note;
   for (int pad = 1; pad <= PadCount; ++pad) {
     SCOPED_TRACE("pad " + std::to_string(pad));
     EXPECT_EQ(imported.Kit.Pads[pad], kit.Pads[pad]);
@@ -153,6 +161,8 @@ TEST_P(KitRoundTrip, GivesTheSameKitBack) {
       const TSound& got = imported.Kit.Sounds[kit.SoundSlot(pad, zone)];
       const TSound& want = kit.Sounds[kit.SoundSlot(pad, zone)];
       EXPECT_EQ(got.FileName, want.FileName) << "zone " << zone;
+      // Hydrogen's gain has six decimals.
+      EXPECT_NEAR(got.LevelDb, want.LevelDb, 1e-4) << "zone " << zone;
       if (c.Sfz) {
         EXPECT_EQ(got.Path, want.Path) << "zone " << zone;
       } else if (!want.FileName.empty()) {
@@ -319,6 +329,73 @@ TEST(HydrogenExport, AuthorAndLicenceFromTheCopyrightText) {
     EXPECT_NE(xml.find(element("author", author)), std::string::npos) << xml;
     EXPECT_NE(xml.find(element("license", licence)), std::string::npos) << xml;
   }
+}
+
+// The worked example with levels of each kind: pad 1 silent (an imported layer of gain 0), pad 3
+// zone 1 as recorded and zone 2 at -6 dB, pad 7 at three times the amplitude (+9.54 dB).
+TKit LevelledExample(const TFormatTestFolder& folder) {
+  TKit kit = WorkedExample(folder);
+  kit.Sounds[kit.SoundSlot(1, 1)].LevelDb = -std::numeric_limits<double>::infinity();
+  kit.Sounds[kit.SoundSlot(3, 2)].LevelDb = -6;
+  kit.Sounds[kit.SoundSlot(7, 1)].LevelDb = 20 * std::log10(3.0);
+  return kit;
+}
+
+// The levels applied to copies, as the export does when the user accepts: every level is 0 then.
+TKit LevelsApplied(const TKit& kit, const TFormatTestFolder& folder) {
+  const TLevelsApplied applied = ApplyZoneLevels(kit, folder.Path("out/levelled"));
+  EXPECT_EQ(applied.Applied, 3);
+  return applied.Kit;
+}
+
+// A level not applied to the sample is the region's volume (SFZ's floor, -144 dB, for silence);
+// a level applied to a copy writes none, so that it never counts twice.
+TEST(SfzExport, ALevelNotAppliedIsTheRegionsVolume) {
+  TFormatTestFolder folder;
+  const TKit kit = LevelledExample(folder);
+  const TExportResult result = ExportSfz(kit, folder.Path("out/rock.sfz"));
+  EXPECT_EQ(result.Report, std::vector<std::string>{
+                               "pad 7 \"closeHH\", zone 1 plays at +9.54 dB: SFZ 1 allows volume= "
+                               "up to +6 dB, and a player may hold it there; applying the levels "
+                               "to copies keeps it"});
+  const std::string text = ReadFile(result.Path);
+  for (const char* region : {"<region> lovel=0 hivel=127 volume=-144 sample=samples/bd01.wav\n",
+                             "<region> lovel=100 hivel=127 sample=samples/sn_hard.wav\n",
+                             "<region> lovel=0 hivel=99 volume=-6 sample=samples/sn_soft.wav\n",
+                             "<region> lovel=0 hivel=127 volume=9.54 sample=../shared/hh "
+                             "closed.wav\n"})
+    EXPECT_NE(text.find(region), std::string::npos) << region << "\nin\n" << text;
+
+  const TExportResult applied = ExportSfz(LevelsApplied(kit, folder), folder.Path("out/rock.sfz"));
+  EXPECT_EQ(applied.Report, std::vector<std::string>{});
+  const std::string appliedText = ReadFile(applied.Path);
+  EXPECT_EQ(appliedText.find("volume="), std::string::npos) << appliedText;
+  EXPECT_NE(appliedText.find("sample=levelled/3-2/sn_soft.wav"), std::string::npos) << appliedText;
+}
+
+// The <gain> of the layer that plays `file`.
+std::string LayerGain(const std::string& xml, const std::string& file) {
+  const std::size_t layer = xml.find("<filename>" + file + "</filename>");
+  if (layer == std::string::npos) return "no layer plays " + file;
+  const std::size_t gain = xml.find("<gain>", layer) + 6;
+  return xml.substr(gain, xml.find("</gain>", gain) - gain);
+}
+
+// A level not applied to the sample is the layer's gain, a factor; a level applied to a copy
+// leaves it 1.
+TEST(HydrogenExport, ALevelNotAppliedIsTheLayersGain) {
+  TFormatTestFolder folder;
+  const TKit kit = LevelledExample(folder);
+  const std::string xml = ReadFile(ExportHydrogenKit(kit, folder.Path("kits/Rock")).Path);
+  EXPECT_EQ(LayerGain(xml, "bd01.wav"), "0.000000");
+  EXPECT_EQ(LayerGain(xml, "sn_hard.wav"), "1");
+  EXPECT_EQ(LayerGain(xml, "sn_soft.wav"), "0.501187");
+  EXPECT_EQ(LayerGain(xml, "hh closed.wav"), "3.000000");
+
+  const std::string applied =
+      ReadFile(ExportHydrogenKit(LevelsApplied(kit, folder), folder.Path("kits/Applied")).Path);
+  for (const char* file : {"bd01.wav", "sn_hard.wav", "sn_soft.wav", "hh closed.wav"})
+    EXPECT_EQ(LayerGain(applied, file), "1") << file;
 }
 
 TEST(KitExportRefused, TargetThatIsAFolder) {

@@ -1,7 +1,7 @@
 // The exports as the other samplers play them: a Hydrogen kit rendered by Hydrogen's own
 // command-line player, an SFZ instrument converted to SoundFont by Polyphone and rendered by
 // fluidsynth. Each pad and zone is a tone of its own pitch, and the recordings are judged by
-// which pitch sounds when, never by reading the exports back.
+// which pitch sounds when and how loud, never by reading the exports back.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -45,13 +45,15 @@ std::string RunTool(const std::string& command, const std::string& log) {
   return status == 0 ? std::string() : "exit status " + std::to_string(status) + ":\n" + Tail(log);
 }
 
-// The tones of the kit below: pad 1 has two zones, pads 2 and 3 one each.
+// The tones of the kit below: pad 1 has two zones, pads 2 and 3 one each. Pad 2 plays at a
+// level of its own, not applied to its sample: the export's level field must carry it.
 constexpr double Pad1Loud = 330;
 constexpr double Pad1Soft = 520;
 constexpr double Pad2 = 760;
 constexpr double Pad3 = 1110;
 constexpr double Tones[] = {Pad1Loud, Pad1Soft, Pad2, Pad3};
 constexpr double SampleSeconds = 0.4;
+constexpr double Pad2LevelDb = -6;
 
 // Samples in a folder of their own, away from where the exports go.
 TKit ToneKit(const TFormatTestFolder& folder) {
@@ -68,6 +70,7 @@ TKit ToneKit(const TFormatTestFolder& folder) {
   put(1, 2, "kick soft.wav", Pad1Soft);
   put(2, 1, "snare.wav", Pad2);
   put(3, 1, "hat.wav", Pad3);
+  kit.Sounds[kit.SoundSlot(2, 1)].LevelDb = Pad2LevelDb;
   return kit;
 }
 
@@ -127,6 +130,14 @@ void ExpectSounding(const TRecording& recording, double seconds, double hertz) {
   }
 }
 
+// Pads 2 and 3 hold sines of one amplitude and are played at one velocity: pad 2 sounds at its
+// level against pad 3 (0 dB). Both clients give the level to 0.01 dB at -6 dB (and 1.000 for two
+// pads at 0 dB); fluidsynth's attenuation steps part from it by 0.2 dB at -30 dB.
+void ExpectPad2AtItsLevel(double pad2, double pad3) {
+  ASSERT_GT(pad3, 0.01);
+  EXPECT_NEAR(20 * std::log10(pad2 / pad3), Pad2LevelDb, 0.2);
+}
+
 TEST(HydrogenPlays, TheExportedKitRenderedByHydrogen) {
   TFormatTestFolder folder;
   // Hydrogen finds a song's kit by name among the user's kits, under $HOME.
@@ -179,6 +190,7 @@ TEST(HydrogenPlays, TheExportedKitRenderedByHydrogen) {
   ExpectSounding(recording, 2.1, Pad2);
   ExpectSounding(recording, 3.1, Pad3);
   ExpectSounding(recording, 3.6, 0);
+  ExpectPad2AtItsLevel(recording.Level(2.1, Pad2), recording.Level(3.1, Pad3));
 }
 
 // A standard MIDI file of one track: notes (seconds, key, velocity, seconds held) at 120 beats
@@ -234,18 +246,20 @@ TEST(SfzPlays, TheExportedInstrumentConvertedByPolyphoneAndRenderedByFluidsynth)
                            folder.Path("polyphone.txt"));
   ASSERT_EQ(failed, "");
   // Pad 1 loud and soft, pad 2 held far beyond its sample (a looping sample would go on), pad 3
-  // released at once (a one-shot plays on to its end).
+  // released at once (a one-shot plays on to its end), and pad 3 again, at pad 2's velocity and
+  // held as long as its sample, to compare their levels.
   folder.Write("notes.mid", MidiFile({{0, kit.Pads[1].RootKey, 120, 0.3},
                                       {1, kit.Pads[1].RootKey, 60, 0.3},
                                       {2, kit.Pads[2].RootKey, 100, 1.5},
-                                      {4, kit.Pads[3].RootKey, 100, 0.02}}));
+                                      {4, kit.Pads[3].RootKey, 100, 0.02},
+                                      {5, kit.Pads[3].RootKey, 100, 0.4}}));
   failed = RunTool(std::string(ZB6_FLUIDSYNTH) + " -ni -g 1 -r 44100 -F " +
                    Quote(folder.Path("out.wav")) + " " + Quote(folder.Path("sf2/tones.sf2")) +
                    " " + Quote(folder.Path("notes.mid")),
                folder.Path("fluidsynth.txt"));
   ASSERT_EQ(failed, "");
   const TRecording recording = Record(folder.Path("out.wav"));
-  ASSERT_GT(recording.Samples.size(), 5u * 44100u) << Tail(folder.Path("fluidsynth.txt"));
+  ASSERT_GT(recording.Samples.size(), 6u * 44100u) << Tail(folder.Path("fluidsynth.txt"));
   ExpectSounding(recording, 0.1, Pad1Loud);
   ExpectSounding(recording, 1.1, Pad1Soft);
   ExpectSounding(recording, 2.1, Pad2);
@@ -253,6 +267,7 @@ TEST(SfzPlays, TheExportedInstrumentConvertedByPolyphoneAndRenderedByFluidsynth)
   ExpectSounding(recording, 3.3, 0);
   ExpectSounding(recording, 4.2, Pad3);
   ExpectSounding(recording, 4.6, 0);
+  ExpectPad2AtItsLevel(recording.Level(2.1, Pad2), recording.Level(5.1, Pad3));
 }
 
 }  // namespace
