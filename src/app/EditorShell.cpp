@@ -46,6 +46,11 @@ TEditorShell::TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands 
     : window_(window), editing_(editing), commands_(std::move(commands)) {
   BuildMenus();
   fileWatch_ = new TKitFileWatch(*window_.StatusBar(), editing_, [this] { ReloadKit(); });
+  // The MIDI input port of the last run, once the window is up: the MIDI libraries are loaded on
+  // first use, and the start does not wait for them.
+  window_.AfterFirstPaint([shell = QPointer<TEditorShell>(this)] {
+    if (shell) shell->play_->OpenRememberedMidiPort();
+  });
 }
 
 TEditorShell::~TEditorShell() {

@@ -19,6 +19,7 @@
 
 #include "editing/KitEditing.h"
 #include "kit/Names.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/ProgressDialog.h"
@@ -28,6 +29,14 @@ namespace {
 
 constexpr const char* kPadKeys = "QWERTYUIOASDFGHJKL";
 constexpr int kMidiSignMs = 150;
+// The backend and the name of the port chosen, or "none": not its place in the list, which moves
+// as devices come and go.
+constexpr const char* kMidiPortSetting = "midi/inputPort";
+constexpr const char* kNoMidiPort = "none";
+
+const char* BackendKey(TMidiBackend backend) {
+  return backend == TMidiBackend::Jack ? "jack" : "alsa";
+}
 
 QString PortLabel(const TMidiPort& port) {
   return QString::fromStdString(port.Name + "  (" + MidiBackendName(port.Backend) + ")")
@@ -174,6 +183,7 @@ void TPlayMenu::RebuildMidiMenu(bool listPorts) {
   connect(none, &QAction::triggered, this, [this] {
     player_.CloseMidiPort();
     midiSign_->setEnabled(false);
+    RememberMidiPort(std::nullopt);
   });
   if (!listPorts) return;
   std::vector<std::string> errors;
@@ -185,7 +195,9 @@ void TPlayMenu::RebuildMidiMenu(bool listPorts) {
     action->setChecked(current && current->Backend == port.Backend && current->Name == port.Name);
     group->addAction(action);
     connect(action, &QAction::triggered, this, [this, port] {
-      midiSign_->setEnabled(player_.OpenMidiPort(port));
+      const bool opened = player_.OpenMidiPort(port);
+      midiSign_->setEnabled(opened);
+      if (opened) RememberMidiPort(port);
     });
   }
   if (ports.empty()) {
@@ -197,6 +209,31 @@ void TPlayMenu::RebuildMidiMenu(bool listPorts) {
       why->setEnabled(false);
     }
   }
+}
+
+void TPlayMenu::RememberMidiPort(const std::optional<TMidiPort>& port) {
+  const QStringList value = port ? QStringList{BackendKey(port->Backend), QString::fromStdString(port->Name)}
+                                 : QStringList{kNoMidiPort};
+  WriteSetting(kMidiPortSetting, value);
+  // Told once: the choice is then kept only while the editor runs.
+  if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
+    editing_.Status(settings);
+}
+
+std::optional<TMidiPort> TPlayMenu::RememberedMidiPort() {
+  const QStringList value = ReadSetting(kMidiPortSetting).toStringList();
+  if (value.size() != 2 || value[1].isEmpty()) return std::nullopt;
+  for (const TMidiBackend backend : {TMidiBackend::AlsaSequencer, TMidiBackend::Jack})
+    if (value[0] == BackendKey(backend)) return TMidiPort{backend, value[1].toStdString()};
+  return std::nullopt;
+}
+
+void TPlayMenu::OpenRememberedMidiPort() {
+  const std::optional<TMidiPort> port = RememberedMidiPort();
+  // Not without a sound output: its notes would have nowhere to play.
+  if (!port || !player_.Attached()) return;
+  // Not overwritten when the port is not there: plugged in again, it is found at the next start.
+  player_.ReopenMidiPort(*port, [this](bool opened) { midiSign_->setEnabled(opened); });
 }
 
 std::vector<std::string> TPlayMenu::DemoGrooveFolders() {

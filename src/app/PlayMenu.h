@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ class TPlayMenu : public QObject {
 
   // The folders the demo grooves may be in: installed beside the program, then the build's.
   static std::vector<std::string> DemoGrooveFolders();
+  // Opens the MIDI input port chosen in the last run (remembered in the settings by its backend
+  // and name), on the side; a port that is not there is told and stays remembered.
+  void OpenRememberedMidiPort();
+  // The port remembered, or none (None chosen, or nothing ever chosen).
+  static std::optional<TMidiPort> RememberedMidiPort();
+
   // Renders the open song to `wav` behind a progress dialog; the result is told in the status
   // line (or a message for an error). True when the file was written.
   bool RenderTo(const std::string& wav);
@@ -49,6 +56,7 @@ class TPlayMenu : public QObject {
   void BuildVelocityMenu(QMenu* menu);
   void BuildKeyboardPads(QMenu* menu);
   void RebuildMidiMenu(bool listPorts);
+  void RememberMidiPort(const std::optional<TMidiPort>& port);
   void RebuildGroovesMenu();
   void OpenSongWithDialog();
   void OpenSong(const std::string& path);

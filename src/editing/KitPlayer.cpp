@@ -41,6 +41,45 @@ TZoneLevels ZoneLevelsOf(const TKitDocument& document) {
   return levels;
 }
 
+namespace {
+
+// The sequencer's numbers ("client:port") at the end of an ALSA port's name.
+std::string_view WithoutSequencerNumbers(std::string_view name) {
+  const auto space = name.rfind(' ');
+  if (space == std::string_view::npos) return name;
+  const std::string_view numbers = name.substr(space + 1);
+  const auto colon = numbers.find(':');
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+  };
+  if (colon == std::string_view::npos || !digits(numbers.substr(0, colon)) ||
+      !digits(numbers.substr(colon + 1)))
+    return name;
+  return name.substr(0, space);
+}
+
+}  // namespace
+
+std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports, const TMidiPort& wanted) {
+  for (const TMidiPort& port : ports)
+    if (port.Backend == wanted.Backend && port.Name == wanted.Name) return port;
+  if (wanted.Backend != TMidiBackend::AlsaSequencer) return std::nullopt;
+  for (const TMidiPort& port : ports)
+    if (port.Backend == wanted.Backend &&
+        WithoutSequencerNumbers(port.Name) == WithoutSequencerNumbers(wanted.Name))
+      return port;
+  return std::nullopt;
+}
+
+struct TKitPlayer::TReopening {
+  TMidiPort Wanted;
+  TMidiPort Found;  // its name now
+  std::unique_ptr<MidiInput> Input;
+  std::string Error;
+};
+
 TKitPlayer::TKitPlayer(TKitEditing& editing)
     : editing_(editing),
       cache_(std::make_unique<SampleCache>(mix_.Rate, mix_.Channels)),
@@ -52,6 +91,8 @@ TKitPlayer::TKitPlayer(TKitEditing& editing)
 
 TKitPlayer::~TKitPlayer() {
   editing_.Document().RemoveListener(documentListener_);
+  if (midiOpener_.joinable()) midiOpener_.join();
+  if (reopening_) reopening_->Input.reset();
   midi_.reset();  // no more notes from its thread
   {
     std::lock_guard lock(mutex_);
@@ -183,28 +224,83 @@ bool TKitPlayer::OpenMidiPort(const TMidiPort& port) {
     return false;
   }
   WaitForKit();
-  auto input = std::make_unique<MidiInput>([this](int key, int velocity, int) {
+  auto input = MakeMidiInput();
+  std::string error;
+  if (!input->Open(port, error)) {
+    editing_.Status("Cannot listen to the MIDI port " + port.Name + ": " + error + ".");
+    return false;
+  }
+  Listen(std::move(input), port);
+  return true;
+}
+
+void TKitPlayer::CloseMidiPort() {
+  ++midiChoices_;
+  midi_.reset();
+  midiPort_.reset();
+}
+
+std::unique_ptr<MidiInput> TKitPlayer::MakeMidiInput() {
+  return std::make_unique<MidiInput>([this](int key, int velocity, int) {
     // The MIDI thread: the mixer only queues the hit, and the window hears of it later.
     mixer_->HitKey(key, velocity);
     QMetaObject::invokeMethod(
         context_.get(), [this, key, velocity] { NoteArrived(key, velocity); },
         Qt::QueuedConnection);
   });
-  std::string error;
-  if (!input->Open(port, error)) {
-    editing_.Status("Cannot listen to the MIDI port " + port.Name + ": " + error + ".");
-    return false;
+}
+
+void TKitPlayer::ReopenMidiPort(const TMidiPort& port, std::function<void(bool)> done) {
+  CloseMidiPort();
+  if (!Attached()) {
+    editing_.Status("Cannot listen to MIDI: there is no sound output.");
+    if (done) done(false);
+    return;
   }
+  if (midiOpener_.joinable()) midiOpener_.join();
+  if (reopening_) reopening_->Input.reset();  // an earlier one the event loop has not taken yet
+  auto attempt = std::make_shared<TReopening>();
+  attempt->Wanted = port;
+  reopening_ = attempt;
+  midiOpener_ = std::thread([this, attempt, choice = midiChoices_, done = std::move(done)] {
+    const std::vector<TMidiPort> ports = MidiInput::ListPorts(attempt->Wanted.Backend, attempt->Error);
+    if (const std::optional<TMidiPort> found = FindMidiPort(ports, attempt->Wanted)) {
+      attempt->Found = *found;
+      attempt->Input = MakeMidiInput();
+      if (!attempt->Input->Open(*found, attempt->Error)) attempt->Input.reset();
+    } else if (attempt->Error.empty()) {
+      attempt->Error = std::string("no such port on ") + MidiBackendName(attempt->Wanted.Backend) + " now";
+    }
+    QMetaObject::invokeMethod(
+        context_.get(), [this, attempt, choice, done] { AdoptReopened(attempt, choice, done); },
+        Qt::QueuedConnection);
+  });
+}
+
+void TKitPlayer::AdoptReopened(const std::shared_ptr<TReopening>& attempt, std::uint64_t choice,
+                               const std::function<void(bool)>& done) {
+  if (choice != midiChoices_) {
+    attempt->Input.reset();  // the user chose since
+    return;
+  }
+  if (midiOpener_.joinable()) midiOpener_.join();
+  const TMidiPort& wanted = attempt->Wanted;
+  if (!attempt->Input) {
+    editing_.Status("The MIDI input port chosen last time, " + wanted.Name + " (" +
+                    MidiBackendName(wanted.Backend) + "), is not there: " + attempt->Error +
+                    ". It is looked for again at the next start.");
+    if (done) done(false);
+    return;
+  }
+  Listen(std::move(attempt->Input), attempt->Found);
+  if (done) done(true);
+}
+
+void TKitPlayer::Listen(std::unique_ptr<MidiInput> input, const TMidiPort& port) {
   midi_ = std::move(input);
   midiPort_ = port;
   Start();
   editing_.Status("Listening to " + port.Name + " (" + MidiBackendName(port.Backend) + ").");
-  return true;
-}
-
-void TKitPlayer::CloseMidiPort() {
-  midi_.reset();
-  midiPort_.reset();
 }
 
 unsigned long TKitPlayer::MidiNotesReceived() const {

@@ -51,6 +51,11 @@ int VelocityForDigitKey(int digit);
 // sample's own level.
 TZoneLevels ZoneLevelsOf(const TKitDocument& document);
 
+// The port of `ports` that is `wanted`: the same name on the same backend, or on the ALSA
+// sequencer the same client and port names when only the numbers the sequencer gave them moved
+// ("nanoPAD2:nanoPAD2 MIDI 1 24:0" plugged in again as "... 28:0").
+std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports, const TMidiPort& wanted);
+
 class TKitPlayer {
  public:
   static constexpr int kDefaultVelocity = 99;  // the digit key 7
@@ -92,6 +97,12 @@ class TKitPlayer {
   // Listens to `port` from now on, closing the one before; false with a status message.
   bool OpenMidiPort(const TMidiPort& port);
   void CloseMidiPort();
+  // Opens `port`, the one chosen in an earlier run, on a thread of its own (a JACK client may
+  // wait for its server) and listens to it once it is open; the window goes on meanwhile. A port
+  // that is not there is told in the status line, naming it. `done` hears whether it opened, on
+  // the event loop's thread. A port chosen or closed meanwhile wins: the late one is dropped
+  // unheard.
+  void ReopenMidiPort(const TMidiPort& port, std::function<void(bool opened)> done = {});
   // The port listened to, if any.
   std::optional<TMidiPort> MidiPort() const { return midiPort_; }
   unsigned long MidiNotesReceived() const;
@@ -124,6 +135,11 @@ class TKitPlayer {
   void BuildLoop();
   bool Start();
   void NoteArrived(int key, int velocity);
+  std::unique_ptr<MidiInput> MakeMidiInput();
+  void Listen(std::unique_ptr<MidiInput> input, const TMidiPort& port);
+  struct TReopening;
+  void AdoptReopened(const std::shared_ptr<TReopening>& attempt, std::uint64_t choice,
+                     const std::function<void(bool)>& done);
 
   TKitEditing& editing_;
   int documentListener_ = 0;
@@ -147,6 +163,10 @@ class TKitPlayer {
 
   std::unique_ptr<MidiInput> midi_;
   std::optional<TMidiPort> midiPort_;
+  // A port reopened aside: its thread, and what it opened until the event loop takes it.
+  std::uint64_t midiChoices_ = 0;  // ports opened or closed so far; a late reopen sees the change
+  std::thread midiOpener_;
+  std::shared_ptr<TReopening> reopening_;
   bool selectFromMidi_ = false;
   std::unique_ptr<QObject> context_;  // notes are handed to the event loop's thread through it
   std::vector<std::pair<int, TNoteListener>> noteListeners_;

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,7 +29,9 @@
 #include "ShellFixture.h"
 #include "common/FloatWave.h"
 #include "common/JackServer.h"
+#include "common/UnwritableSettings.h"
 #include "hemisphere_button/Hemibtn.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/toolkit/Edit.h"
 #include "platform/toolkit/FileListBox.h"
 #include "platform/toolkit/SpinEdit.h"
@@ -66,7 +69,11 @@ class PlayMenuTest : public ShellFixture {
     ShellFixture::SetUp();
     OpenShell();
     Player().Attach(mixer_, sequencer_);
-    // Pad 1 (key 36) and pad 2 (key 38) play ramps of their own level in their one zone.
+    FillPads();
+  }
+
+  // Pad 1 (key 36) and pad 2 (key 38) play ramps of their own level in their one zone.
+  void FillPads() {
     for (const auto& [pad, key, level] : {std::tuple{1, 36, 0.8f}, std::tuple{2, 38, 0.4f}}) {
       const std::string file = Path("pad" + std::to_string(pad) + ".wav");
       WriteRamp(file, level);
@@ -75,6 +82,38 @@ class PlayMenuTest : public ShellFixture {
       ASSERT_TRUE(Editing().Transfer(pad, 1, file).Done);
     }
   }
+
+  // The program closed and started again over the same settings: a new window and shell, the
+  // player attached before the window's first paint has been handled, as at start.
+  void Restart() {
+    shell_.reset();
+    OpenShell();
+    Player().Attach(mixer_, sequencer_);
+    FillPads();
+  }
+
+  // The MIDI menu's port whose label has `part`, listed as the menu opens.
+  QAction* MenuPort(const char* part) {
+    auto* menu = form_->MenuBar()->findChild<QMenu*>("midiMenu");
+    // A busy server may answer a listing late: the menu is opened again a few times.
+    for (int tries = 0; tries < 20; ++tries) {
+      Q_EMIT menu->aboutToShow();
+      for (QAction* action : menu->actions())
+        if (action->text().contains(part) && action->text().endsWith("(JACK)")) return action;
+    }
+    return nullptr;
+  }
+
+  // Until `done` holds, handling events; the guard only ends a test that would hang.
+  template <typename Done>
+  static bool Until(Done done) {
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+
+  static QStringList RememberedSetting() { return QSettings().value("midi/inputPort").toStringList(); }
 
   TKitEditing& Editing() { return form_->Editing(); }
   TKitPlayer& Player() { return shell_->Player(); }
@@ -237,13 +276,7 @@ TEST_F(PlayMenuTest, AMidiPortChosenInTheMenuPlaysLightsAndSelectsThePadOfTheNot
 
   auto* menu = form_->MenuBar()->findChild<QMenu*>("midiMenu");
   ASSERT_NE(menu, nullptr);
-  QAction* port = nullptr;
-  // A busy server may answer a listing late: the menu is opened again a few times.
-  for (int tries = 0; tries < 20 && port == nullptr; ++tries) {
-    Q_EMIT menu->aboutToShow();
-    for (QAction* action : menu->actions())
-      if (action->text().contains("pads") && action->text().endsWith("(JACK)")) port = action;
-  }
+  QAction* port = MenuPort("pads");
   ASSERT_NE(port, nullptr) << "the controller's port is not offered";
   port->trigger();
   ASSERT_TRUE(Player().MidiPort()) << Status();
@@ -270,6 +303,75 @@ TEST_F(PlayMenuTest, AMidiPortChosenInTheMenuPlaysLightsAndSelectsThePadOfTheNot
   shell_->Action("midiNone")->trigger();
   EXPECT_FALSE(Player().MidiPort());
   EXPECT_FALSE(sign->isEnabled());
+}
+
+// The port chosen is remembered by its backend and name: the next start opens it again once the
+// window is up, and its notes play. Unplugged, it is told naming it, None shows checked, and it
+// stays remembered for the start after.
+TEST_F(PlayMenuTest, TheMidiPortChosenIsOpenedAgainAtTheNextStartAndKeptWhenItIsGone) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
+  controller.openVirtualPort("pads");
+  QAction* port = MenuPort("pads");
+  ASSERT_NE(port, nullptr) << "the controller's port is not offered";
+  port->trigger();
+  ASSERT_TRUE(Player().MidiPort()) << Status();
+  const std::string name = Player().MidiPort()->Name;
+  const QStringList remembered{"jack", QString::fromStdString(name)};
+  EXPECT_EQ(RememberedSetting(), remembered);
+
+  Restart();
+  EXPECT_FALSE(Player().MidiPort()) << "opened before the window's first paint was handled";
+  ASSERT_TRUE(Until([this] { return Player().MidiPort().has_value(); })) << Status();
+  EXPECT_EQ(Player().MidiPort()->Name, name);
+  EXPECT_EQ(Status(), "Listening to " + name + " (JACK).");
+  auto* sign = form_->StatusBar()->findChild<QLabel*>("midiSign");
+  EXPECT_TRUE(sign->isEnabled());
+  Player().WaitForKit();
+  const std::vector<unsigned char> snare{0x99, 38, 127};
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&snare); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return !sign->styleSheet().isEmpty();
+                             }));
+  // Each snare that arrived (one, or more when a repeat got through too) started in this block.
+  const float snares = NextLevel() / 0.4f;
+  EXPECT_GE(snares, 1.0f);
+  EXPECT_NEAR(snares, std::round(snares), 1e-4f);
+
+  controller.closePort();
+  Restart();
+  const std::string told = "The MIDI input port chosen last time, " + name + " (JACK), is not there";
+  ASSERT_TRUE(Until([&] { return Status().find(told) != std::string::npos; })) << Status();
+  EXPECT_FALSE(Player().MidiPort());
+  auto* menu = form_->MenuBar()->findChild<QMenu*>("midiMenu");
+  Q_EMIT menu->aboutToShow();
+  EXPECT_TRUE(shell_->Action("midiNone")->isChecked());
+  EXPECT_EQ(RememberedSetting(), remembered) << "a port not there now was forgotten";
+
+  // None is a choice too: nothing is opened at the next start.
+  shell_->Action("midiNone")->trigger();
+  EXPECT_EQ(RememberedSetting(), QStringList{"none"});
+  EXPECT_FALSE(TPlayMenu::RememberedMidiPort());
+}
+
+// A settings file that cannot be written: told once, and the choice kept while the editor runs.
+TEST_F(PlayMenuTest, AMidiPortChoiceThatCannotBeRememberedIsToldOnce) {
+  const TUnwritableSettings blocked;
+  ASSERT_TRUE(blocked.Ready());
+  auto* menu = form_->MenuBar()->findChild<QMenu*>("midiMenu");
+  Q_EMIT menu->aboutToShow();
+  shell_->Action("midiNone")->trigger();
+  EXPECT_EQ(Status().rfind("The settings cannot be written to \"" + TUnwritableSettings::FileName() +
+                               "\"", 0),
+            0u)
+      << Status();
+  Editing().Status("");
+  Q_EMIT menu->aboutToShow();
+  shell_->Action("midiNone")->trigger();
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(ReadSetting("midi/inputPort").toStringList(), QStringList{"none"});
 }
 
 }  // namespace

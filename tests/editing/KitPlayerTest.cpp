@@ -229,8 +229,56 @@ class KitPlayerMidiTest : public KitPlayerTest {
     return arrived();
   }
 
+  // Until `done` is set by a reopen; the guard only ends a test that would hang.
+  static bool WaitForReopen(const std::optional<bool>& done) {
+    QElapsedTimer guard;
+    guard.start();
+    while (!done && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done.has_value();
+  }
+
+  // The controller's port as the JACK server lists it.
+  static std::optional<TMidiPort> ListedPort(const std::string& part) {
+    // A busy server may answer a listing late: asked again a few times.
+    for (int tries = 0; tries < 20; ++tries)
+      for (const TMidiPort& port : TKitPlayer::MidiPorts())
+        if (port.Backend == TMidiBackend::Jack && port.Name.find(part) != std::string::npos) return port;
+    return std::nullopt;
+  }
+
   std::vector<std::pair<int, int>> heard_;
 };
+
+TEST(FindMidiPortTest, ThePortOfTheSameNameOrOfTheSameAlsaNamesWhoseNumbersMoved) {
+  using enum TMidiBackend;
+  const std::vector<TMidiPort> ports{{AlsaSequencer, "Midi Through:Midi Through Port-0 14:0"},
+                                     {AlsaSequencer, "nanoPAD2:nanoPAD2 MIDI 1 28:0"},
+                                     {AlsaSequencer, "nanoPAD2:nanoPAD2 MIDI 1"},
+                                     {Jack, "a2j:nanoPAD2 [28] (capture): nanoPAD2 MIDI 1"},
+                                     {Jack, "pads:in 20:0"}};
+  const struct {
+    TMidiPort Wanted;
+    const char* Found;  // nullptr: none
+  } cases[] = {
+      {{AlsaSequencer, "nanoPAD2:nanoPAD2 MIDI 1 28:0"}, "nanoPAD2:nanoPAD2 MIDI 1 28:0"},
+      {{AlsaSequencer, "nanoPAD2:nanoPAD2 MIDI 1 24:0"}, "nanoPAD2:nanoPAD2 MIDI 1 28:0"},
+      {{AlsaSequencer, "nanoPAD2:nanoPAD2 MIDI 1"}, "nanoPAD2:nanoPAD2 MIDI 1"},
+      {{AlsaSequencer, "nanoPAD2:nanoPAD2 MIDI 2 28:1"}, nullptr},
+      {{AlsaSequencer, "a2j:nanoPAD2 [28] (capture): nanoPAD2 MIDI 1"}, nullptr},  // JACK's
+      {{Jack, "a2j:nanoPAD2 [28] (capture): nanoPAD2 MIDI 1"}, "a2j:nanoPAD2 [28] (capture): nanoPAD2 MIDI 1"},
+      {{Jack, "pads:in 21:0"}, nullptr},  // numbers moved only on the sequencer
+  };
+  for (const auto& c : cases) {
+    const std::optional<TMidiPort> found = FindMidiPort(ports, c.Wanted);
+    if (c.Found == nullptr) {
+      EXPECT_FALSE(found) << c.Wanted.Name << " found " << found->Name;
+    } else {
+      ASSERT_TRUE(found) << c.Wanted.Name;
+      EXPECT_EQ(found->Name, c.Found);
+      EXPECT_EQ(found->Backend, c.Wanted.Backend);
+    }
+  }
+}
 
 TEST_F(KitPlayerMidiTest, ANoteFromAPortPlaysThePadOfItsKeyAndSelectsItWhenAsked) {
   JackServer server;
@@ -289,6 +337,60 @@ TEST_F(KitPlayerMidiTest, ANoteFromAPortPlaysThePadOfItsKeyAndSelectsItWhenAsked
 
   player.CloseMidiPort();
   EXPECT_FALSE(player.MidiPort());
+}
+
+// At start the port chosen last time is opened on a thread of its own; the window goes on and
+// hears of it later. A port that is not there is told once, naming it, and a port the user
+// chose meanwhile wins over a late reopen.
+TEST_F(KitPlayerMidiTest, APortReopenedAsideListensAndOneGoneIsToldNamingIt) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
+  controller.openVirtualPort("pads");
+  FillPad(7);
+  editing_.SetRootKey(7, 50);
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  player.AddNoteListener([this](int key, int velocity) { heard_.emplace_back(key, velocity); });
+  const std::optional<TMidiPort> pads = ListedPort("pads");
+  ASSERT_TRUE(pads) << "the controller's port is not listed";
+
+  std::optional<bool> opened;
+  player.ReopenMidiPort(*pads, [&opened](bool done) { opened = done; });
+  ASSERT_TRUE(WaitForReopen(opened));
+  ASSERT_TRUE(*opened) << status_.back();
+  ASSERT_TRUE(player.MidiPort());
+  EXPECT_EQ(player.MidiPort()->Name, pads->Name);
+  EXPECT_EQ(status_.back(), "Listening to " + pads->Name + " (JACK).");
+  player.WaitForKit();
+  const std::vector<unsigned char> hard{0x99, 50, 127};
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&hard); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return !heard_.empty();
+                             }));
+  EXPECT_EQ(heard_.front(), std::make_pair(50, 127));
+  // Each note that arrived (one, or more when a repeat got through too) started in this block.
+  const float notes = NextLevel() / kZoneLevels[0];
+  EXPECT_GE(notes, 1.0f);
+  EXPECT_NEAR(notes, std::round(notes), 1e-4f);
+
+  // Chosen meanwhile (None here): the reopen that ends later is dropped unheard. The next reopen
+  // waits for it, so its answer comes after the dropped one's.
+  std::optional<bool> late;
+  player.ReopenMidiPort(*pads, [&late](bool done) { late = done; });
+  player.CloseMidiPort();
+  status_.clear();
+  std::optional<bool> gone;
+  const TMidiPort unplugged{TMidiBackend::Jack, "zb6 unplugged:pads"};
+  player.ReopenMidiPort(unplugged, [&gone](bool done) { gone = done; });
+  ASSERT_TRUE(WaitForReopen(gone));
+  EXPECT_FALSE(*gone);
+  EXPECT_FALSE(late) << "a reopen overtaken by the user's choice was heard";
+  EXPECT_FALSE(player.MidiPort());
+  EXPECT_EQ(status_, std::vector<std::string>{
+                         "The MIDI input port chosen last time, zb6 unplugged:pads (JACK), is not "
+                         "there: no such port on JACK now. It is looked for again at the next start."});
 }
 
 }  // namespace

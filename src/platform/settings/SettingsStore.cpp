@@ -36,7 +36,8 @@ bool WriteSetting(const QString& key, const QVariant& value) {
   trouble.Unwritten[key] = value;
   if (trouble.Problem.empty())
     trouble.Problem = "The settings cannot be written to \"" + settings.fileName().toStdString() +
-                      "\": recent kits and window places are kept only until the editor closes.";
+                      "\": recent kits, window places and the MIDI input port are kept only until the "
+                      "editor closes.";
   return false;
 }
 

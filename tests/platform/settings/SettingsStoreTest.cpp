@@ -34,7 +34,8 @@ TEST(SettingsStore, SettingsThatCannotBeWrittenAreToldOnce) {
   EXPECT_FALSE(WriteSetting("recentKits", QStringList{"/kits/jazz.txt"}));
   EXPECT_EQ(UntoldSettingsProblem(),
             "The settings cannot be written to \"" + file +
-                "\": recent kits and window places are kept only until the editor closes.");
+                "\": recent kits, window places and the MIDI input port are kept only until the "
+                "editor closes.");
   EXPECT_EQ(UntoldSettingsProblem(), "");
   EXPECT_FALSE(WriteSetting("recentKits", QStringList{"/kits/funk.txt"}));
   EXPECT_EQ(UntoldSettingsProblem(), "");
