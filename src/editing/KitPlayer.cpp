@@ -287,8 +287,8 @@ void TKitPlayer::AdoptReopened(const std::shared_ptr<TReopening>& attempt, std::
   const TMidiPort& wanted = attempt->Wanted;
   if (!attempt->Input) {
     editing_.Status("The MIDI input port chosen last time, " + wanted.Name + " (" +
-                    MidiBackendName(wanted.Backend) + "), is not there: " + attempt->Error +
-                    ". It is looked for again at the next start.");
+                    MidiBackendName(wanted.Backend) + "), is not there: " + Sentence(attempt->Error) +
+                    " It is looked for again at the next start.");
     if (done) done(false);
     return;
   }
