@@ -24,6 +24,7 @@ esac
 scripts/ensure-packages.sh
 CC=$cc CXX=$cxx cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
   -DCMAKE_CXX_FLAGS_SANITIZE="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DZB6_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir"
 

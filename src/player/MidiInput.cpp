@@ -1,23 +1,43 @@
 #include "player/MidiInput.h"
 
-#include <RtMidi.h>
-
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/libraries/LazyLibrary.h"
 
 namespace zb6 {
 namespace {
 
 constexpr const char* kClientName = "ZB6edit";
 
-RtMidi::Api ApiOf(TMidiBackend backend) {
-  return backend == TMidiBackend::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
+// The module installed in the library folder beside the program's, or, for a program run from
+// the build tree, the build's. Never from the environment or the current folder: whoever can set
+// those could make the program run their code.
+std::string MidiModulePath() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  const fs::path build = ZB6_BUILD_DIR;
+  const bool inBuild =
+      std::mismatch(build.begin(), build.end(), program.begin(), program.end()).first == build.end();
+  if (!error && inBuild) return fs::path(ZB6_MIDI_MODULE_BUILD_DIR) / kMidiModuleFile;
+  return (program.parent_path() / ZB6_MIDI_MODULE_FROM_PROGRAM / kMidiModuleFile).lexically_normal();
 }
 
-// RtMidi reports some failures only through this (no JACK server is a warning, after which the
-// backend lists no ports): errors are thrown so that the caller learns of them, warnings kept.
-void OnRtMidiError(RtMidiError::Type type, const std::string& text, void* warning) {
-  if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) throw RtMidiError(text, type);
-  if (warning != nullptr && type == RtMidiError::WARNING) *static_cast<std::string*>(warning) = text;
+constinit TLazyLibrary gMidiModuleLibrary(&MidiModulePath);
+
+IMidiModule* Module(std::string& error) {
+  std::string why;
+  const auto factory =
+      reinterpret_cast<TMidiModuleFactory>(gMidiModuleLibrary.TryFunction(kMidiModuleFactory, why));
+  IMidiModule* module = factory != nullptr ? factory(kMidiModuleVersion) : nullptr;
+  if (factory == nullptr)
+    error = "the MIDI module cannot be opened (" + why + ")";
+  else if (module == nullptr)
+    error = std::string("the MIDI module ") + kMidiModuleFile + " is of another version of ZB6edit";
+  return module;
 }
 
 }  // namespace
@@ -28,7 +48,6 @@ const char* MidiBackendName(TMidiBackend backend) {
 
 struct MidiInput::Shared {
   NoteHandler handler;
-  std::string warning;  // RtMidi's last warning
   std::atomic<unsigned long> notes{0};
 };
 
@@ -40,69 +59,58 @@ MidiInput::~MidiInput() {
   Close();
 }
 
-std::unique_ptr<RtMidiIn> MidiInput::MakeInput(TMidiBackend backend, std::string& error) {
-  try {
-    auto input = std::make_unique<RtMidiIn>(ApiOf(backend), kClientName);
-    shared_->warning.clear();
-    input->setErrorCallback(&OnRtMidiError, &shared_->warning);
-    return input;
-  } catch (const RtMidiError& e) {
-    error = std::string(MidiBackendName(backend)) + ": " + e.getMessage();
-  } catch (const std::exception& e) {
-    error = std::string(MidiBackendName(backend)) + ": " + e.what();
-  }
-  return nullptr;
+std::unique_ptr<IMidiConnection> MidiInput::Connect(TMidiBackend backend, std::string& error) {
+  std::string why;
+  IMidiModule* module = Module(why);
+  std::unique_ptr<IMidiConnection> connection =
+      module != nullptr ? module->Connect(backend, kClientName, why) : nullptr;
+  if (!connection) error = std::string(MidiBackendName(backend)) + ": " + why;
+  return connection;
 }
 
 std::vector<TMidiPort> MidiInput::ListPorts(TMidiBackend backend, std::string& error) {
   std::vector<TMidiPort> ports;
-  MidiInput probe(nullptr);
-  auto input = probe.MakeInput(backend, error);
+  auto input = Connect(backend, error);
   if (!input) return ports;
-  try {
-    const unsigned count = input->getPortCount();
-    for (unsigned i = 0; i < count; ++i) ports.push_back({backend, input->getPortName(i)});
-    if (count == 0 && !probe.shared_->warning.empty())
-      error = std::string(MidiBackendName(backend)) + ": " + probe.shared_->warning;
-  } catch (const RtMidiError& e) {
-    error = std::string(MidiBackendName(backend)) + ": " + e.getMessage();
-    ports.clear();
+  std::vector<std::string> names;
+  std::string why;
+  if (!input->PortNames(names, why)) {
+    error = std::string(MidiBackendName(backend)) + ": " + why;
+  } else if (names.empty() && !input->LastWarning().empty()) {
+    error = std::string(MidiBackendName(backend)) + ": " + input->LastWarning();
   }
+  for (std::string& name : names) ports.push_back({backend, std::move(name)});
   return ports;
 }
 
-void MidiInput::Deliver(double, std::vector<unsigned char>* message, void* data) {
+void MidiInput::Deliver(const unsigned char* message, std::size_t size, void* data) {
   auto* shared = static_cast<Shared*>(data);
-  if (message == nullptr || message->size() < 3) return;
-  const unsigned char status = (*message)[0];
-  if ((status & 0xF0) != 0x90 || (*message)[2] == 0) return;
+  if (size < 3) return;
+  const unsigned char status = message[0];
+  if ((status & 0xF0) != 0x90 || message[2] == 0) return;
   shared->notes.fetch_add(1, std::memory_order_relaxed);
-  if (shared->handler) shared->handler((*message)[1] & 0x7F, (*message)[2] & 0x7F, status & 0x0F);
-}
-
-void MidiInput::Listen(RtMidiIn& input) {
-  input.ignoreTypes(true, true, true);  // sysex, timing and active sensing
-  input.setCallback(&MidiInput::Deliver, shared_.get());
+  if (shared->handler) shared->handler(message[1] & 0x7F, message[2] & 0x7F, status & 0x0F);
 }
 
 bool MidiInput::Open(const TMidiPort& port, std::string& error) {
   Close();
-  auto input = MakeInput(port.Backend, error);
+  auto input = Connect(port.Backend, error);
   if (!input) return false;
-  try {
-    const unsigned count = input->getPortCount();
-    unsigned index = count;
-    for (unsigned i = 0; i < count && index == count; ++i)
-      if (input->getPortName(i) == port.Name) index = i;
-    if (index == count) {
-      error = "no MIDI input port \"" + port.Name + "\" on " + MidiBackendName(port.Backend);
-      if (!shared_->warning.empty()) error += ": " + shared_->warning;
-      return false;
-    }
-    Listen(*input);
-    input->openPort(index, "input");
-  } catch (const RtMidiError& e) {
-    error = std::string(MidiBackendName(port.Backend)) + ": " + e.getMessage();
+  std::vector<std::string> names;
+  std::string why;
+  if (!input->PortNames(names, why)) {
+    error = std::string(MidiBackendName(port.Backend)) + ": " + why;
+    return false;
+  }
+  const auto found = std::find(names.begin(), names.end(), port.Name);
+  if (found == names.end()) {
+    error = "no MIDI input port \"" + port.Name + "\" on " + MidiBackendName(port.Backend);
+    if (!input->LastWarning().empty()) error += ": " + input->LastWarning();
+    return false;
+  }
+  if (!input->Open(static_cast<unsigned>(found - names.begin()), &MidiInput::Deliver, shared_.get(),
+                   why)) {
+    error = std::string(MidiBackendName(port.Backend)) + ": " + why;
     return false;
   }
   input_ = std::move(input);
@@ -111,13 +119,11 @@ bool MidiInput::Open(const TMidiPort& port, std::string& error) {
 
 bool MidiInput::OpenOwnPort(TMidiBackend backend, const std::string& name, std::string& error) {
   Close();
-  auto input = MakeInput(backend, error);
+  auto input = Connect(backend, error);
   if (!input) return false;
-  try {
-    Listen(*input);
-    input->openVirtualPort(name);
-  } catch (const RtMidiError& e) {
-    error = std::string(MidiBackendName(backend)) + ": " + e.getMessage();
+  std::string why;
+  if (!input->OpenOwn(name, &MidiInput::Deliver, shared_.get(), why)) {
+    error = std::string(MidiBackendName(backend)) + ": " + why;
     return false;
   }
   input_ = std::move(input);
@@ -126,12 +132,7 @@ bool MidiInput::OpenOwnPort(TMidiBackend backend, const std::string& name, std::
 
 void MidiInput::Close() {
   if (!input_) return;
-  try {
-    input_->cancelCallback();
-    input_->closePort();
-  } catch (const RtMidiError&) {
-    // Closing what the server already dropped: nothing left to do.
-  }
+  input_->Close();
   input_.reset();
 }
 

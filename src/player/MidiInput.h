@@ -1,20 +1,19 @@
 #pragma once
-// MIDI input through RtMidi: lists the input ports of the ALSA sequencer and of a JACK server,
+// MIDI input through RtMidi, in a module of ours opened on first use (MidiModule.h): lists the input ports of the ALSA sequencer and of a JACK server,
 // opens one (or a port of our own that others connect to), and hands each note-on (key,
 // velocity, channel) to a handler. The handler runs on RtMidi's thread: it must not block
 // (Mixer::HitKey only queues). Note-offs, and note-ons of velocity 0, are not delivered: the
-// kit's sounds are one-shots. Everything but notes is ignored.
+// kit's sounds are one-shots. Everything but notes is ignored. When the module cannot be opened,
+// listing and opening fail with an error naming its file; nothing else does.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class RtMidiIn;
+#include "player/MidiModule.h"
 
 namespace zb6 {
-
-enum class TMidiBackend { AlsaSequencer, Jack };
 
 struct TMidiPort {
   TMidiBackend Backend = TMidiBackend::AlsaSequencer;
@@ -48,12 +47,11 @@ class MidiInput {
 
  private:
   struct Shared;
-  std::unique_ptr<RtMidiIn> MakeInput(TMidiBackend backend, std::string& error);
-  void Listen(RtMidiIn& input);
-  static void Deliver(double, std::vector<unsigned char>* message, void* data);
+  static std::unique_ptr<IMidiConnection> Connect(TMidiBackend backend, std::string& error);
+  static void Deliver(const unsigned char* message, std::size_t size, void* data);
 
   std::shared_ptr<Shared> shared_;
-  std::unique_ptr<RtMidiIn> input_;
+  std::unique_ptr<IMidiConnection> input_;
 };
 
 }  // namespace zb6

@@ -55,6 +55,9 @@ if ! diff -u <(LC_ALL=C sort "$expected") "$work/files.txt"; then
 fi
 grep -q -E '^-rwxr-xr-x root/root .* \./usr/bin/ZB6_editor$' "$work/contents.txt" ||
   { echo "FAIL: /usr/bin/ZB6_editor is not an executable owned by root" >&2; fail=1; }
+# The MIDI module, which the program finds beside itself (bin/../lib/zb6edit).
+grep -q -E '^-rw.r..r.. root/root .* \./usr/lib/zb6edit/zb6_midi_rtmidi\.so$' "$work/contents.txt" ||
+  { echo "FAIL: /usr/lib/zb6edit/zb6_midi_rtmidi.so is not in the package" >&2; fail=1; }
 if awk '{print $2}' "$work/contents.txt" | grep -v -x 'root/root'; then
   echo "FAIL: files not owned by root" >&2
   fail=1

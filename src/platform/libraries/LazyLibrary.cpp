@@ -10,10 +10,14 @@ namespace zb6 {
 
 namespace {
 
-[[noreturn]] void CannotLoad(const char* what) {
+std::string LoaderError() {
   const char* reason = dlerror();
+  return reason != nullptr ? reason : "unknown reason";
+}
+
+[[noreturn]] void CannotLoad(const char* what, const std::string& reason) {
   std::fprintf(stderr, "%s: cannot load %s: %s\n", program_invocation_short_name, what,
-               reason != nullptr ? reason : "unknown reason");
+               reason.c_str());
   std::abort();
 }
 
@@ -24,25 +28,37 @@ constinit TLazyLibrary gSndfileLibrary("libsndfile.so.1");
 constinit TLazyLibrary gSoxrLibrary("libsoxr.so.0");
 constinit TLazyLibrary gEbur128Library("libebur128.so.1");
 constinit TLazyLibrary gAlsaLibrary("libasound.so.2");
-constinit TLazyLibrary gRtMidiLibrary("librtmidi.so.6");
 
 void* TLazyLibrary::Handle() {
   // Kept open for the rest of the run, as a library linked to the program would be.
   std::call_once(opened_, [this] {
-    handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) CannotLoad(soname_);
+    const std::string path = locate_ != nullptr ? locate_() : soname_;
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) failure_ = LoaderError();
   });
   return handle_;
 }
 
 void* TLazyLibrary::Function(const char* name) {
-  void* function = dlsym(Handle(), name);
-  if (function == nullptr) CannotLoad(name);
+  std::string error;
+  void* function = TryFunction(name, error);
+  if (function == nullptr) CannotLoad(handle_ == nullptr ? soname_ : name, error);
+  return function;
+}
+
+void* TLazyLibrary::TryFunction(const char* name, std::string& error) {
+  void* handle = Handle();
+  if (handle == nullptr) {
+    error = failure_;
+    return nullptr;
+  }
+  void* function = dlsym(handle, name);
+  if (function == nullptr) error = LoaderError();
   return function;
 }
 
 void TLazyLibrary::Preload() {
-  Handle();
+  if (Handle() == nullptr) CannotLoad(soname_, failure_);
 }
 
 }  // namespace zb6

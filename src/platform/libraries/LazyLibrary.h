@@ -1,8 +1,8 @@
 #pragma once
 // A shared library the program opens when one of its functions is first called rather than
-// before `main`: the decoding, rate-conversion, loudness, sound-output and MIDI input libraries
-// (with their own dependencies, JACK's among them: about fifteen in all) are not needed for the
-// window to appear.
+// before `main`: the decoding, rate-conversion, loudness and sound-output libraries and the MIDI
+// module (with their own dependencies, JACK's among them: about fifteen in all) are not needed for
+// the window to appear.
 //
 // Each library's functions are defined under their own names with ZB6_LAZY_FUNCTION, so callers
 // include the library's header and call it as before; a definition whose type differs from the
@@ -11,29 +11,38 @@
 // A library or function that cannot be found ends the program with the loader's reason, as a
 // library missing at start would have ended it before `main`: the package depends on these
 // libraries, so only a broken installation gets there. Preload() lets the program find that out
-// early, in the background, before anything has been edited.
+// early, in the background, before anything has been edited. A part the program can do without
+// (MIDI input, through a module of ours) asks with TryFunction() instead and says what failed.
 
 #include <mutex>
+#include <string>
 
 namespace zb6 {
 
 class TLazyLibrary {
  public:
   explicit constexpr TLazyLibrary(const char* soname) : soname_(soname) {}
+  // A library whose path is known only when it is first opened.
+  explicit constexpr TLazyLibrary(std::string (*locate)()) : locate_(locate) {}
   TLazyLibrary(const TLazyLibrary&) = delete;
   TLazyLibrary& operator=(const TLazyLibrary&) = delete;
 
   // The address of `name` in the library, which is opened on the first call (thread-safe).
   void* Function(const char* name);
+  // The same, but null with the loader's reason in `error` (it names the file) when the library
+  // or the function cannot be found.
+  void* TryFunction(const char* name, std::string& error);
   // Opens the library now.
   void Preload();
 
  private:
   void* Handle();
 
-  const char* soname_;
+  const char* soname_ = nullptr;
+  std::string (*locate_)() = nullptr;
   std::once_flag opened_;
   void* handle_ = nullptr;
+  std::string failure_;  // why it could not be opened
 };
 
 // The libraries opened this way.
@@ -41,7 +50,6 @@ extern TLazyLibrary gSndfileLibrary;
 extern TLazyLibrary gSoxrLibrary;
 extern TLazyLibrary gEbur128Library;
 extern TLazyLibrary gAlsaLibrary;
-extern TLazyLibrary gRtMidiLibrary;
 
 }  // namespace zb6
 

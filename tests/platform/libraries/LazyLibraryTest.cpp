@@ -27,5 +27,22 @@ TEST(LazyLibraryDeathTest, WhatCannotBeFoundIsNamed) {
   EXPECT_DEATH(gSndfileLibrary.Function("sf_no_such_function"), "cannot load sf_no_such_function");
 }
 
+// A part the program can do without asks instead, and learns what is missing: the library's
+// file, or the function, named in the loader's reason.
+TEST(LazyLibrary, TryFunctionGivesTheReasonInsteadOfEnding) {
+  static TLazyLibrary missing(+[] { return std::string("/nonexistent/zb6-no-such-module.so"); });
+  std::string error;
+  EXPECT_EQ(missing.TryFunction("anything", error), nullptr);
+  EXPECT_NE(error.find("/nonexistent/zb6-no-such-module.so"), std::string::npos) << error;
+  error.clear();
+  EXPECT_EQ(missing.TryFunction("anything", error), nullptr);  // asked again: the same answer
+  EXPECT_NE(error.find("zb6-no-such-module.so"), std::string::npos) << error;
+
+  error.clear();
+  EXPECT_EQ(gSndfileLibrary.TryFunction("sf_no_such_function", error), nullptr);
+  EXPECT_NE(error.find("sf_no_such_function"), std::string::npos) << error;
+  EXPECT_NE(gSndfileLibrary.TryFunction("sf_version_string", error), nullptr);
+}
+
 }  // namespace
 }  // namespace zb6
