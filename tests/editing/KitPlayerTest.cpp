@@ -237,13 +237,24 @@ class KitPlayerMidiTest : public KitPlayerTest {
     return done.has_value();
   }
 
-  // The controller's port as the JACK server lists it.
-  static std::optional<TMidiPort> ListedPort(const std::string& part) {
+  // The controller's port as the JACK server lists it; `errors` has what the last listing said.
+  static std::optional<TMidiPort> ListedPort(const std::string& part,
+                                             std::vector<std::string>* errors = nullptr) {
     // A busy server may answer a listing late: asked again a few times.
-    for (int tries = 0; tries < 20; ++tries)
-      for (const TMidiPort& port : TKitPlayer::MidiPorts())
+    for (int tries = 0; tries < 20; ++tries) {
+      if (errors) errors->clear();
+      for (const TMidiPort& port : TKitPlayer::MidiPorts(errors))
         if (port.Backend == TMidiBackend::Jack && port.Name.find(part) != std::string::npos) return port;
+    }
     return std::nullopt;
+  }
+
+  // Pad 7 on key 50, and the player attached and telling the notes it hears.
+  void PlayPadSevenOnKey50(TKitPlayer& player) {
+    FillPad(7);
+    editing_.SetRootKey(7, 50);
+    player.Attach(mixer_, sequencer_);
+    player.AddNoteListener([this](int key, int velocity) { heard_.emplace_back(key, velocity); });
   }
 
   std::vector<std::pair<int, int>> heard_;
@@ -285,20 +296,11 @@ TEST_F(KitPlayerMidiTest, ANoteFromAPortPlaysThePadOfItsKeyAndSelectsItWhenAsked
   ASSERT_EQ(server.WaitUntilUp(), "");
   RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
   controller.openVirtualPort("pads");
-  FillPad(7);
-  editing_.SetRootKey(7, 50);
   TKitPlayer player(editing_);
-  player.Attach(mixer_, sequencer_);
-  player.AddNoteListener([this](int key, int velocity) { heard_.emplace_back(key, velocity); });
+  PlayPadSevenOnKey50(player);
 
-  // A busy server may answer a listing late: asked again a few times.
   std::vector<std::string> errors;
-  std::optional<TMidiPort> pads;
-  for (int tries = 0; tries < 20 && !pads; ++tries) {
-    errors.clear();
-    for (const TMidiPort& port : TKitPlayer::MidiPorts(&errors))
-      if (port.Backend == TMidiBackend::Jack && port.Name.find("pads") != std::string::npos) pads = port;
-  }
+  const std::optional<TMidiPort> pads = ListedPort("pads", &errors);
   ASSERT_TRUE(pads) << "the controller's port is not listed: " << ::testing::PrintToString(errors);
   ASSERT_TRUE(player.OpenMidiPort(*pads)) << status_.back();
   ASSERT_EQ(player.MidiPort()->Name, pads->Name);
@@ -347,11 +349,8 @@ TEST_F(KitPlayerMidiTest, APortReopenedAsideListensAndOneGoneIsToldNamingIt) {
   ASSERT_EQ(server.WaitUntilUp(), "");
   RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
   controller.openVirtualPort("pads");
-  FillPad(7);
-  editing_.SetRootKey(7, 50);
   TKitPlayer player(editing_);
-  player.Attach(mixer_, sequencer_);
-  player.AddNoteListener([this](int key, int velocity) { heard_.emplace_back(key, velocity); });
+  PlayPadSevenOnKey50(player);
   const std::optional<TMidiPort> pads = ListedPort("pads");
   ASSERT_TRUE(pads) << "the controller's port is not listed";
 
