@@ -34,7 +34,7 @@ void* TLazyLibrary::Handle() {
   std::call_once(opened_, [this] {
     const std::string path = locate_ != nullptr ? locate_() : soname_;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) failure_ = LoaderError();
+    if (handle_ == nullptr) failure_ = std::make_unique<std::string>(LoaderError());
   });
   return handle_;
 }
@@ -49,7 +49,7 @@ void* TLazyLibrary::Function(const char* name) {
 void* TLazyLibrary::TryFunction(const char* name, std::string& error) {
   void* handle = Handle();
   if (handle == nullptr) {
-    error = failure_;
+    error = *failure_;
     return nullptr;
   }
   void* function = dlsym(handle, name);
@@ -58,7 +58,7 @@ void* TLazyLibrary::TryFunction(const char* name, std::string& error) {
 }
 
 void TLazyLibrary::Preload() {
-  if (Handle() == nullptr) CannotLoad(soname_, failure_);
+  if (Handle() == nullptr) CannotLoad(soname_, *failure_);
 }
 
 }  // namespace zb6

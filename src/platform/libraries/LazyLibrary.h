@@ -14,6 +14,7 @@
 // early, in the background, before anything has been edited. A part the program can do without
 // (MIDI input, through a module of ours) asks with TryFunction() instead and says what failed.
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -42,7 +43,9 @@ class TLazyLibrary {
   std::string (*locate_)() = nullptr;
   std::once_flag opened_;
   void* handle_ = nullptr;
-  std::string failure_;  // why it could not be opened
+  // Why it could not be opened. Behind a pointer: the libraries are constinit globals, and not
+  // every compiler can build a std::string in a constant expression.
+  std::unique_ptr<std::string> failure_;
 };
 
 // The libraries opened this way.
