@@ -15,9 +15,10 @@ std::string LoaderError() {
   return reason != nullptr ? reason : "unknown reason";
 }
 
+// `what` is null for a library found by a locate function; the loader's reason names its path.
 [[noreturn]] void CannotLoad(const char* what, const std::string& reason) {
-  std::fprintf(stderr, "%s: cannot load %s: %s\n", program_invocation_short_name, what,
-               reason.c_str());
+  std::fprintf(stderr, "%s: cannot load %s: %s\n", program_invocation_short_name,
+               what != nullptr ? what : "a library", reason.c_str());
   std::abort();
 }
 
