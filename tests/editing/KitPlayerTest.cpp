@@ -213,6 +213,26 @@ TEST_F(KitPlayerTest, AZoneWhoseSampleCannotBeDecodedSaysWhyNamingTheFile) {
   EXPECT_FLOAT_EQ(NextLevel(), 0.5f);
 }
 
+// A render's kit is the one of the moment it was asked for (on the window's thread), not the one
+// its worker finds when it runs.
+TEST_F(KitPlayerTest, ARenderPlaysTheKitAsItWasWhenItWasPrepared) {
+  FillPad(3);
+  const auto bytes = WriteMidiFile(0, 96, {{TempoEvent(0, 120), NoteOnEvent(0, 9, kit_.Pads[3].RootKey, 127)}});
+  std::ofstream(Path("song.mid"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  TKitPlayer player(editing_);
+  ASSERT_TRUE(player.OpenSong(Path("song.mid")));
+  const TKitPlayer::TRenderJob job = player.PrepareRender();
+  ASSERT_TRUE(editing_.Rules().EmptyZone(3, 1).Done);
+
+  const TRenderResult prepared = player.RenderSong(job, Path("prepared.wav"));
+  ASSERT_TRUE(prepared.Written) << prepared.Error;
+  EXPECT_FLOAT_EQ(prepared.Peak, kZoneLevels[0] * kitGain_);
+  const TRenderResult now = player.RenderSong(Path("now.wav"));
+  ASSERT_TRUE(now.Written) << now.Error;
+  EXPECT_EQ(now.Peak, 0.0f) << "the zone was emptied before this render was asked for";
+}
+
 // --- MIDI input --------------------------------------------------------------------------------
 
 class KitPlayerMidiTest : public KitPlayerTest {
