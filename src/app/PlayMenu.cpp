@@ -52,7 +52,8 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   play->setObjectName("playMenu");
   QAction* hit = Add(play, "playPad", "&Play selected pad");
   hit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  connect(hit, &QAction::triggered, this, [this] { player_.HitPad(editing_.Selection().SelectedPad()); });
+  connect(hit, &QAction::triggered, this,
+          [this] { player_.HitPad(editing_.Selection().SelectedPad()); });
   BuildVelocityMenu(play->addMenu("&Velocity"));
   BuildKeyboardPads(play->addMenu("&Keyboard pads"));
   play->addSeparator();
@@ -78,7 +79,7 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   connect(playSong, &QAction::triggered, this, [this] {
     if (player_.PlaySong())
       editing_.StatusLine().Show("Playing " + FileNameOf(player_.SongFile()) +
-                      (player_.Loop() ? ", looped." : "."));
+                                 (player_.Loop() ? ", looped." : "."));
   });
   QAction* stopSong = Add(play, "stopSong", "Sto&p song");
   stopSong->setShortcut(Qt::Key_F6);

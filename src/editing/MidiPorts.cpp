@@ -33,7 +33,8 @@ std::string_view WithoutSequencerNumbers(std::string_view name) {
 
 }  // namespace
 
-std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports, const TMidiPort& wanted) {
+std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports,
+                                      const TMidiPort& wanted) {
   for (const TMidiPort& port : ports)
     if (port.Backend == wanted.Backend && port.Name == wanted.Name) return port;
   if (wanted.Backend != TMidiBackend::AlsaSequencer) return std::nullopt;
@@ -116,13 +117,15 @@ void TMidiPorts::Reopen(const TMidiPort& port, std::function<void(bool)> done) {
   attempt->Wanted = port;
   reopening_ = attempt;
   opener_ = std::thread([this, attempt, choice = choices_, done = std::move(done)] {
-    const std::vector<TMidiPort> ports = MidiInput::ListPorts(attempt->Wanted.Backend, attempt->Error);
+    const std::vector<TMidiPort> ports =
+        MidiInput::ListPorts(attempt->Wanted.Backend, attempt->Error);
     if (const std::optional<TMidiPort> found = FindMidiPort(ports, attempt->Wanted)) {
       attempt->Found = *found;
       attempt->Input = MakeInput();
       if (!attempt->Input->Open(*found, attempt->Error)) attempt->Input.reset();
     } else if (attempt->Error.empty()) {
-      attempt->Error = std::string("no such port on ") + MidiBackendName(attempt->Wanted.Backend) + " now";
+      attempt->Error =
+          std::string("no such port on ") + MidiBackendName(attempt->Wanted.Backend) + " now";
     }
     QMetaObject::invokeMethod(
         context_.get(), [this, attempt, choice, done] { AdoptReopened(attempt, choice, done); },
@@ -140,8 +143,9 @@ void TMidiPorts::AdoptReopened(const std::shared_ptr<TReopening>& attempt, std::
   const TMidiPort& wanted = attempt->Wanted;
   if (!attempt->Input) {
     editing_.StatusLine().Show("The MIDI input port chosen last time, " + wanted.Name + " (" +
-                    MidiBackendName(wanted.Backend) + "), is not there: " + Sentence(attempt->Error) +
-                    " It is looked for again at the next start.");
+                               MidiBackendName(wanted.Backend) +
+                               "), is not there: " + Sentence(attempt->Error) +
+                               " It is looked for again at the next start.");
     if (done) done(false);
     return;
   }
@@ -153,7 +157,8 @@ void TMidiPorts::Listen(std::unique_ptr<MidiInput> input, const TMidiPort& port)
   input_ = std::move(input);
   port_ = port;
   player_.Start();
-  editing_.StatusLine().Show("Listening to " + port.Name + " (" + MidiBackendName(port.Backend) + ").");
+  editing_.StatusLine().Show("Listening to " + port.Name + " (" + MidiBackendName(port.Backend) +
+                             ").");
 }
 
 unsigned long TMidiPorts::NotesReceived() const {
@@ -164,12 +169,14 @@ void TMidiPorts::NoteArrived(int key, int velocity) {
   // The mixer played the note already, on the MIDI thread; a zone it found silent is told here.
   for (const int pad : player_.PadsOfKey(key)) {
     const int zone = editing_.Sound().ZoneAtVelocity(pad, velocity);
-    if (const std::string silent = zone == 0 ? std::string() : player_.SilentZone(pad, zone); !silent.empty())
+    if (const std::string silent = zone == 0 ? std::string() : player_.SilentZone(pad, zone);
+        !silent.empty())
       editing_.StatusLine().Show("Cannot play " + silent + ".");
   }
   if (selectFromMidi_) {
     const std::vector<int> pads = player_.PadsOfKey(key);
-    if (!pads.empty() && pads.front() != editing_.Selection().SelectedPad()) editing_.Selection().SelectPad(pads.front());
+    if (!pads.empty() && pads.front() != editing_.Selection().SelectedPad())
+      editing_.Selection().SelectPad(pads.front());
   }
   noteListeners_.Call(key, velocity);
 }
