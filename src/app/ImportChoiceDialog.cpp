@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "kit/DrumClass.h"
 #include "kit/Kit.h"
 #include "kit/Names.h"
 #include "platform/toolkit/PresenterSlot.h"
@@ -24,7 +25,7 @@ namespace zb6 {
 
 namespace {
 
-enum TColumn { cName, cKey, cVelocities, cLevel, cSample };
+enum TColumn { cName, cKey, cVelocities, cLevel, cSample, cPadName };
 
 // Item data: the row of the choice, and the layer (-1 for the instrument itself).
 constexpr int kRowRole = Qt::UserRole;
@@ -164,7 +165,11 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
   auto* table = new TInstrumentTable;
   table_ = table;
   table_->setObjectName("instruments");
-  table_->setHeaderLabels({"Instrument / layer", "Key", "Velocities", "Level", "Sample"});
+  table_->setHeaderLabels({"Instrument / layer", "Key", "Velocities", "Level", "Sample", "Pad name"});
+  table_->headerItem()->setToolTip(
+      cPadName, Text("What the pad shows: short enough for its dome (" +
+                     std::to_string(DomeCharacters) +
+                     " letters); the full name stays in the import's report."));
   table_->setMinimumSize(640, 360);
   table_->header()->setSectionResizeMode(cName, QHeaderView::Stretch);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -252,6 +257,7 @@ void TImportChoiceDialog::Fill() {
     item->setText(cName, Text(row.Name));
     item->setText(cKey, QString::number(std::max(row.Instrument.Key, 1)));
     item->setText(cSample, Text(row.Instrument.Origin));
+    item->setText(cPadName, Text(row.PadName));
     // Dropped between rows, never on one.
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable) &
                    ~Qt::ItemIsDropEnabled);
@@ -293,6 +299,8 @@ void TImportChoiceDialog::Changed(QTreeWidgetItem* item, int column) {
       choice_.SetKey(at, key);
     else
       refusal = "A key is a number from 1 to 127.";
+  } else if (column == cPadName && layer < 0) {
+    choice_.SetPadName(at, item->text(cPadName).trimmed().toStdString());
   } else if (column == cName) {
     refusal = layer < 0 ? choice_.Choose(at, ticked)
                         : choice_.ChooseLayer(at, static_cast<std::size_t>(layer), ticked);
@@ -304,6 +312,7 @@ void TImportChoiceDialog::Changed(QTreeWidgetItem* item, int column) {
   if (layer < 0) {
     item->setCheckState(cName, row.Chosen ? Qt::Checked : Qt::Unchecked);
     item->setText(cKey, QString::number(std::max(row.Instrument.Key, 1)));
+    item->setText(cPadName, Text(row.PadName));
   } else {
     item->setCheckState(cName, row.LayerChosen[static_cast<std::size_t>(layer)] ? Qt::Checked
                                                                                 : Qt::Unchecked);
