@@ -66,7 +66,7 @@ constexpr std::array kWords{
     TWord{"kicks", fKick}, TWord{"bass", fBass}, TWord{"drum", fDrum}, TWord{"trommel", fDrum},
     // Snare.
     TWord{"snare", fSnare}, TWord{"snares", fSnare}, TWord{"sn", fSnare}, TWord{"sd", fSnare},
-    TWord{"snr", fSnare}, TWord{"caja", fSnare}, TWord{"caixa", fSnare},
+    TWord{"snr", fSnare}, TWord{"sr", fSnare}, TWord{"caja", fSnare}, TWord{"caixa", fSnare},
     TWord{"redoblante", fSnare}, TWord{"rullante", fSnare}, TWord{"claire", fSnare},
     TWord{"kleine", fSnare}, TWord{"rimshot", fSnare | fShot}, TWord{"shot", fShot},
     TWord{"rimshots", fSnare | fShot},

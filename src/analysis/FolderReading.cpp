@@ -1,0 +1,82 @@
+#include "analysis/FolderReading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "analysis/SampleAnalysis.h"
+
+namespace zb6 {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Hidden(const fs::path& path) {
+  const std::string name = path.filename().string();
+  return !name.empty() && name.front() == '.';
+}
+
+void Collect(const fs::path& folder, int depth, std::vector<std::string>& paths) {
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  if (error) return;
+  for (const fs::directory_entry& entry : entries) {
+    if (Hidden(entry.path())) continue;
+    std::error_code kind;
+    if (entry.is_directory(kind)) {
+      if (depth < FolderDepth) Collect(entry.path(), depth + 1, paths);
+    } else if (entry.is_regular_file(kind)) {
+      paths.push_back(entry.path().generic_string());
+    }
+  }
+}
+
+}  // namespace
+
+double AttackBrightness(SoundSource& source) {
+  const int channels = source.Channels();
+  const auto wanted = static_cast<std::size_t>(std::max(1, source.SampleRate() / 4));
+  std::vector<float> frames(wanted * static_cast<std::size_t>(channels));
+  const std::size_t got = source.Read(frames.data(), wanted);
+  double power = 0;
+  double slope = 0;
+  double previous = 0;
+  for (std::size_t f = 0; f < got; ++f) {
+    double mixed = 0;
+    for (int c = 0; c < channels; ++c) mixed += frames[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+    mixed /= channels;
+    power += mixed * mixed;
+    if (f > 0) slope += (mixed - previous) * (mixed - previous);
+    previous = mixed;
+  }
+  if (power <= 0) return 0;
+  // For a sine of frequency f, the slope's amplitude is 2 sin(pi f / rate) times the sine's.
+  const double ratio = std::min(2.0, std::sqrt(slope / power));
+  return source.SampleRate() / M_PI * std::asin(ratio / 2);
+}
+
+std::vector<TFolderFile> ReadFolderFiles(const std::string& folder) {
+  std::vector<std::string> paths;
+  Collect(fs::path(folder), 0, paths);
+  std::sort(paths.begin(), paths.end());
+  std::vector<TFolderFile> files;
+  for (const std::string& path : paths) {
+    TFolderFile file;
+    file.Path = path;
+    const TSampleAnalysis analysis = AnalyseSample(path, 0);
+    if (!analysis.Ok()) {
+      file.Problem = analysis.Facts.Problem;
+    } else if (std::isnan(analysis.MaxMomentaryLufs)) {
+      file.Problem = "its loudness cannot be measured";
+    } else {
+      file.Lufs = analysis.MaxMomentaryLufs;
+      if (auto source = SoundSource::OpenFile(path)) file.BrightnessHz = AttackBrightness(*source);
+    }
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+}  // namespace zb6
