@@ -42,6 +42,13 @@ std::string LevelText(double db) {
   return text;
 }
 
+std::string LoudnessText(double lufs) {
+  if (std::isinf(lufs) && lufs < 0) return "silent";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f LUFS", lufs);
+  return text;
+}
+
 // What a drag of an instrument carries: "<table's address> <row>", so that a drop from another
 // table or another program moves nothing here.
 constexpr const char* kRowMimeType = "application/x-zb6-import-instrument";
@@ -270,7 +277,9 @@ void TImportChoiceDialog::Fill() {
       child->setText(cName, Text("layer " + std::to_string(l + 1)));
       child->setText(cVelocities, Text(std::to_string(layer.VelocityLow) + "-" +
                                        std::to_string(layer.VelocityHigh)));
-      child->setText(cLevel, Text(LevelText(layer.GainDb)));
+      // A folder's samples show their measured loudness; a kit's layers the level it plays them at.
+      child->setText(cLevel, Text(std::isnan(layer.MeasuredLufs) ? LevelText(layer.GainDb)
+                                                                 : LoudnessText(layer.MeasuredLufs)));
       child->setText(cSample, Text(FileNameOf(layer.Sample)));
       child->setToolTip(cSample, Text(layer.Sample));
       child->setFlags((child->flags() | Qt::ItemIsUserCheckable) &
