@@ -6,6 +6,8 @@
 #include <exception>
 #include <filesystem>
 
+#include "analysis/KitLoudnessOrder.h"
+#include "editing/DropOrder.h"
 #include "editing/EditorState.h"
 #include "editing/LevelledCopies.h"
 #include "editing/MissingSamples.h"
@@ -266,6 +268,13 @@ TEditResult TKitEditing::DropSamples(int pad, std::vector<std::string> paths, in
     return {false, "A pad holds at most 4 zones: drop " + std::to_string(room) +
                        (room == 1 ? " sample" : " samples") + " or fewer."};
   SortByName(paths);
+  const TDropOrder order = OrderDropped(std::move(paths), [this](const std::string& path) {
+    const std::shared_ptr<const TSampleAnalysis> analysis = cache_->Analysis(path);
+    if (analysis == nullptr || !analysis->Ok())
+      return TZoneLoudness{.Problem = analysis == nullptr ? "unreadable" : analysis->Facts.Problem};
+    return TZoneLoudness{.Lufs = OrderingLoudness(*analysis)};
+  });
+  paths = order.Paths;
   // Several samples from zone 1 on set the zone count themselves.
   if ((paths.size() == 1 || firstZone > 1) && firstZone > kit_.Pads[pad].Zones)
     return {false, kIncreaseZonesMessage};
@@ -288,7 +297,7 @@ TEditResult TKitEditing::DropSamples(int pad, std::vector<std::string> paths, in
   const std::string text =
       count == 1 ? "Dropped " + FileNameOf(paths[0]) + " on pad " + std::to_string(pad) + "."
                  : "Dropped " + std::to_string(count) + " samples on pad " + std::to_string(pad) +
-                       ".";
+                       ", " + order.Words + ".";
   Status(text);
   return {true, text};
 }
