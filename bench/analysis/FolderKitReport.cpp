@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
       const bool grouped = want == have;
       const bool classRight = gotDrum.Drum.Class == expected.Class;
       // A key of its class; or, where others of its class hold all of the class's keys (or it
-      // has none: the unknown, a semi-open hat beside an open one), a key General MIDI leaves
-      // unused.
+      // has none: the unknown, a semi-open hat beside an open one), a key no other class of the
+      // kit owns (one General MIDI leaves unused, or an absent class's).
       std::vector<int> keys = expected.Keys;
       if (expected.Class == TDrumClass::Tom) keys = {41, 43, 45, 47, 48, 50};
       if (expected.Class == TDrumClass::SemiOpenHat) keys = {46};
@@ -130,8 +130,14 @@ int main(int argc, char** argv) {
       for (int key : keys)
         for (std::size_t i = 0; i < made.Instruments.size(); ++i)
           if (made.Instruments[i].Key == key && i != at->second) ++held;
-      const bool unused = got.Key >= 82 || got.Key <= 34;
-      const bool keyRight = classRight && (ownKey || (unused && held >= keys.size()));
+      bool ownedByAnother = false;
+      for (std::size_t i = 0; i < proposal.Instruments.size(); ++i) {
+        if (i == at->second) continue;
+        std::vector<int> theirs = proposal.Instruments[i].Drum.Keys;
+        if (proposal.Instruments[i].Drum.Class == TDrumClass::Tom) theirs = {41, 43, 45, 47, 48, 50};
+        if (std::find(theirs.begin(), theirs.end(), got.Key) != theirs.end()) ownedByAnother = true;
+      }
+      const bool keyRight = classRight && (ownKey || (held >= keys.size() && !ownedByAnother));
       // The drumkit.xml's order: highest velocity first.
       std::vector<TImportedLayer> byVelocity = layers;
       std::stable_sort(byVelocity.begin(), byVelocity.end(),

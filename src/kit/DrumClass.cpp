@@ -107,7 +107,7 @@ constexpr std::array kWords{
     TWord{"high", fHigh}, TWord{"hi", fHigh}, TWord{"hoch", fHigh}, TWord{"alto", fHigh},
     TWord{"aigu", fHigh}, TWord{"acuto", fHigh},
     // Cymbals.
-    TWord{"crash", fCrash}, TWord{"crsh", fCrash}, TWord{"cr", fCrash}, TWord{"cc", fCrash},
+    TWord{"crash", fCrash}, TWord{"crsh", fCrash}, TWord{"cra", fCrash}, TWord{"cr", fCrash}, TWord{"cc", fCrash},
     TWord{"ride", fRide}, TWord{"rd", fRide}, TWord{"rc", fRide}, TWord{"bow", fRide},
     TWord{"bell", fBell}, TWord{"cup", fBell}, TWord{"glocke", fBell},
     TWord{"china", fChina}, TWord{"chinese", fChina}, TWord{"chn", fChina},
@@ -279,6 +279,14 @@ TReading Read(const std::vector<TToken>& tokens) {
     // "t1": a tom by number.
     if (token.Text == "t" && i + 1 < tokens.size() && tokens[i + 1].Number) reading.Features |= fTom;
     ReadWord(token.Text, reading);
+  }
+  // "hh_p", "hat o": a letter after a hat word says which hat.
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    const std::string& before = tokens[i - 1].Text;
+    if (before != "hh" && before != "hat") continue;
+    if (tokens[i].Text == "p") reading.Features |= fPedal;
+    if (tokens[i].Text == "o") reading.Features |= fOpen;
+    if (tokens[i].Text == "c") reading.Features |= fClosed;
   }
   // "hi hat", "hi-hat": the "hi" is the hat's, not a pitch.
   for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
