@@ -2,8 +2,9 @@
 // Hydrogen drum kit below the folder given (Debian's hydrogen-drumkits and hydrogen-data by
 // default), its samples read as a folder without its drumkit.xml, and each of the drumkit.xml's
 // instruments judged: grouped right (one proposed instrument holds exactly its samples), class
-// right (the class its own name reads as), key right (a key of that class), zones in the
-// velocity order the drumkit.xml gives. Prints a table and what went wrong; --verbose also
+// right (the class its own name reads as), key right (a key of that class, or by the key rule a
+// key no other class of the kit owns), zones right (the at most 4 layers that become the pad's
+// zones stand in the velocity order the drumkit.xml gives them). Prints a table and what went wrong; --verbose also
 // prints every proposed instrument with its measurements.
 //
 //   zb6_folder_kit_report [--verbose] [kits folder]
@@ -144,10 +145,17 @@ int main(int argc, char** argv) {
                        [](const TImportedLayer& a, const TImportedLayer& b) {
                          return a.High != b.High ? a.High > b.High : a.Low > b.Low;
                        });
+      // The zones the pad gets (at most 4 of the layers), in the drumkit.xml's order.
+      const std::vector<bool> zone = DefaultLayerChoice(got.Layers);
+      std::set<std::string> zoned;
       std::vector<std::string> wantOrder, haveOrder;
-      for (const TImportedLayer& layer : byVelocity) wantOrder.push_back(layer.Sample);
-      for (const TImportedLayer& layer : got.Layers)
-        if (want.count(layer.Sample) != 0) haveOrder.push_back(layer.Sample);
+      for (std::size_t l = 0; l < got.Layers.size(); ++l)
+        if (zone[l] && want.count(got.Layers[l].Sample) != 0) {
+          haveOrder.push_back(got.Layers[l].Sample);
+          zoned.insert(got.Layers[l].Sample);
+        }
+      for (const TImportedLayer& layer : byVelocity)
+        if (zoned.count(layer.Sample) != 0) wantOrder.push_back(layer.Sample);
       const bool zonesRight = grouped && wantOrder == haveOrder;
       totals.Grouped += grouped;
       totals.Class += classRight;

@@ -109,7 +109,7 @@ constexpr std::array kWords{
     // Cymbals.
     TWord{"crash", fCrash}, TWord{"crsh", fCrash}, TWord{"cra", fCrash}, TWord{"cr", fCrash}, TWord{"cc", fCrash},
     TWord{"ride", fRide}, TWord{"rd", fRide}, TWord{"rc", fRide}, TWord{"bow", fRide},
-    TWord{"bell", fBell}, TWord{"cup", fBell}, TWord{"glocke", fBell},
+    TWord{"bell", fBell}, TWord{"bl", fBell}, TWord{"cup", fBell}, TWord{"glocke", fBell},
     TWord{"china", fChina}, TWord{"chinese", fChina}, TWord{"chn", fChina},
     TWord{"splash", fSplash}, TWord{"spl", fSplash},
     TWord{"cymbal", fCymbal}, TWord{"cym", fCymbal}, TWord{"cy", fCymbal},
@@ -276,8 +276,9 @@ TReading Read(const std::vector<TToken>& tokens) {
       }
       continue;
     }
-    // "t1": a tom by number.
+    // "t1", "K_02": a tom, a kick by number.
     if (token.Text == "t" && i + 1 < tokens.size() && tokens[i + 1].Number) reading.Features |= fTom;
+    if (token.Text == "k" && i + 1 < tokens.size() && tokens[i + 1].Number) reading.Features |= fKick;
     ReadWord(token.Text, reading);
   }
   // "hh_p", "hat o": a letter after a hat word says which hat.

@@ -94,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(HydrogenKits, DrumNames, testing::Values(
     TNameCase{"VP Hat 2 Cl", C::ClosedHat, 42},
     TNameCase{"Closed HH 3", C::ClosedHat, 42},
     TNameCase{"Hard_Hse_OHH_1", C::OpenHat, 46},
+    TNameCase{"HardHse_K_03_B", C::Kick, 36},
+    TNameCase{"hh_p", C::PedalHat, 44},
+    TNameCase{"BL_04", C::RideBell, 53},
+    TNameCase{"cra_Rock_a", C::Crash, 49},
     TNameCase{"Hand Clap", C::Clap, 39},
     TNameCase{"Whistle", C::Percussion, 71},
     // Words that tell nothing.

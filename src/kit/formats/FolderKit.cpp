@@ -117,6 +117,8 @@ bool AreVariants(const std::vector<TFolderLayer>& members, const std::vector<TSt
   }
   const double octaves = brightest > 0 ? std::log2(brightest / darkest) : 0;
   if (layerStyle) return octaves > DrumsApartOctaves;
+  if (std::any_of(parts.begin(), parts.end(), [](const TStemParts& p) { return p.GluedNumber; }))
+    return true;
   std::vector<int> numbers;
   for (const TStemParts& p : parts) numbers.push_back(p.Number.value_or(0));
   std::vector<int> sorted = numbers;
@@ -167,6 +169,7 @@ TStemParts SplitStem(const std::string& stem) {
       parts.Number = std::atoi(rest.substr(digits, 6).c_str());
       parts.LayerStyleNumber = (rest.size() - digits > 1 && rest[digits] == '0') ||
                                (digits > 0 && rest[digits - 1] == '-');
+      parts.GluedNumber = digits > 0 && std::isalpha(static_cast<unsigned char>(rest[digits - 1])) != 0;
       rest.resize(digits);
       TrimSeparators(rest);
       continue;

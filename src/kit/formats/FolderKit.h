@@ -11,11 +11,11 @@
 // a variant: "VP Kick 1", "VP Kick 2") when their timbre differs. The way the number is written
 // weighs first: a zero-padded number or one after a hyphen ("bd_01", "24Ride-3") is a layer's,
 // unless the brightness spans more than DrumsApartOctaves (a kick and a hat numbered alike).
-// Other numbers ("VP Kick 2", "EE_Snare_3", "snare1") are variants' unless the sound says
-// layers: the numbers run without a gap, the loudest and the softest lie LayersApartLu apart
-// or more, the attacks' brightness within LayerTimbreOctaves, and (of three or more) the
-// numbers follow the loudness one way or the other (rank correlation NumbersFollowLoudness
-// or more).
+// A number written onto the word ("ride2", "snare1") is a variant's. Other numbers ("VP Kick 2",
+// "EE_Snare_3") are variants' unless the sound says layers: the numbers run without a gap, the
+// loudest and the softest lie LayersApartLu apart or more, the attacks' brightness within
+// LayerTimbreOctaves, and (of three or more) the numbers follow the loudness one way or the
+// other (rank correlation NumbersFollowLoudness or more).
 
 #include <limits>
 #include <optional>
@@ -90,6 +90,8 @@ struct TStemParts {
   std::optional<int> Number;
   // The number written as layers are: zero-padded ("01") or after a hyphen ("-3").
   bool LayerStyleNumber = false;
+  // Written onto the word ("ride2", "snare1"): a variant's.
+  bool GluedNumber = false;
 };
 TStemParts SplitStem(const std::string& stem);
 

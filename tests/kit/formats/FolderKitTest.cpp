@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderKitGrouping, testing::Values(
                 {File("VP Kick 1.wav", -19.0, 71), File("VP Kick 2.wav", -13.8, 91),
                  File("VP Kick 3.wav", -15.1, 54)},
                 "VP Kick 1: VP Kick 1.wav | VP Kick 2: VP Kick 2.wav | VP Kick 3: VP Kick 3.wav"},
+    // Written onto the word, a number is a variant's, however alike the sound.
+    TFolderCase{"glued numbers",
+                {File("ride1.wav", -28.2, 7578), File("ride2.wav", -20.7, 7159)},
+                "ride 1: ride1.wav | ride 2: ride2.wav"},
     TFolderCase{"variants of another timbre",
                 {File("Conga_1.wav", -20.2, 620), File("Conga_2.wav", -10.0, 300)},
                 "Conga 1: Conga_1.wav | Conga 2: Conga_2.wav"},
