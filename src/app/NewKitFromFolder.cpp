@@ -6,7 +6,7 @@
 
 #include "analysis/FolderReading.h"
 #include "app/ImportChoiceDialog.h"
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "kit/Names.h"
 #include "kit/formats/FolderKit.h"
 #include "kit/formats/ImportChoice.h"
@@ -28,17 +28,17 @@ std::vector<TFolderFile> ReadInBackground(const std::string& folder) {
 
 }  // namespace
 
-bool NewKitFromFolderWithDialog(TKitEditing& editing, const std::function<bool()>& mayGoOn) {
+bool NewKitFromFolderWithDialog(TEditing& editing, const std::function<bool()>& mayGoOn) {
   if (!mayGoOn()) return false;
   const std::optional<std::string> folder = SelectFolder("New kit from folder", "");
   if (!folder) return false;
   return NewKitFromFolderUnasked(editing, *folder);
 }
 
-bool NewKitFromFolderUnasked(TKitEditing& editing, const std::string& folder) {
-  editing.Status("Reading and measuring the samples of " + folder + "\u2026");
+bool NewKitFromFolderUnasked(TEditing& editing, const std::string& folder) {
+  editing.StatusLine().Show("Reading and measuring the samples of " + folder + "\u2026");
   const TFolderKit kit = ProposeFolderKit(folder, ReadInBackground(folder));
-  editing.Status("");
+  editing.StatusLine().Show("");
   if (kit.Instruments.empty()) {
     std::string text = folder + " holds no sample the kit can play";
     if (!kit.NotTaken.empty()) text += ": " + ListForReport(kit.NotTaken, 6);
@@ -48,14 +48,14 @@ bool NewKitFromFolderUnasked(TKitEditing& editing, const std::string& folder) {
   TImportChoice choice(FolderImportSource(kit));
   {
     TImportChoiceDialog dialog(choice, folder,
-                               [&editing](const std::string& sample) { editing.PlayFile(sample); },
+                               [&editing](const std::string& sample) { editing.Sound().PlayFile(sample); },
                                QApplication::activeWindow());
     dialog.setWindowTitle("New kit from folder");
     const bool accepted = ShowImportChoice(dialog);
-    editing.StopSound();
+    editing.Sound().Stop();
     if (!accepted) return false;
   }
-  const TOpenResult result = editing.Import(folder, choice.Chosen());
+  const TOpenResult result = editing.Files().Import(folder, choice.Chosen());
   if (!result.Done) {
     ShowErrorMessage(result.Text);
     return false;

@@ -12,16 +12,16 @@
 
 namespace zb6 {
 
-class TKitEditing;
+class TEditing;
 
 inline constexpr const char* kNewFromFolderQuestion =
     "The kit has changes that are not saved. Save them before making a new kit from a folder?";
 
 // Asks `mayGoOn` first (the unsaved-changes question), then for the folder. True when the kit
 // was replaced.
-bool NewKitFromFolderWithDialog(TKitEditing& editing, const std::function<bool()>& mayGoOn);
+bool NewKitFromFolderWithDialog(TEditing& editing, const std::function<bool()>& mayGoOn);
 // The same for `folder`, without the unsaved-changes question. A folder without a sample the
 // kit can play says so and leaves the kit as it was.
-bool NewKitFromFolderUnasked(TKitEditing& editing, const std::string& folder);
+bool NewKitFromFolderUnasked(TEditing& editing, const std::string& folder);
 
 }  // namespace zb6
