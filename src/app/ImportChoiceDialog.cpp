@@ -195,6 +195,10 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
       button("up", "&Up", "Moves the instrument one pad up; a row can also be dragged.");
   QPushButton* down =
       button("down", "&Down", "Moves the instrument one pad down; a row can also be dragged.");
+  QPushButton* split = button("split", "&Split off",
+                              "Makes the chosen layer an instrument of its own, below its own.");
+  QPushButton* merge = button("merge", "&Merge up",
+                              "Joins the chosen instrument's layers to the instrument above.");
   QPushButton* gm = button("generalMidi", "Assign &General MIDI drum keys",
                            "Gives the ticked instruments the General MIDI drum keys their names "
                            "call for (kick 36, snare 38, closed hat 42, ...), each key once.");
@@ -215,6 +219,27 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(up, &QPushButton::clicked, this, [this] { MoveChosen(-1); });
   connect(down, &QPushButton::clicked, this, [this] { MoveChosen(1); });
+  connect(split, &QPushButton::clicked, this, [this] {
+    QTreeWidgetItem* item = table_->currentItem();
+    if (item == nullptr || item->data(0, kLayerRole).toInt() < 0) {
+      ShowNote("Choose a layer to split off.");
+      return;
+    }
+    const auto at = static_cast<std::size_t>(item->data(0, kRowRole).toInt());
+    const std::string refusal =
+        choice_.SplitLayer(at, static_cast<std::size_t>(item->data(0, kLayerRole).toInt()));
+    Fill();
+    if (refusal.empty()) table_->setCurrentItem(table_->topLevelItem(static_cast<int>(at) + 1));
+    ShowNote(refusal);
+  });
+  connect(merge, &QPushButton::clicked, this, [this] {
+    const int at = CurrentRow();
+    if (at < 0) return;
+    const std::string refusal = choice_.MergeWithAbove(static_cast<std::size_t>(at));
+    Fill();
+    if (refusal.empty()) table_->setCurrentItem(table_->topLevelItem(at - 1));
+    ShowNote(refusal);
+  });
   connect(gm, &QPushButton::clicked, this, [this] {
     choice_.AssignGeneralMidiKeys();
     Fill();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <algorithm>
@@ -159,8 +160,9 @@ class NewKitFromFolderAnswers : public ShellFixture {
   }
 };
 
-// Unsaved changes: the question first; Cancel there, or in the choice, changes nothing. OK
-// replaces the kit as one undo step, the file not taken listed in the report.
+// Unsaved changes: the question first; Cancel there, or in the choice, changes nothing. A layer
+// split off and merged back in the dialog; OK replaces the kit as one undo step, the file not
+// taken listed in the report.
 TEST_F(NewKitFromFolderAnswers, TheQuestionAndCancelChangeNothingOkIsOneUndoStep) {
   Transfer("folder", "Kick-Soft.wav", 3, 1);
   const TKit before = Kit;
@@ -182,9 +184,22 @@ TEST_F(NewKitFromFolderAnswers, TheQuestionAndCancelChangeNothingOkIsOneUndoStep
   EXPECT_EQ(Kit, before);
   EXPECT_EQ(stack.count(), steps);
 
-  importChoice_ = [](TImportChoiceDialog&) { return true; };
+  // The soft layer split off into a drum of its own, and merged back, in the dialog.
+  std::vector<int> rows;
+  importChoice_ = [&rows](TImportChoiceDialog& dialog) {
+    QTreeWidget& table = dialog.Table();
+    rows.push_back(table.topLevelItemCount());
+    table.setCurrentItem(table.topLevelItem(0)->child(1));
+    dialog.Button("split")->click();
+    rows.push_back(table.topLevelItemCount());
+    table.setCurrentItem(table.topLevelItem(1));
+    dialog.Button("merge")->click();
+    rows.push_back(table.topLevelItemCount());
+    return true;
+  };
   dialogAnswer_ = Path("folder");
   Trigger("newKitFromFolder");
+  EXPECT_EQ(rows, (std::vector<int>{1, 2, 1}));
   ASSERT_EQ(stack.count(), steps + 1);
   EXPECT_EQ(Kit.Pads[1].Name, "Kick");
   EXPECT_EQ(Kit.Pads[1].RootKey, 36);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -84,6 +85,55 @@ void TImportChoice::Move(std::size_t from, std::size_t to) {
   TChoiceRow moved = std::move(rows_[from]);
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(from));
   rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+}
+
+namespace {
+
+// Loudest first by the measured loudness, where every layer has one; the ranges follow.
+void OrderMeasuredLayers(std::vector<TImportedLayer>& layers) {
+  if (std::any_of(layers.begin(), layers.end(),
+                  [](const TImportedLayer& layer) { return std::isnan(layer.MeasuredLufs); }))
+    return;
+  std::stable_sort(layers.begin(), layers.end(), [](const TImportedLayer& a, const TImportedLayer& b) {
+    return a.MeasuredLufs > b.MeasuredLufs;
+  });
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    layers[i].Low = layers[i].High = static_cast<double>(layers.size() - i);
+}
+
+}  // namespace
+
+std::string TImportChoice::SplitLayer(std::size_t row, std::size_t layer) {
+  TChoiceRow& from = rows_.at(row);
+  if (from.Instrument.Layers.size() < 2)
+    return Sentence(from.Name + " has one layer only: there is nothing to split off");
+  TChoiceRow split;
+  split.Instrument.Key = from.Instrument.Key;
+  split.Instrument.Layers = {from.Instrument.Layers.at(layer)};
+  split.Instrument.Origin = "1 sample";
+  // Unnamed, the instrument takes its sample's name.
+  split.Name = split.Instrument.Name = NameOf(split.Instrument);
+  split.PadName = ShortPadName(split.Name);
+  split.LayerChosen = {true};
+  split.Chosen = from.Chosen && ChosenCount() < PadCount;
+  from.Instrument.Layers.erase(from.Instrument.Layers.begin() + static_cast<std::ptrdiff_t>(layer));
+  OrderMeasuredLayers(from.Instrument.Layers);
+  from.LayerChosen = DefaultLayerChoice(from.Instrument.Layers);
+  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row) + 1, std::move(split));
+  return {};
+}
+
+std::string TImportChoice::MergeWithAbove(std::size_t row) {
+  if (row == 0 || row >= rows_.size()) return "The first instrument has none above to join.";
+  TChoiceRow& into = rows_[row - 1];
+  TChoiceRow& from = rows_[row];
+  into.Instrument.Layers.insert(into.Instrument.Layers.end(), from.Instrument.Layers.begin(),
+                                from.Instrument.Layers.end());
+  OrderMeasuredLayers(into.Instrument.Layers);
+  into.LayerChosen = DefaultLayerChoice(into.Instrument.Layers);
+  into.Chosen = into.Chosen || from.Chosen;
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+  return {};
 }
 
 std::size_t TImportChoice::MoveBefore(std::size_t from, std::size_t before) {

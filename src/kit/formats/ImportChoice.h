@@ -43,6 +43,13 @@ class TImportChoice {
   void SetKey(std::size_t row, int key);
   // The row moves to `to`, the others closing up; out of range does nothing.
   void Move(std::size_t from, std::size_t to);
+  // Where the grouping of samples into instruments was a guess (a folder's): a layer taken out
+  // of its instrument becomes one of its own, just below it, named after its sample and ticked
+  // when there is room; an instrument's layers join those of the one above it. Layers with a
+  // measured loudness stay loudest first. Refusals in words: an instrument's only layer, the
+  // first row.
+  std::string SplitLayer(std::size_t row, std::size_t layer);
+  std::string MergeWithAbove(std::size_t row);
   // A drop between rows: the row goes before what is now row `before` (the row count: after the
   // last). Returns where it went; out of range does nothing and returns `from`.
   std::size_t MoveBefore(std::size_t from, std::size_t before);

@@ -172,6 +172,34 @@ TEST(ImportChoice, GeneralMidiKeysEndKeysThatCollide) {
   EXPECT_TRUE(choice.SharedKeys().empty());
 }
 
+// A folder's guess of which samples make one drum, mended: a layer split off becomes a drum of
+// its own below, ticked; merged back, the layers stand loudest first again by their loudness.
+TEST(ImportChoice, ALayerSplitOffAndMergedBack) {
+  TImportSource source;
+  source.Instruments.push_back(Instrument("Kick", 36, 3));
+  source.Instruments.push_back(Instrument("Snare", 38, 1));
+  const double lufs[] = {-30, -20, -10};
+  for (std::size_t i = 0; i < 3; ++i) source.Instruments[0].Layers[i].MeasuredLufs = lufs[i];
+  source.Instruments[1].Layers[0].MeasuredLufs = -15;
+  TImportChoice choice(std::move(source));
+  EXPECT_EQ(choice.SplitLayer(1, 0), "Snare has one layer only: there is nothing to split off.");
+  ASSERT_EQ(choice.SplitLayer(0, 2), "");
+  ASSERT_EQ(choice.Rows().size(), 3u);
+  EXPECT_EQ(choice.Rows()[1].Name, "Kick-3");
+  EXPECT_TRUE(choice.Rows()[1].Chosen);
+  EXPECT_EQ(choice.Rows()[0].Instrument.Layers.size(), 2u);
+  EXPECT_EQ(choice.MergeWithAbove(0), "The first instrument has none above to join.");
+  // The snare joins the split-off layer: loudest first.
+  ASSERT_EQ(choice.MergeWithAbove(2), "");
+  ASSERT_EQ(choice.Rows().size(), 2u);
+  std::vector<std::string> samples;
+  for (const TImportedLayer& layer : choice.Rows()[1].Instrument.Layers)
+    samples.push_back(layer.Origin);
+  EXPECT_EQ(samples, (std::vector<std::string>{"Kick-3.wav", "Snare-1.wav"}));
+  EXPECT_GT(choice.Rows()[1].Instrument.Layers[0].High, choice.Rows()[1].Instrument.Layers[1].High);
+  EXPECT_EQ(choice.Rows()[1].LayerChosen, (std::vector<bool>{true, true}));
+}
+
 // Where the source sets no choke sets, the hats are proposed in one group, and an instrument
 // with its choke in another; the kit gets them as groups above 0.
 TEST(ImportChoice, HatsAndAChokeAreProposedToCutEachOtherOff) {
