@@ -175,8 +175,8 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
   table_->setHeaderLabels({"Instrument / layer", "Key", "Velocities", "Level", "Sample", "Pad name"});
   table_->headerItem()->setToolTip(
       cPadName, Text("What the pad shows: short enough for its dome (" +
-                     std::to_string(DomeCharacters) +
-                     " letters); the full name stays in the import's report."));
+                     std::to_string(DomePixels) +
+                     " pixels, about 9 letters); the full name stays in the import's report."));
   table_->setMinimumSize(640, 360);
   table_->header()->setSectionResizeMode(cName, QHeaderView::Stretch);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -455,6 +455,27 @@ bool Shorten(std::string& word, std::string_view from, std::string_view to) {
 
 }  // namespace
 
+int DomeTextWidth(std::string_view text) {
+  // Advances of ' ' .. '~' in Tahoma bold at 11 pixels.
+  static constexpr std::array<int, 95> kAdvance{
+    3, 4, 5, 9, 7, 13, 9, 3, 5, 5, 7, 9, 3, 5, 3, 6,
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 4, 4, 9, 9, 9, 6,
+    10, 8, 8, 7, 8, 7, 6, 8, 8, 5, 6, 8, 6, 10, 8, 8,
+    7, 8, 8, 7, 7, 8, 7, 11, 8, 7, 7, 5, 6, 5, 9, 7,
+    6, 7, 7, 6, 7, 7, 4, 7, 7, 3, 4, 7, 3, 10, 7, 7,
+    7, 7, 5, 6, 5, 7, 6, 10, 7, 6, 6, 7, 7, 7, 9,
+  };
+  int width = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127)
+      width += kAdvance[byte - 32];
+    else if (byte >= 0xC0 || byte < 0x80)
+      width += 8;  // one per code point: continuation bytes add nothing
+  }
+  return width;
+}
+
 std::string DrumClassName(TDrumClass drumClass) {
   switch (drumClass) {
     case TDrumClass::Unknown: return "Unknown";
@@ -536,7 +557,8 @@ std::string ShortPadName(const std::string& fullName) {
   const auto [outside, inside] = SplitBrackets(fullName);
   std::vector<std::string> words = SpaceWords(outside.empty() ? inside : outside);
   if (words.empty()) return {};
-  const auto fits = [](const std::string& text) { return text.size() <= DomeCharacters; };
+  // The advances are whole pixels of fractional ones: a caption may draw a pixel wider.
+  const auto fits = [](const std::string& text) { return DomeTextWidth(text) + 1 <= DomePixels; };
   // The size the brackets give ("18\""), when the name itself has no number.
   std::string size;
   const TReading within = Read(Tokens(inside));
@@ -579,7 +601,13 @@ std::string ShortPadName(const std::string& fullName) {
     if (fits(text)) return text;
   }
   text = Joined(words, "");
-  return text.substr(0, DomeCharacters);
+  // Cut at a character's start, so that UTF-8 stays whole.
+  while (!text.empty() && !fits(text)) {
+    std::size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  return text;
 }
 
 std::vector<std::string> ShortPadNames(const std::vector<std::string>& fullNames) {

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zb6 {
@@ -69,13 +70,16 @@ TDrumName ClassifyDrum(const std::string& name);
 // never onto a key 35-81 that the map gives a drum.
 std::vector<int> AssignDrumKeys(const std::vector<TDrumName>& drums);
 
-// How many characters of the pads' font fit on a dome: a pad button is 65 pixels wide, its
-// caption Tahoma 11 pixels bold, about 7 pixels a letter (the widest capitals 8), and the
-// caption is centred so that a longer one loses letters at both ends.
-inline constexpr std::size_t DomeCharacters = 9;
+// How wide a caption may be on a dome: a pad button is 65 pixels wide and centres its caption
+// after a margin of 2 pixels, so a wider one loses letters at both ends.
+inline constexpr int DomePixels = 63;
+// The width of `text` in the pads' font (Tahoma, 11 pixels, bold; about 7 pixels a letter, 3 a
+// space), by the advance of each character: ASCII as the shipped face measures it, 8 pixels for
+// any other character.
+int DomeTextWidth(std::string_view text);
 
 // The name a pad shows for a drum called `fullName`: the full name when it fits on the dome
-// and carries no bracketed model; else the class's short name; cut to DomeCharacters.
+// and carries no bracketed model; else shortened, word by word, until it fits.
 std::string ShortPadName(const std::string& fullName);
 
 // The short names of a kit's drums: as ShortPadName, a first word that every name shares (the

@@ -146,7 +146,7 @@ class ShortNames : public testing::TestWithParam<TShortCase> {};
 TEST_P(ShortNames, FitTheDome) {
   const std::string made = ShortPadName(GetParam().Full);
   EXPECT_EQ(made, GetParam().Short);
-  EXPECT_LE(made.size(), DomeCharacters);
+  EXPECT_LE(DomeTextWidth(made), DomePixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ShortNames, testing::Values(
