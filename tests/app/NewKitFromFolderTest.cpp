@@ -1,13 +1,19 @@
 // File > New kit from folder…, end to end on copies of Debian's Hydrogen kits' sample files
 // without their drumkit.xml: each drum of the kit's own drumkit.xml becomes a pad of the right
 // class and key, its zones in the drumkit.xml's velocity order (loudest first), the hi-hats in
-// one group; as one undo step after the unsaved-changes question; Cancel changes nothing.
+// one group; as one undo step after the unsaved-changes question; Cancel changes nothing; a
+// folder dropped on the window does the same.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUndoStack>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +221,24 @@ TEST_F(NewKitFromFolderAnswers, TheQuestionAndCancelChangeNothingOkIsOneUndoStep
   stack.undo();
   EXPECT_EQ(Kit.Pads, before.Pads);
   EXPECT_EQ(Kit.Sounds, before.Sounds);
+}
+
+// A folder let go on the window makes the kit of its samples; while it hovers, the status line
+// says so.
+TEST_F(NewKitFromFolderAnswers, AFolderDroppedOnTheWindowBecomesTheKit) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("folder")))});
+  QWidget* window = form_->Widget();
+  const QPoint where(300, 200);
+  QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  EXPECT_EQ(Status(), "Drop to make a new kit from the samples in folder.");
+  QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  EXPECT_EQ(importChoices_, 1);
+  EXPECT_EQ(Kit.Pads[1].Name, "Kick");
+  EXPECT_EQ(FileNameOf(Kit.Sounds[Kit.SoundSlot(1, 1)].Path), "Kick-Hard.wav");
 }
 
 }  // namespace
