@@ -57,7 +57,8 @@ double AttackBrightness(SoundSource& source) {
   return source.SampleRate() / M_PI * std::asin(ratio / 2);
 }
 
-std::vector<TFolderFile> ReadFolderFiles(const std::string& folder) {
+std::vector<TFolderFile> ReadFolderFiles(const std::string& folder,
+                                         const TFolderProgress& progress) {
   std::vector<std::string> paths;
   Collect(fs::path(folder), 0, paths);
   std::sort(paths.begin(), paths.end());
@@ -75,6 +76,9 @@ std::vector<TFolderFile> ReadFolderFiles(const std::string& folder) {
       if (auto source = SoundSource::OpenFile(path)) file.BrightnessHz = AttackBrightness(*source);
     }
     files.push_back(std::move(file));
+    if (progress && !progress(static_cast<std::int64_t>(files.size()),
+                              static_cast<std::int64_t>(paths.size())))
+      break;
   }
   return files;
 }

@@ -1,8 +1,8 @@
 #include "app/NewKitFromFolder.h"
 
 #include <QApplication>
-#include <chrono>
-#include <future>
+#include <optional>
+#include <vector>
 
 #include "analysis/FolderReading.h"
 #include "app/ImportChoiceDialog.h"
@@ -13,17 +13,27 @@
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/ProgressDialog.h"
 
 namespace zb6 {
 
 namespace {
 
-// Reads and measures off the window's thread; the window keeps drawing meanwhile.
-std::vector<TFolderFile> ReadInBackground(const std::string& folder) {
-  auto reading = std::async(std::launch::async, [folder] { return ReadFolderFiles(folder); });
-  while (reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  return reading.get();
+// Reads and measures off the window's thread, behind a progress dialog with Cancel. Nothing
+// when cancelled.
+std::optional<std::vector<TFolderFile>> ReadWithProgress(const std::string& folder) {
+  std::vector<TFolderFile> files;
+  bool cancelled = false;
+  const TProgressRequest request{"New kit from folder",
+                                 "Measuring the samples of " + FileNameOf(folder) + "\u2026"};
+  RunWithProgress(request, [&](const TProgressReport& report) {
+    files = ReadFolderFiles(folder, [&](std::int64_t done, std::int64_t total) {
+      cancelled = !report(done, total);
+      return !cancelled;
+    });
+  });
+  if (cancelled) return std::nullopt;
+  return files;
 }
 
 }  // namespace
@@ -36,9 +46,9 @@ bool NewKitFromFolderWithDialog(TEditing& editing, const std::function<bool()>& 
 }
 
 bool NewKitFromFolderUnasked(TEditing& editing, const std::string& folder) {
-  editing.StatusLine().Show("Reading and measuring the samples of " + folder + "\u2026");
-  const TFolderKit kit = ProposeFolderKit(folder, ReadInBackground(folder));
-  editing.StatusLine().Show("");
+  const std::optional<std::vector<TFolderFile>> files = ReadWithProgress(folder);
+  if (!files) return false;
+  const TFolderKit kit = ProposeFolderKit(folder, *files);
   if (kit.Instruments.empty()) {
     std::string text = folder + " holds no sample the kit can play";
     if (!kit.NotTaken.empty()) text += ": " + ListForReport(kit.NotTaken, 6);

@@ -1,7 +1,7 @@
 #pragma once
 // File > New kit from folder… (and a folder dropped on the window): the samples of a folder and
 // its subfolders (FolderDepth levels down) become a new kit in one step. The folder is read and
-// measured in the background, grouped into drums, each drum's samples loudest first, keys and
+// measured on a worker thread (a progress dialog with Cancel after half a second), grouped into drums, each drum's samples loudest first, keys and
 // hi-hat group proposed (FolderKit); the proposal is shown in the import's choice dialog, where
 // the user ticks, orders, renames, rekeys and auditions each zone. OK replaces the kit as one
 // undo step, and a report lists what became what and the files not taken; Cancel changes

@@ -223,6 +223,26 @@ TEST_F(NewKitFromFolderAnswers, TheQuestionAndCancelChangeNothingOkIsOneUndoStep
   EXPECT_EQ(Kit.Sounds, before.Sounds);
 }
 
+// The measuring reports each file; Cancel in its progress stops it, and nothing changes.
+TEST_F(NewKitFromFolderAnswers, CancelWhileMeasuringChangesNothing) {
+  const TKit before = Kit;
+  cancelAtReport_ = 1;
+  dialogAnswer_ = Path("folder");
+  Trigger("newKitFromFolder");
+  ASSERT_EQ(progressRuns_.size(), 1u);
+  EXPECT_EQ(progressRuns_[0].Title, "New kit from folder");
+  EXPECT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(importChoices_, 0);
+  EXPECT_EQ(Kit, before);
+
+  cancelAtReport_ = 0;
+  reports_.clear();
+  Trigger("newKitFromFolder");
+  // Two samples and the text file, each measured.
+  EXPECT_EQ(reports_, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 3}, {2, 3}, {3, 3}}));
+  EXPECT_EQ(importChoices_, 1);
+}
+
 // A folder let go on the window makes the kit of its samples; while it hovers, the status line
 // says so.
 TEST_F(NewKitFromFolderAnswers, AFolderDroppedOnTheWindowBecomesTheKit) {
