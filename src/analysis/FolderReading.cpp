@@ -37,19 +37,25 @@ void Collect(const fs::path& folder, int depth, std::vector<std::string>& paths)
 
 double AttackBrightness(SoundSource& source) {
   const int channels = source.Channels();
-  const auto wanted = static_cast<std::size_t>(std::max(1, source.SampleRate() / 4));
+  // The first second, mixed; the attack is the 100 ms from the loudest sample on.
+  const auto wanted = static_cast<std::size_t>(std::max(1, source.SampleRate()));
   std::vector<float> frames(wanted * static_cast<std::size_t>(channels));
   const std::size_t got = source.Read(frames.data(), wanted);
+  std::vector<double> mixed(got);
+  std::size_t peak = 0;
+  for (std::size_t f = 0; f < got; ++f) {
+    double sum = 0;
+    for (int c = 0; c < channels; ++c)
+      sum += frames[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+    mixed[f] = sum / channels;
+    if (std::abs(mixed[f]) > std::abs(mixed[peak])) peak = f;
+  }
+  const std::size_t end = std::min(got, peak + static_cast<std::size_t>(source.SampleRate() / 10));
   double power = 0;
   double slope = 0;
-  double previous = 0;
-  for (std::size_t f = 0; f < got; ++f) {
-    double mixed = 0;
-    for (int c = 0; c < channels; ++c) mixed += frames[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
-    mixed /= channels;
-    power += mixed * mixed;
-    if (f > 0) slope += (mixed - previous) * (mixed - previous);
-    previous = mixed;
+  for (std::size_t f = peak; f < end; ++f) {
+    power += mixed[f] * mixed[f];
+    if (f > peak) slope += (mixed[f] - mixed[f - 1]) * (mixed[f] - mixed[f - 1]);
   }
   if (power <= 0) return 0;
   // For a sine of frequency f, the slope's amplitude is 2 sin(pi f / rate) times the sine's.

@@ -24,9 +24,10 @@ using TFolderProgress = std::function<bool(std::int64_t done, std::int64_t total
 std::vector<TFolderFile> ReadFolderFiles(const std::string& folder,
                                          const TFolderProgress& progress = {});
 
-// The RMS frequency (Hz) of the first 250 ms, all channels mixed: sqrt(power of the signal's
-// slope / power of the signal) as a frequency. A loudness-free measure of timbre: a kick's
-// attack lies low, a snare's higher, a hat's highest; 0 for silence.
+// The RMS frequency (Hz) of the attack, the 100 ms from the loudest sample of the first second
+// on, all channels mixed: sqrt(power of the signal's slope / power of the signal) as a
+// frequency. A loudness-free measure of timbre (a kick's attack lies low, a snare's higher, a
+// hat's highest) that a soft take's noise floor hardly moves; 0 for silence.
 double AttackBrightness(SoundSource& source);
 
 }  // namespace zb6

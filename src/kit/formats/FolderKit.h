@@ -34,8 +34,7 @@ struct TFolderFile {
   std::string Problem;
   // The hit's loudness: the loudest momentary loudness, LUFS; -inf for silence.
   double Lufs = -std::numeric_limits<double>::infinity();
-  // The attack's brightness: the RMS frequency of its first 250 ms, in Hz (see
-  // AttackBrightness); 0 when unknown.
+  // The attack's brightness: its RMS frequency in Hz (see AttackBrightness); 0 when unknown.
   double BrightnessHz = 0;
 };
 
