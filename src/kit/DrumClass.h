@@ -66,8 +66,8 @@ TDrumName ClassifyDrum(const std::string& name);
 // class owns is taken only when no drum of that class is in the kit. Toms are spread over
 // 41 43 45 47 48 50 from the lowest to the highest pitch. Of hi-hats, the semi-open one plays
 // on 46 only when the kit has no open hat. What is left over (unknown instruments, a third
-// kick, a seventh tom) goes to the keys General MIDI leaves unused: 82 upward, then 34 downward;
-// never onto a key 35-81 that the map gives a drum.
+// kick, a seventh tom) goes to the keys General MIDI leaves unused: 82 upward, then 34 downward
+// (past 80 such drums, all on key 1); never onto a key 35-81 that the map gives a drum.
 std::vector<int> AssignDrumKeys(const std::vector<TDrumName>& drums);
 
 // How wide a caption may be on a dome: a pad button is 65 pixels wide and centres its caption
