@@ -169,7 +169,10 @@ int main(int argc, char** argv) {
         if (!grouped) why += ", grouped " + std::to_string(have.size()) + " for " + std::to_string(want.size());
         if (grouped && !zonesRight) {
           why += ", order";
-          for (const std::string& s : haveOrder) why += " " + FileNameOf(s);
+          for (const std::string& s : haveOrder) {
+            why += ' ';
+            why += FileNameOf(s);
+          }
         }
         wrong.push_back(why);
       }

@@ -56,7 +56,10 @@ TEST_F(FolderReadingTest, LayersOrderedByMeasuredLoudnessAndVariantsByTimbre) {
   std::vector<std::string> drums;
   for (const TFolderInstrument& instrument : kit.Instruments) {
     std::string line = instrument.Name + ":";
-    for (const TFolderLayer& layer : instrument.Layers) line += " " + FileNameOf(layer.File.Path);
+    for (const TFolderLayer& layer : instrument.Layers) {
+      line += ' ';
+      line += FileNameOf(layer.File.Path);
+    }
     drums.push_back(line);
   }
   EXPECT_EQ(drums, (std::vector<std::string>{

@@ -28,7 +28,10 @@ std::string Drums(const TFolderKit& kit) {
   for (const TFolderInstrument& instrument : kit.Instruments) {
     if (!text.empty()) text += " | ";
     text += instrument.Name + ":";
-    for (const TFolderLayer& layer : instrument.Layers) text += " " + FileNameOf(layer.File.Path);
+    for (const TFolderLayer& layer : instrument.Layers) {
+      text += ' ';
+      text += FileNameOf(layer.File.Path);
+    }
   }
   return text;
 }
@@ -133,7 +136,14 @@ TEST(FolderKit, FilesThatAreNotSoundAreListedWithWhy) {
 // evenly between become zones.
 TEST(FolderKit, TheImportSourceHoldsKeysLayersAndLoudness) {
   std::vector<TFolderFile> files;
-  for (int i = 1; i <= 6; ++i) files.push_back(File("Snare_0" + std::to_string(i) + ".wav", -36 + 4 * i));
+  for (int i = 1; i <= 6; ++i) {
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal before a
+    // string.
+    std::string name = "Snare_0";
+    name += std::to_string(i);
+    name += ".wav";
+    files.push_back(File(name, -36 + 4 * i));
+  }
   files.push_back(File("HatClosed.wav", -20));
   files.push_back(File("HatOpen.wav", -20));
   files.push_back(File("Kick.wav", -20));
