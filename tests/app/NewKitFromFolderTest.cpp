@@ -6,14 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUndoStack>
-#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -246,16 +241,7 @@ TEST_F(NewKitFromFolderAnswers, CancelWhileMeasuringChangesNothing) {
 // A folder let go on the window makes the kit of its samples; while it hovers, the status line
 // says so.
 TEST_F(NewKitFromFolderAnswers, AFolderDroppedOnTheWindowBecomesTheKit) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("folder")))});
-  QWidget* window = form_->Widget();
-  const QPoint where(300, 200);
-  QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  EXPECT_EQ(Status(), "Drop to make a new kit from the samples in folder.");
-  QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &drop);
+  EXPECT_EQ(DropOnWindow(Path("folder")), "Drop to make a new kit from the samples in folder.");
   EXPECT_EQ(importChoices_, 1);
   EXPECT_EQ(Kit.Pads[1].Name, "Kick");
   EXPECT_EQ(FileNameOf(Kit.Sounds[Kit.SoundSlot(1, 1)].Path), "Kick-Hard.wav");
