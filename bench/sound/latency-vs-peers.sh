@@ -23,14 +23,28 @@ zb6_start_test_services
 work=$(mktemp -d /tmp/zb6-latency-bench.XXXXXX)
 pids=()  # every process of ours still to stop, by id
 jackd_pid=""
-probe_open=""
 cleanup() {
   local pid
-  [[ -n $probe_open ]] && { echo quit >&"${PROBE[1]}"; } 2>/dev/null
+  # Every step runs, whatever fails before it.
+  set +e
+  # The JACK server first, with SIGTERM, on which it leaves JACK's registry (SIGINT is ignored by
+  # a background job): a client that vanishes while the server writes to it can end the server
+  # with SIGPIPE, and its place in the registry then stays taken.
+  if [[ -n $jackd_pid ]]; then kill "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  # SIGINT: the server leaves JACK's registry as it ends.
-  if [[ -n $jackd_pid ]]; then kill -INT "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null || true; fi
+  # Still there after all (seen with the editor and fluidsynth as clients): a server of the same
+  # name with no clients takes the place back and gives it up as it ends.
+  if [[ -n $jackd_pid ]] && grep -qa "jack-0:$JACK_DEFAULT_SERVER:" /dev/shm/jack-shm-registry 2>/dev/null; then
+    jackd -n "$JACK_DEFAULT_SERVER" -d dummy >/dev/null 2>&1 &
+    jackd_pid=$!
+    for _ in $(seq 1 100); do
+      jack_lsp >/dev/null 2>&1 && break
+      kill -0 "$jackd_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null || true
+  fi
   zb6_stop_test_services
   # ZB6_BENCH_KEEP=1 keeps the logs and files of the run.
   if [[ -n ${ZB6_BENCH_KEEP:-} ]]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
@@ -60,7 +74,7 @@ for slot in 1 2 3 4 5 6; do
     sleep 0.05
   done
   jack_lsp >/dev/null 2>&1 && break
-  kill -INT "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null || true; jackd_pid=""
+  kill "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null || true; jackd_pid=""
 done
 [[ -n $jackd_pid ]] || { echo "error: jackd did not start:" >&2; cat "$work/jackd.log" >&2; exit 1; }
 
@@ -88,18 +102,37 @@ QT_QPA_PLATFORM=offscreen timeout 60 polyphone -1 -i "$kit/bench.sfz" -d "$work/
   >"$work/polyphone.log" 2>&1 || { cat "$work/polyphone.log" >&2; exit 1; }
 sf2=$work/sf2/bench.sf2
 [[ -s $sf2 ]] || { echo "error: Polyphone made no SoundFont" >&2; exit 1; }
+# And as a DrumGizmo kit of one instrument, the click of key 36, with its MIDI map.
+cat >"$kit/drumgizmo.xml" <<'XML'
+<?xml version='1.0' encoding='UTF-8'?>
+<drumkit version="2.0" name="bench" samplerate="44100">
+  <channels><channel name="out"/></channels>
+  <instruments>
+    <instrument name="click" file="click.xml"><channelmap in="out" out="out" main="true"/></instrument>
+  </instruments>
+</drumkit>
+XML
+cat >"$kit/click.xml" <<'XML'
+<?xml version='1.0' encoding='UTF-8'?>
+<instrument version="2.0" name="click">
+  <samples>
+    <sample name="click-1" power="1"><audiofile channel="out" file="click02.wav" filechannel="1"/></sample>
+  </samples>
+</instrument>
+XML
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<midimap><map note="36" instr="click"/></midimap>\n' \
+  >"$kit/midimap.xml"
 sample_bytes=0  # the kit's samples as 32-bit float in their own channels
 for f in "$kit"/*.wav; do
   sample_bytes=$((sample_bytes + $(soxi -s "$f") * $(soxi -c "$f") * 4))
 done
 
-# The measuring client: MIDI outputs to_zb6 and to_fluidsynth, a JACK recorder, the sink's
+# The measuring client: MIDI outputs to_zb6, to_fluidsynth and to_drumgizmo, a JACK recorder, the sink's
 # recorder. It answers each command with "result ..." lines and "end".
-coproc PROBE { DISPLAY=$ZB6_TEST_DISPLAY exec "$probe" to_zb6 to_fluidsynth 2>>"$work/probe.log"; }
+coproc PROBE { DISPLAY=$ZB6_TEST_DISPLAY exec "$probe" to_zb6 to_fluidsynth to_drumgizmo 2>>"$work/probe.log"; }
 pids+=("$PROBE_PID")
 read -r -t 10 ready <&"${PROBE[0]}" || true
 [[ ${ready:-} == ready ]] || { echo "error: the probe did not start:" >&2; cat "$work/probe.log" >&2; exit 1; }
-probe_open=1
 ask() {  # ask <command...>: its result lines, without "result "
   echo "$*" >&"${PROBE[1]}"
   local line
@@ -145,11 +178,25 @@ start_fluidsynth() {  # start_fluidsynth <audio driver>: sets fluid_pid
   echo "error: fluidsynth -a $1 opened no JACK MIDI input:" >&2; cat "$work/fluidsynth-$1.log" >&2; exit 1
 }
 stop_fluidsynth() { exec 4>&-; stop "$fluid_pid"; }
+start_drumgizmo() {  # start_drumgizmo <output engine: alsa|jackaudio>: sets drumgizmo_pid
+  drumgizmo -i jackmidi -I midimap="$kit/midimap.xml" -o "$1" "$kit/drumgizmo.xml" \
+    >"$work/drumgizmo-$1.log" 2>&1 </dev/null &
+  drumgizmo_pid=$!
+  pids+=("$drumgizmo_pid")
+  for _ in $(seq 1 100); do
+    [[ $(ask connect-midi to_drumgizmo '^DrumGizmo:') -gt 0 ]] && { sleep 0.5; return 0; }
+    sleep 0.05
+  done
+  echo "error: DrumGizmo -o $1 opened no JACK MIDI input:" >&2; cat "$work/drumgizmo-$1.log" >&2; exit 1
+}
 
 # The editor with a home of its own whose settings choose the probe's port as MIDI input, the
 # kit opened, the list of clicks as its folder. Sets editor_pid and window.
 printf '[midi]\ninputPort=jack, zb6probe:to_zb6\n' >"$work/home/.config/ZB6edit/ZB6edit.conf"
-start_editor() {  # start_editor <ZB6_SOUND_OUTPUT>
+# The editor's JACK clients: its output's and its MIDI input's may both ask for the name ZB6edit,
+# and the server then calls the second one ZB6edit-01.
+zb6_client='^ZB6edit[^:]*:'
+start_editor() {  # start_editor <ZB6_SOUND_OUTPUT> <seconds to wait for a midi_in port>
   (cd "$work/list" && exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
      XDG_DATA_HOME="$work/home/data" XDG_RUNTIME_DIR="$work/home/runtime" \
      ZB6_SOUND_OUTPUT="$1" QT_QPA_PLATFORM=xcb DISPLAY="$ZB6_TEST_DISPLAY" \
@@ -166,12 +213,12 @@ start_editor() {  # start_editor <ZB6_SOUND_OUTPUT>
   [[ -n $window ]] || { echo "error: the editor's window did not appear:" >&2; cat "$work/editor-$1.log" >&2; exit 1; }
   # Its own JACK MIDI input if it has one, else the remembered port it reopens.
   local _
-  for _ in $(seq 1 20); do jack_lsp | grep -qx 'ZB6edit:midi_in' && break; sleep 0.05; done
-  if jack_lsp | grep -qx 'ZB6edit:midi_in' && [[ $(ask connect-midi to_zb6 '^ZB6edit:midi_in$') -gt 0 ]]; then
+  for _ in $(seq 1 $(($2 * 20))); do jack_lsp | grep -qE "${zb6_client}midi_in\$" && break; sleep 0.05; done
+  if jack_lsp | grep -qE "${zb6_client}midi_in\$" && [[ $(ask connect-midi to_zb6 "${zb6_client}midi_in\$") -gt 0 ]]; then
     # The remembered port may still be reopened after this: its connection is cut again, so that
     # each note reaches the editor once.
     sleep 2
-    ask connect-midi to_zb6 '^ZB6edit:midi_in$' >/dev/null
+    ask connect-midi to_zb6 "${zb6_client}midi_in\$" >/dev/null
     editor_midi="its JACK port midi_in"
   elif [[ $(ask wait-connected to_zb6 15) == "to_zb6 yes" ]]; then
     editor_midi="the remembered MIDI port (JACK)"
@@ -191,16 +238,20 @@ sleep 1
 read -r fluid_idle server_idle_fluid < <(idle_shares 10 "$fluid_pid" "$zb6_pulse_pid" | paste -sd' ')
 
 say "ZB6edit (ZB6_SOUND_OUTPUT=pulse) added, idle 10 s"
-start_editor pulse
+start_editor pulse 1
 say "  MIDI through $editor_midi"
 read -r zb6_idle server_idle_both < <(idle_shares 10 "$editor_pid" "$zb6_pulse_pid" | paste -sd' ')
 server_idle_zb6=$(awk -v a="$server_idle_both" -v b="$server_idle_fluid" 'BEGIN { printf "%.2f", a - b }')
 zb6_rss_idle=$(rss_mb "$editor_pid") fluid_rss_idle=$(rss_mb "$fluid_pid")
 
+say "DrumGizmo -i jackmidi -o alsa added (ALSA's default device: the pulse plugin)"
+start_drumgizmo alsa
 say "$notes notes each, interleaved, to the PulseAudio sink"
-pulse=$(ask pulse-notes "$notes" $gap_ms 36 to_zb6 to_fluidsynth)
+pulse=$(ask pulse-notes "$notes" $gap_ms 36 to_zb6 to_fluidsynth to_drumgizmo)
 echo "$pulse" >"$work/pulse.txt"
 zb6_pulse=$(grep '^to_zb6 ' <<<"$pulse") fluid_pulse=$(grep '^to_fluidsynth ' <<<"$pulse")
+drumgizmo_pulse=$(grep '^to_drumgizmo ' <<<"$pulse")
+stop "$drumgizmo_pid"
 
 say "$notes previews (Down in the file list) and $notes paplay runs, interleaved"
 preview=$(ask preview "$notes" $gap_ms "$window" "$work/list/p01.wav")
@@ -233,20 +284,34 @@ fluid_groove=$(cat "$work/groove.txt")
 fluid_rss_groove=$(cat "$work/rss.txt")
 stop "$editor_pid"
 stop_fluidsynth
+# Its JACK clients gone, so that the next editor's get their own names.
+for _ in $(seq 1 100); do jack_lsp | grep -qE "$zb6_client" || break; sleep 0.05; done
 
 say "JACK: ZB6edit with ZB6_SOUND_OUTPUT=jack, fluidsynth -a jack -m jack"
-start_editor jack
-zb6_jack_ports=$(ask connect-audio '^ZB6edit:')
+start_editor jack 5
+zb6_jack_ports=0
+for _ in $(seq 1 20); do
+  zb6_jack_ports=$(ask connect-audio "$zb6_client")
+  [[ $zb6_jack_ports -gt 0 ]] && break
+  sleep 0.1
+done
 start_fluidsynth jack
 fluid_jack_ports=$(ask connect-audio '^fluidsynth')
 [[ $fluid_jack_ports -gt 0 ]] || { echo "error: fluidsynth -a jack has no audio output" >&2; exit 1; }
-targets=to_fluidsynth
-[[ $zb6_jack_ports -gt 0 ]] && targets="to_zb6 to_fluidsynth"
+start_drumgizmo jackaudio
+[[ $(ask connect-audio '^DrumGizmo:') -gt 0 ]] || { echo "error: DrumGizmo -o jackaudio has no audio output" >&2; exit 1; }
+targets="to_fluidsynth to_drumgizmo"
+[[ $zb6_jack_ports -gt 0 ]] && targets="to_zb6 $targets"
 jack=$(ask jack-notes "$notes" $gap_ms 36 $targets)
 fluid_jack=$(grep '^to_fluidsynth ' <<<"$jack")
+drumgizmo_jack=$(grep '^to_drumgizmo ' <<<"$jack")
+# Which ports the notes to the editor reached by the end: one path only, or the figures would be
+# of the quicker of two.
+zb6_fed=$(jack_lsp -c zb6probe:to_zb6 | tail -n +2 | xargs)
 zb6_jack=$(grep '^to_zb6 ' <<<"$jack" || true)
 stop "$editor_pid"
 stop_fluidsynth
+stop "$drumgizmo_pid"
 
 # The table: medians, (min-max) of the notes where there are several.
 span() { echo "$(field "$1" 2) ($(field "$1" 3) to $(field "$1" 4), n=$(field "$1" 5); arrival $(field "$1" 6))"; }
@@ -258,12 +323,14 @@ groove_cell() { echo "$(field "$1" 2) ms ($(field "$1" 3) of $(field "$1" 4) win
 samples_mb=$(awk -v b="$sample_bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
 echo
 echo "ZB6edit $editor, $(date -u +'%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "JACK dummy ${jack_rate} Hz, period ${jack_period}; $notes notes each, ${gap_ms} ms apart, interleaved; MIDI to ZB6edit through $editor_midi"
+echo "JACK dummy ${jack_rate} Hz, period ${jack_period}; $notes notes each, ${gap_ms} ms apart, interleaved; MIDI to ZB6edit through $editor_midi (at the end: ${zb6_fed:-none})"
 echo
 echo "| figure | ZB6edit | peer | peer's figure | ours / theirs |"
 echo "|---|---|---|---|---|"
 echo "| MIDI note -> first sample at the PulseAudio sink, ms | $(span "$zb6_pulse") | fluidsynth -a pulseaudio -m jack | $(span "$fluid_pulse") | $(ratio "$(field "$zb6_pulse" 2)" "$(field "$fluid_pulse" 2)") |"
+echo "| | | DrumGizmo -i jackmidi -o alsa | $(span "$drumgizmo_pulse") | $(ratio "$(field "$zb6_pulse" 2)" "$(field "$drumgizmo_pulse" 2)") |"
 echo "| MIDI note -> first sample at a JACK input | $(jack_cell "$zb6_jack") | fluidsynth -a jack -m jack | $(jack_cell "$fluid_jack") | $(ratio "$(field "$zb6_jack" 2)" "$(field "$fluid_jack" 2)") |"
+echo "| | | DrumGizmo -i jackmidi -o jackaudio | $(jack_cell "$drumgizmo_jack") | $(ratio "$(field "$zb6_jack" 2)" "$(field "$drumgizmo_jack" 2)") |"
 echo "| preview key -> first sample at the sink, ms | $(span "$zb6_preview") | paplay (from its start) | $(span "$paplay_preview") | $(ratio "$(field "$zb6_preview" 2)" "$(field "$paplay_preview" 2)") |"
 echo "| idle CPU over 10 s, % of a core | $zb6_idle | fluidsynth | $fluid_idle | $(ratio "$zb6_idle" "$fluid_idle") |"
 echo "| idle CPU of the sound server for it, % | $server_idle_zb6 | for fluidsynth | $server_idle_fluid | $(ratio "$server_idle_zb6" "$server_idle_fluid") |"
