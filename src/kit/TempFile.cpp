@@ -30,7 +30,7 @@ TTempFile::TTempFile(const std::string& target) {
     std::string candidate = prefix;
     for (int i = 0; i < 8; ++i) candidate += Letters[random() % (sizeof Letters - 1)];
     // 0666 lets the umask decide a new file's permissions, as for any new file.
-    FFd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FFd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (FFd >= 0) {
       FPath = std::move(candidate);
       return;

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "Cannot render %s: %s\n", argv[3], result.Error.c_str());
       return 1;
     }
+    for (const zb6::TSongGap& gap : result.LongGaps)
+      std::fprintf(stderr, "Note: %s.\n", zb6::DescribeSongGap(gap).c_str());
     std::printf("%s: %.2f s, peak %.3f%s\n", argv[3], static_cast<double>(result.Frames) / options.Mix.Rate,
                 static_cast<double>(result.Peak), result.Peak > 1.0f ? " (clipped)" : "");
     return 0;

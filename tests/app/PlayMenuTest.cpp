@@ -236,7 +236,8 @@ TEST_F(PlayMenuTest, RenderingThroughTheMenuWritesTheOfflineRenderWithItsProgres
       *ReadMidiFile(song).Song, MakePlayerKit(Kit, cache), Path("reference.wav"));
   ASSERT_TRUE(reference.Written) << reference.Error;
   const std::vector<float> written = ReadFrames(Path("two.wav"));
-  ASSERT_GT(written.size(), static_cast<std::size_t>(kRate));
+  // Past the second note at 0.25 s: the song ends at its last note's tail.
+  ASSERT_GT(written.size(), static_cast<std::size_t>(2 * kRate / 4));
   EXPECT_EQ(written, ReadFrames(Path("reference.wav")));
 
   ASSERT_EQ(progressRuns_.size(), 1u);
