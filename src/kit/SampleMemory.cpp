@@ -134,10 +134,17 @@ TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& 
   const std::string canonical = CanonicalKitPath(kitFile);
   if (canonical.empty()) return {};
   std::ifstream in(fs::path(memoryFolder) / HashName(canonical), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ReadSampleMemoryText(text.str(), canonical);
+}
+
+TSampleMemory ReadSampleMemoryText(const std::string& text, const std::string& canonicalKitPath) {
+  std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || (line != Header && line != HeaderWithoutLevels)) return {};
   const std::size_t fieldCount = line == Header ? 7 : 6;
-  if (!std::getline(in, line) || Unescaped(line) != canonical) return {};
+  if (!std::getline(in, line) || Unescaped(line) != canonicalKitPath) return {};
   TSampleMemory memory;
   while (std::getline(in, line)) {
     const std::vector<std::string> fields = Fields(line);

@@ -38,6 +38,8 @@ std::string SampleMemoryFile(const std::string& memoryFolder, const std::string&
 
 // What is remembered for `kitFile`; empty when nothing is, or the memory cannot be read.
 TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& kitFile);
+// The same from a memory file's text, kept for the kit file at `canonicalKitPath`.
+TSampleMemory ReadSampleMemoryText(const std::string& text, const std::string& canonicalKitPath);
 
 // Remembers the samples of the zones 1..4 of every pad of `kit` that have a FileName and a Path to
 // a regular file, for `kitFile`, replacing what was remembered; a zone whose sample is missing
