@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -224,10 +225,9 @@ TKitRecovery::TKitRecovery(TKitDocument& document, std::string folder, int delay
     : document_(document), folder_(std::move(folder)) {
   const QString base = Text(folder_) + "/recovery-" + QString::number(getpid());
   file_ = (base + ".json").toStdString();
-  if (!QDir().mkpath(Text(folder_))) problem_ = "cannot make the folder " + folder_;
   lock_ = std::make_unique<QLockFile>(base + ".lock");
   lock_->setStaleLockTime(0);
-  if (problem_.empty() && !lock_->tryLock(0)) problem_ = "cannot lock " + file_;
+  problem_ = Prepare();
   timer_.setSingleShot(true);
   timer_.setInterval(delayMs);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Write(); });
@@ -260,12 +260,30 @@ void TKitRecovery::Write() {
   if (ended_ || !document_.Modified()) return;
   const TRecoveredKit kit{document_.Kit(), document_.Texts(), document_.FileName(),
                           QDateTime::currentDateTimeUtc()};
+  if (const std::string why = Prepare(); !why.empty()) return Failed(why);
   QSaveFile file(Text(file_));
-  if (!file.open(QIODevice::WriteOnly) || file.write(RecoveryText(kit)) < 0 || !file.commit()) {
-    problem_ = "cannot write " + file_ + ": " + file.errorString().toStdString();
-    return;
-  }
+  if (!file.open(QIODevice::WriteOnly) || file.write(RecoveryText(kit)) < 0 || !file.commit())
+    return Failed("cannot write " + file_ + ": " + file.errorString().toStdString());
   problem_.clear();
+  if (told_ && notice_) notice_("Crash recovery keeps a copy of the kit in " + folder_ + " again.");
+  told_ = false;
+}
+
+std::string TKitRecovery::Prepare() {
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  if (error) return "cannot make the folder " + folder_ + ": " + error.message();
+  if (!lock_->isLocked() && !lock_->tryLock(0)) return "cannot lock " + file_;
+  return {};
+}
+
+void TKitRecovery::Failed(const std::string& why) {
+  problem_ = why;
+  if (told_) return;
+  told_ = true;
+  if (notice_)
+    notice_("Crash recovery cannot keep a copy of the kit in " + folder_ + " (" + why +
+            "): a crash now would lose the unsaved changes.");
 }
 
 void TKitRecovery::EndCleanly() {

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,10 @@ class TKitRecovery {
   void EndCleanly();
   // Why the last copy could not be written, or empty.
   const std::string& Problem() const { return problem_; }
+  // Told once when a copy cannot be kept, naming the folder and the reason, and once when copies
+  // are kept again: a crash meanwhile would lose the unsaved edits.
+  using TNotice = std::function<void(const std::string& text)>;
+  void OnNotice(TNotice notice) { notice_ = std::move(notice); }
 
   // The copies in `folder` whose editor no longer runs, oldest first, each read back or refused.
   static std::vector<TRecoveryOffer> LeftBehind(const std::string& folder);
@@ -89,6 +94,9 @@ class TKitRecovery {
  private:
   void Changed();
   void Write();
+  // Makes the folder and takes the lock where the start could not; empty or why not.
+  std::string Prepare();
+  void Failed(const std::string& why);
 
   TKitDocument& document_;
   std::string folder_;
@@ -98,6 +106,8 @@ class TKitRecovery {
   int listener_ = 0;
   bool ended_ = false;
   std::string problem_;
+  TNotice notice_;
+  bool told_ = false;
 };
 
 }  // namespace zb6

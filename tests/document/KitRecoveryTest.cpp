@@ -244,6 +244,40 @@ TEST_F(KitRecoveryTest, ADamagedCopyIsOfferedWithTheReasonAndAFolderThatCannotBe
   EXPECT_NE(blocked.Problem().find("/file/recovery"), std::string::npos) << blocked.Problem();
 }
 
+// A home that cannot hold the folder (a plain file in its way, which stops root too): the
+// editor says so once, naming the folder and the reason, however many edits follow, and once
+// more when copies can be kept again.
+TEST_F(KitRecoveryTest, ACopyThatCannotBeKeptIsToldOnceAndAgainWhenItCanBe) {
+  const QString home = dir_.path() + "/home";
+  QFile blocker(home);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const std::string folder = home.toStdString() + "/recovery";
+  TKitRecovery recovery(document_, folder);
+  std::vector<std::string> notices;
+  recovery.OnNotice([&](const std::string& text) { notices.push_back(text); });
+  for (const char* name : {"one", "two", "three"}) {
+    Rename(3, name);
+    recovery.WriteNow();
+  }
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Crash recovery cannot keep a copy of the kit in " + folder +
+                            " (cannot make the folder " + folder +
+                            ": Not a directory): a crash now would lose the unsaved changes.");
+  EXPECT_FALSE(CopyThere(recovery));
+
+  ASSERT_TRUE(QFile::remove(home));
+  Rename(3, "four");
+  recovery.WriteNow();
+  Rename(3, "five");
+  recovery.WriteNow();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "Crash recovery keeps a copy of the kit in " + folder + " again.");
+  const TRecoveryRead read = ReadRecoveryFile(recovery.File());
+  ASSERT_TRUE(read.Kit.has_value()) << read.Refusal;
+  EXPECT_EQ(read.Kit->Kit.Pads[3].Name, "five");
+}
+
 // The real proof: an editor killed after an edit leaves the copy, and the next start finds it.
 TEST_F(KitRecoveryTest, AKilledEditorLeavesTheEditToOffer) {
   RunKilledEditor([&](TKitRecovery& recovery) {
