@@ -1,6 +1,7 @@
 #include "kit/SampleMemory.h"
 
 #include <sys/stat.h>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -199,9 +200,12 @@ std::string RememberSamples(const std::string& memoryFolder, const std::string& 
     fs::create_directories(memoryFolder, error);
     if (error) throw EKitSaveError(memoryFolder + ": " + error.message());
     TPosixDiskWriter disk;
-    ReplaceFile((fs::path(memoryFolder) / HashName(canonical)).string(), out.str(), disk);
+    ReplaceFile((fs::path(memoryFolder) / HashName(canonical)).string(), out.str(), disk,
+                "the note");
   } catch (const EKitSaveError& error) {
-    return "cannot remember where the samples of " + kitFile + " are: " + error.what();
+    std::string why = error.what();
+    why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
+    return "cannot remember where the samples of " + kitFile + " are: " + why;
   }
   return {};
 }

@@ -257,6 +257,12 @@ TEST_F(SampleSearch, MemoryKeepsAnyPathAndIgnoresWhatItDidNotWrite) {
   Touch(Root / "blocked");
   EXPECT_NE(RememberSamples((Root / "blocked").string(), KitFile(), Kit), "");
   EXPECT_NE(RememberSamples(memory.string(), (Root / "never-saved.txt").string(), Kit), "");
+  // A note that cannot be written is spoken of as the note, not as the kit file.
+  fs::remove(file);
+  fs::create_directory(file);
+  EXPECT_EQ(RememberSamples(memory.string(), KitFile(), Kit),
+            "cannot remember where the samples of " + KitFile() + " are: cannot save the note \"" +
+                file + "\": Is a directory");
 }
 
 // A zone's level is kept beside the kit file's memory, never in the kit file: it comes back on
