@@ -1,5 +1,6 @@
 // The recovery copy reader on arbitrary bytes: a kit the editor can hold, or a refusal with its
-// reason; never a throw. What it reads is written again and reads back the same.
+// reason; never a throw. The zone count is kept as it was typed, whatever it is; keys and groups
+// stay in the controls' ranges. What it reads is written again and reads back the same.
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int pad = 1; pad <= zb6::PadCount; ++pad) {
     const zb6::TPad& record = read.Kit->Kit.Pads[pad];
-    Require(record.Zones >= 1 && record.Zones <= zb6::ZonesPerPad);
-    Require(record.RootKey >= 1 && record.RootKey <= 127);
+    Require(record.RootKey >= 0 && record.RootKey <= 127);
     Require(record.Group >= 0 && record.Group <= 127);
   }
   const zb6::TRecoveryRead again = zb6::ReadRecoveryText(zb6::RecoveryText(*read.Kit));

@@ -7,6 +7,7 @@
 #include "app/CollectSamples.h"
 #include "editing/KitEditing.h"
 #include "kit/KitFileName.h"
+#include "kit/TempFile.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 
@@ -38,7 +39,7 @@ std::optional<std::string> SaveKitWithSamples(TKitEditing& editing,
   if (!dialog.Execute()) return std::nullopt;
   const fs::path chosen = fs::absolute(dialog.FileName()).lexically_normal();
 
-  const QTemporaryDir levelled;
+  const QTemporaryDir levelled(QString::fromStdString(OwnTempFolderTemplate()));
   const std::optional<TKit> kit = OfferToApplyLevels(document.Kit(), kSaveWithSamplesTitle, levelled);
   if (!kit) return std::nullopt;
   const TCollectedKit collected =

@@ -19,7 +19,9 @@
 #include "kit/Names.h"
 #include "kit/SampleMemory.h"
 #include "kit/SampleSearch.h"
+#include "kit/TempFile.h"
 #include "kit/VelocityZones.h"
+#include "kit/collect/CollectJournal.h"
 #include "kit/formats/HydrogenKitReader.h"
 #include "kit/formats/HydrogenKitWriter.h"
 #include "kit/formats/KitImportError.h"
@@ -426,6 +428,7 @@ TOpenResult TKitEditing::Open(const std::string& path) {
                            memoryFolder_.empty() ? TSampleMemory{}
                                                  : RecallSamples(memoryFolder_, file));
   Stamp(file);
+  RemoveLeftovers(FolderOf(file));
   document_->ReplaceDocument("open " + FileNameOf(file), contents.Kit,
                              {contents.SampleDirectory, contents.Copyright}, file);
   const std::string memory = RememberSamplesOf(file);
@@ -464,6 +467,7 @@ TLocateSearch TKitEditing::PrepareLocate(const std::string& folder) const {
 }
 
 TEditResult TKitEditing::FinishLocate(const TLocateSearch& search) {
+  RemoveLeftovers(search.Folder);
   const int before = search.MissingBefore;
   const int missing = search.Result.Missing;
   if (search.Result.Cancelled) {
@@ -572,6 +576,7 @@ TEditResult TKitEditing::Save(const std::string& fileName) {
     return {false, error.what()};
   }
   Stamp(path);
+  RemoveLeftovers(FolderOf(path));
   document_->MarkSaved(path);
   const std::string text = "Saved " + path + "." + RememberSamplesOf(path);
   Status(text);

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "kit/TempFile.h"
+
 namespace zb6 {
 
 class TLevelledCopies {
@@ -14,7 +16,7 @@ class TLevelledCopies {
   std::string At(const std::string& path, double levelDb);
 
  private:
-  QTemporaryDir folder_;
+  QTemporaryDir folder_{QString::fromStdString(OwnTempFolderTemplate())};
 };
 
 }  // namespace zb6

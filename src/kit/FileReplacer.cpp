@@ -81,6 +81,8 @@ void ReplaceFile(const std::string& path, std::string_view bytes, TDiskWriter& d
   temp->Keep();
 
   SyncFolderOf(target);
+  // What a save killed before left beside the file goes with the next save there.
+  RemoveStaleTemporaries(FolderOf(target));
 }
 
 }  // namespace zb6
