@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -61,6 +62,16 @@ class TFieldReader {
       return 0;
     }
     return static_cast<std::int32_t>(number);
+  }
+
+  // A 64-bit number written as a text, as JSON's numbers cannot hold one.
+  template <typename TNumber>
+  TNumber Number(const char* key) {
+    const std::string text = String(key);
+    TNumber number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) Fail(key, "is not a number");
+    return number;
   }
 
   // A level in dB: a finite number, or kSilentLevel.
@@ -135,14 +146,23 @@ QByteArray RecoveryText(const TRecoveredKit& kit) {
                               {"zone", sound.Zone},
                               {"level", LevelValue(sound.LevelDb)}});
   }
-  const QJsonObject root{{"format", kFormat},
-                         {"version", kVersion},
-                         {"saved", kit.Saved.toUTC().toString(Qt::ISODate)},
-                         {"file", Text(kit.FileName)},
-                         {"sampleDirectory", Text(kit.Texts.SampleDirectory)},
-                         {"copyright", Text(kit.Texts.Copyright)},
-                         {"pads", pads},
-                         {"sounds", sounds}};
+  QJsonObject root{{"format", kFormat},
+                   {"version", kVersion},
+                   {"saved", kit.Saved.toUTC().toString(Qt::ISODate)},
+                   {"file", Text(kit.FileName)},
+                   {"sampleDirectory", Text(kit.Texts.SampleDirectory)},
+                   {"copyright", Text(kit.Texts.Copyright)},
+                   {"pads", pads},
+                   {"sounds", sounds}};
+  if (kit.FileSeen && kit.FileSeen->Exists) {
+    const TFileStamp& seen = *kit.FileSeen;
+    const auto number = [](auto value) { return QString::number(value); };
+    root.insert("fileSeen", QJsonObject{{"size", number(seen.Size)},
+                                        {"modifiedNs", number(seen.ModifiedNs)},
+                                        {"changedNs", number(seen.ChangedNs)},
+                                        {"device", number(seen.Device)},
+                                        {"inode", number(seen.Inode)}});
+  }
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -170,6 +190,14 @@ TRecoveryRead ReadRecoveryText(const QByteArray& text) {
   kit.Texts.Copyright = fields.String("copyright");
   kit.Saved = QDateTime::fromString(root.value("saved").toString(), Qt::ISODate);
   if (problem.empty() && !kit.Saved.isValid()) problem = "\"saved\" is not a time";
+  if (root.contains("fileSeen")) {
+    TFieldReader seen(root.value("fileSeen").toObject(), "\"fileSeen\": ", problem);
+    kit.FileSeen = TFileStamp{true, seen.Number<std::int64_t>("size"),
+                              seen.Number<std::int64_t>("modifiedNs"),
+                              seen.Number<std::int64_t>("changedNs"),
+                              seen.Number<std::uint64_t>("device"),
+                              seen.Number<std::uint64_t>("inode")};
+  }
 
   const QJsonArray pads = root.value("pads").toArray();
   const QJsonArray sounds = root.value("sounds").toArray();
@@ -258,8 +286,9 @@ void TKitRecovery::WriteNow() {
 
 void TKitRecovery::Write() {
   if (ended_ || !document_.Modified()) return;
-  const TRecoveredKit kit{document_.Kit(), document_.Texts(), document_.FileName(),
-                          QDateTime::currentDateTimeUtc()};
+  TRecoveredKit kit{document_.Kit(), document_.Texts(), document_.FileName(),
+                    QDateTime::currentDateTimeUtc(), std::nullopt};
+  if (stampSource_ && !kit.FileName.empty()) kit.FileSeen = stampSource_(kit.FileName);
   if (const std::string why = Prepare(); !why.empty()) return Failed(why);
   QSaveFile file(Text(file_));
   if (!file.open(QIODevice::WriteOnly) || file.write(RecoveryText(kit)) < 0 || !file.commit())

@@ -38,6 +38,9 @@ TRecoveredKit EditedKit() {
   kit.Texts = {"C:\\samples\\rock", "jorin vasko"};
   kit.FileName = "/home/jo/kits/rock.txt";
   kit.Saved = QDateTime(QDate(2026, 12, 14), QTime(22, 50, 3), Qt::UTC);
+  // Nanosecond times need all 64 bits, beyond what a JSON number holds exactly.
+  kit.FileSeen = TFileStamp{true, 812, 1797288603123456789, 1797288603987654321,
+                            0xFD01000000000001, 0xFFFFFFFFFFFFFFF1};
   return kit;
 }
 
@@ -50,6 +53,7 @@ TEST(RecoveryText, GivesBackTheWholeDocument) {
   EXPECT_EQ(read.Kit->Texts, kit.Texts);
   EXPECT_EQ(read.Kit->FileName, kit.FileName);
   EXPECT_EQ(read.Kit->Saved, kit.Saved);
+  EXPECT_EQ(read.Kit->FileSeen, kit.FileSeen);
 }
 
 // Written before zones had levels: still read, every level 0.
@@ -118,6 +122,9 @@ const TBadCase kBadCases[] = {
      "\"saved\" is not a time"},
     {"AnExtraPad", [](QByteArray t) { return Replaced(t, R"("pads": [)", R"("pads": [ 1, )"); },
      "it holds 19 pads, not 18"},
+    {"FileSeenNotANumber",
+     [](QByteArray t) { return Replaced(t, R"("size": "812")", R"("size": "big")"); },
+     "\"fileSeen\": \"size\" is not a number"},
 };
 
 class RecoveryRefusalTest : public ::testing::TestWithParam<TBadCase> {};
