@@ -26,6 +26,8 @@ namespace {
 // Version 2 adds each zone's level; a memory of version 1 reads with levels of 0.
 constexpr std::string_view Header = "ZB6edit sample memory 2";
 constexpr std::string_view HeaderWithoutLevels = "ZB6edit sample memory 1";
+// Then the kit file's canonical path, then one accepted warning a line, all escaped.
+constexpr std::string_view AcceptedHeader = "ZB6edit accepted warnings 1";
 
 // Shortest text that reads back to the same value, in the C locale; "-inf" for silence.
 std::string LevelText(double level) {
@@ -206,6 +208,45 @@ std::string RememberSamples(const std::string& memoryFolder, const std::string& 
     std::string why = error.what();
     why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
     return "cannot remember where the samples of " + kitFile + " are: " + why;
+  }
+  return {};
+}
+
+std::set<std::string> AcceptedWarnings(const std::string& memoryFolder,
+                                       const std::string& kitFile) {
+  const std::string canonical = CanonicalKitPath(kitFile);
+  if (canonical.empty()) return {};
+  std::ifstream in(fs::path(memoryFolder) / (HashName(canonical) + ".accepted"), std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line) || line != AcceptedHeader || !std::getline(in, line) ||
+      Unescaped(line) != canonical)
+    return {};
+  std::set<std::string> warnings;
+  while (std::getline(in, line)) warnings.insert(Unescaped(line));
+  return warnings;
+}
+
+std::string RememberAcceptedWarnings(const std::string& memoryFolder, const std::string& kitFile,
+                                     const std::set<std::string>& warnings) {
+  const std::string canonical = CanonicalKitPath(kitFile);
+  if (canonical.empty())
+    return "cannot remember the accepted warnings of " + kitFile + ": it does not exist";
+  const fs::path file = fs::path(memoryFolder) / (HashName(canonical) + ".accepted");
+  if (warnings.empty()) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    return {};
+  }
+  std::string text = std::string(AcceptedHeader) + '\n' + Escaped(canonical) + '\n';
+  for (const std::string& warning : warnings) text += Escaped(warning) + '\n';
+  try {
+    std::error_code error;
+    fs::create_directories(memoryFolder, error);
+    if (error) throw EKitSaveError(memoryFolder + ": " + error.message());
+    TPosixDiskWriter disk;
+    ReplaceFile(file.string(), text, disk, "the note");
+  } catch (const EKitSaveError& error) {
+    return "cannot remember the accepted warnings of " + kitFile + ": " + error.what();
   }
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,14 @@ TSampleMemory ReadSampleMemoryText(const std::string& text, const std::string& c
 // Returns the failure in words ("cannot remember ...: reason"), or empty.
 std::string RememberSamples(const std::string& memoryFolder, const std::string& kitFile,
                             const TKit& kit);
+
+// The warnings of a save that the user accepted for `kitFile` ("Save anyway"): a save asks about
+// them no more until their words change, that is until what they name changes. Kept beside the
+// memory of the samples, in a file of its own. Empty when none are, or they cannot be read.
+std::set<std::string> AcceptedWarnings(const std::string& memoryFolder, const std::string& kitFile);
+// Replaces them (none: the file goes). Returns the failure in words, or empty.
+std::string RememberAcceptedWarnings(const std::string& memoryFolder, const std::string& kitFile,
+                                     const std::set<std::string>& warnings);
 
 // Fills the Path of every zone that has a FileName and no Path where `memory` holds the same
 // FileName and the file at the remembered path still has the remembered size and modification
