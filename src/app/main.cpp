@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                         [&engine](std::string* why) { return engine.EnsureOpen(why); });
   // From here on a crash or a kill loses no edit: the next start offers it back.
   zb6::TKitRecovery recovery(form->Document(), zb6::DefaultRecoveryFolder());
-  recovery.OnNotice([form](const std::string& text) { form->Editing().Status(text); });
+  recovery.OnNotice([form](const std::string& text) { form->Editing().StatusLine().Show(text); });
   std::string kit;
   if (!parser.positionalArguments().isEmpty())
     kit = parser.positionalArguments().first().toStdString();
