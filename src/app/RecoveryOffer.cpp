@@ -43,12 +43,13 @@ std::vector<std::string> Details(const TRecoveredKit& kit) {
 }
 
 void Restore(TEditing& editing, const TRecoveredKit& kit) {
-  // Not on disk: the kit shows as changed, and Save goes to its own file.
-  editing.Document().ReplaceDocument("restore " + KitName(kit), kit.Kit, kit.Texts, kit.FileName,
-                                     false);
-  editing.Selection().SelectPad(1);
+  const bool changed = editing.Files().Restore(kit);
   editing.StatusLine().Show("Restored the unsaved changes to " + KitWords(kit) + " kept at " +
-                            WhenKept(kit) + ". Save the kit to keep them.");
+                            WhenKept(kit) + ". Save the kit to keep them." +
+                            (changed ? " " + KitName(kit) +
+                                           " changed on disk since then: a save asks before "
+                                           "writing over it, and Reload takes it as it is now."
+                                     : std::string()));
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
   // From here on a crash or a kill loses no edit: the next start offers it back.
   zb6::TKitRecovery recovery(form->Document(), zb6::DefaultRecoveryFolder());
   recovery.OnNotice([form](const std::string& text) { form->Editing().StatusLine().Show(text); });
+  recovery.SetStampSource(
+      [form](const std::string& file) { return form->Editing().Files().SeenStamp(file); });
   std::string kit;
   if (!parser.positionalArguments().isEmpty())
     kit = parser.positionalArguments().first().toStdString();
