@@ -294,12 +294,6 @@ std::string TKitFiles::RememberSamplesOf(const std::string& file) {
   return failure.empty() ? std::string() : " " + Sentence(failure);
 }
 
-std::vector<std::string> TKitFiles::SampleLocationWarnings(const std::string& fileName) const {
-  const TKitTexts& texts = document_.Texts();
-  const std::string file = fileName.empty() ? std::string() : AbsolutePath(KitOutputPath(fileName));
-  return KitCheckLines(CheckSampleLocations(kit_, texts.SampleDirectory, texts.Copyright, file));
-}
-
 TSaveAsk TKitFiles::SaveQuestion(const std::string& fileName) const {
   const TKitTexts& texts = document_.Texts();
   const std::string path = AbsolutePath(KitOutputPath(fileName));

@@ -124,10 +124,6 @@ class TKitFiles {
   // that a kit reopened finds them although its file holds bare names and no levels; an open
   // recalls it, a save writes it. Empty (the start): nothing is remembered.
   void SetSampleMemoryFolder(const std::string& folder);
-  // The save's warnings of where the instrument will not find the samples when the kit is
-  // written to `fileName` (as a save takes it): spread over folders, away from the kit file and
-  // the sample directory, or texts never filled in. One line each.
-  std::vector<std::string> SampleLocationWarnings(const std::string& fileName) const;
   // The one question before the kit is written to `fileName` (as a save takes it): the file
   // changed on disk, and what the kit check and the location check found that the user has not
   // accepted for that file yet (see MakeSaveAsk). Ask is false when there is nothing new to say.
