@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ class NothingLeftBehindTest : public testing::Test {
     fs::create_directories(root_ / "kits");
     fs::create_directories(root_ / "samples");
     // The editor's temporary folder is this test's own, so that no other run is swept.
+    if (const char* before = std::getenv("TMPDIR")) oldTmp_ = before;
     ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
     kit_.DefaultFill();
     for (int pad = 1; pad <= 6; ++pad) {
@@ -85,7 +87,10 @@ class NothingLeftBehindTest : public testing::Test {
     }
   }
   ~NothingLeftBehindTest() override {
-    ::unsetenv("TMPDIR");
+    if (oldTmp_)
+      ::setenv("TMPDIR", oldTmp_->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
     fs::remove_all(root_);
   }
 
@@ -125,6 +130,7 @@ class NothingLeftBehindTest : public testing::Test {
   }
 
   fs::path root_;
+  std::optional<std::string> oldTmp_;
   TKit kit_;
 };
 
