@@ -146,8 +146,10 @@ void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TK
   TDocumentState after = before;
   after.Pads = kit.Pads;
   after.Sounds = kit.Sounds;
+  after.VelocitySensitivity = kit.VelocitySensitivity;
   after.Texts = texts;
-  if (after.Pads == before.Pads && after.Sounds == before.Sounds && after.Texts == before.Texts)
+  if (after.Pads == before.Pads && after.Sounds == before.Sounds &&
+      after.VelocitySensitivity == before.VelocitySensitivity && after.Texts == before.Texts)
     return;
   EndMerging();
   undoStack_.push(new TEditCommand(*this, text, std::move(before), std::move(after), false));
@@ -156,7 +158,7 @@ void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TK
 void TKitDocument::ReplaceDocument(const std::string& text, const TKit& kit, const TKitTexts& texts,
                                    const std::string& fileName, bool onDisk) {
   TDocumentState before = State();
-  TDocumentState after{kit.Pads, kit.Sounds, texts, fileName, {}};
+  TDocumentState after{kit.Pads, kit.Sounds, kit.VelocitySensitivity, texts, fileName, {}};
   // What was opened is what is on disk; an empty content matches no kit, so a kit never saved
   // has changes to lose.
   if (onDisk) after.Saved = ContentOf(kit, texts);
@@ -193,7 +195,7 @@ bool TKitDocument::Modified() const {
 }
 
 TKitDocument::TSavedContent TKitDocument::ContentOf(const TKit& kit, const TKitTexts& texts) {
-  TSavedContent content{kit.Pads, {}, {}, texts};
+  TSavedContent content{kit.Pads, {}, {}, kit.VelocitySensitivity, texts};
   content.FileNames.reserve(SoundCount);
   for (const TSound& sound : kit.Sounds) {
     content.FileNames.push_back(sound.FileName);
@@ -207,7 +209,7 @@ TKitDocument::TSavedContent TKitDocument::CurrentContent() const {
 }
 
 TKitDocument::TDocumentState TKitDocument::State() const {
-  return {kit_.Pads, kit_.Sounds, texts_, fileName_, saved_};
+  return {kit_.Pads, kit_.Sounds, kit_.VelocitySensitivity, texts_, fileName_, saved_};
 }
 
 void TKitDocument::ApplyPads(const std::map<int, TPadState>& pads) {
@@ -218,6 +220,7 @@ void TKitDocument::ApplyPads(const std::map<int, TPadState>& pads) {
 void TKitDocument::ApplyDocument(const TDocumentState& state, bool wholeDocument) {
   kit_.Pads = state.Pads;
   kit_.Sounds = state.Sounds;
+  kit_.VelocitySensitivity = state.VelocitySensitivity;
   texts_ = state.Texts;
   if (wholeDocument) {
     fileName_ = state.FileName;

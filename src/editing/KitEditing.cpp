@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "editing/EditorState.h"
-#include "editing/LevelledCopies.h"
 #include "editing/MissingSamples.h"
 #include "kit/KitFileFields.h"
 #include "kit/KitFileName.h"
@@ -83,8 +82,7 @@ void CallAll(const std::vector<std::pair<int, TListener>>& listeners, TArgs&&...
 TKitEditing::TKitEditing(TKit& kit)
     : kit_(kit),
       document_(std::make_unique<TKitDocument>(kit)),
-      cache_(std::make_unique<TSampleAnalysisCache>()),
-      levelled_(std::make_unique<TLevelledCopies>()) {
+      cache_(std::make_unique<TSampleAnalysisCache>()) {
   // Added first, so it runs before the windows show the change and the action's own message.
   document_->AddListener([this](const TKitChange&) {
     if (!status_.empty()) Status("");
@@ -183,26 +181,19 @@ bool TKitEditing::PlayPreview(const std::string& path) {
   return PlayFile(path);
 }
 
+void TKitEditing::SetHitOutput(THitOutput hit) {
+  hit_ = std::move(hit);
+}
+
 bool TKitEditing::PlayZone(int pad, int zone) {
-  const TSound& sound = kit_.Sounds[kit_.SoundSlot(pad, zone)];
-  if (sound.Path.empty() && !sound.FileName.empty()) {
+  const int zones = kit_.Pads[pad].Zones;
+  if (zone < 1 || zone > zones || zones > ZonesPerPad) {
     StopSound();
-    Status("Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) + ": the sample " +
-           sound.FileName + " is missing; File > Locate samples\u2026 can look for it.");
-    playError_ = true;
+    Status("Pad " + std::to_string(pad) + " plays no zone " + std::to_string(zone) +
+           ": its zone count is " + std::to_string(zones) + ".");
     return false;
   }
-  // An empty zone plays nothing but still cuts the sound that plays, as any new play does.
-  if (sound.Path.empty() || sound.LevelDb == 0) return PlaySample(sound.Path, sound.FileName);
-  std::string levelled;
-  try {
-    levelled = levelled_->At(sound.Path, sound.LevelDb);
-  } catch (const std::exception& failure) {
-    StopSound();
-    Status("Cannot play " + sound.FileName + " at its level: " + failure.what());
-    return false;
-  }
-  return PlaySample(levelled, sound.FileName);
+  return PlayPadAtVelocity(pad, VelocityZonesFor(zones).ZoneHigh[zone]);
 }
 
 int TKitEditing::ZoneAtVelocity(int pad, int velocity) const {
@@ -213,7 +204,27 @@ int TKitEditing::ZoneAtVelocity(int pad, int velocity) const {
 
 bool TKitEditing::PlayPadAtVelocity(int pad, int velocity) {
   const int zone = ZoneAtVelocity(pad, velocity);
-  return zone != 0 && PlayZone(pad, zone);
+  if (zone == 0) return false;
+  const TSound& sound = kit_.Sounds[kit_.SoundSlot(pad, zone)];
+  if (sound.Path.empty() && !sound.FileName.empty()) {
+    StopSound();
+    Status("Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) + ": the sample " +
+           sound.FileName + " is missing; File > Locate samples\u2026 can look for it.");
+    playError_ = true;
+    return false;
+  }
+  // An empty zone plays nothing but still cuts the sound that plays, as any new play does.
+  if (sound.Path.empty()) return PlaySample(sound.Path, sound.FileName);
+  StopSound();
+  if (playError_) Status("");
+  if (!hit_) {
+    Status("Cannot play: there is no sound output.");
+    playError_ = true;
+    return false;
+  }
+  if (hit_(pad, velocity)) return true;
+  playError_ = true;
+  return false;
 }
 
 void TKitEditing::StopSound() {
@@ -361,6 +372,12 @@ TEditResult TKitEditing::SetZoneLevel(int pad, int zone, double levelDb) {
   return {true, {}};
 }
 
+void TKitEditing::SetVelocitySensitivity(int percent) {
+  TKit kit = kit_;
+  kit.VelocitySensitivity = std::clamp(percent, kMinVelocitySensitivity, kMaxVelocitySensitivity);
+  document_->ReplaceKit("velocity sensitivity", kit, document_->Texts());
+}
+
 void TKitEditing::SetPadName(int pad, const std::string& name) {
   document_->EditPad(
       pad, "rename pad " + std::to_string(pad), [&](TPadState& state) { state.Pad.Name = name; },
@@ -404,6 +421,7 @@ void TKitEditing::Reset() {
   TKit reset = kit_;
   reset.DefaultFill();
   reset.EmptyFileNames();
+  reset.VelocitySensitivity = kDefaultVelocitySensitivity;
   kit_.CurrentPad = 1;
   kit_.CurrentSound = kit_.SoundSlot(1, zone_);
   // A new, empty kit: undoing it brings back the kit before, with its file and saved state.
@@ -422,9 +440,7 @@ TOpenResult TKitEditing::Open(const std::string& path) {
   const std::string file = AbsolutePath(path);
   // Where this editor last saw the samples, and the zones' levels, which the file cannot hold.
   const int missing =
-      FindSamplesOfKitFile(contents.Kit, file, contents.SampleDirectory,
-                           memoryFolder_.empty() ? TSampleMemory{}
-                                                 : RecallSamples(memoryFolder_, file));
+      FindSamplesOfKitFileIn(memoryFolder_, contents.Kit, file, contents.SampleDirectory);
   Stamp(file);
   document_->ReplaceDocument("open " + FileNameOf(file), contents.Kit,
                              {contents.SampleDirectory, contents.Copyright}, file);

@@ -29,8 +29,6 @@
 
 namespace zb6 {
 
-class TLevelledCopies;
-
 inline constexpr const char* kIncreaseZonesMessage = "increase velocity zones first!!!";
 inline constexpr double kMinZoneLevelDb = -60.0;
 inline constexpr double kMaxZoneLevelDb = 24.0;
@@ -101,6 +99,11 @@ struct TSoundOutput {
   std::function<std::string()> Failure;
 };
 
+// Where a hit on a pad goes: the kit player plugs in its own (see TKitPlayer::HitPad), so that a
+// zone played from any window sounds as the instrument plays it; false when nothing plays (the
+// player has said why).
+using THitOutput = std::function<bool(int pad, int velocity)>;
+
 class TKitEditing {
  public:
   using TSelectionListener = std::function<void(int pad, int zone)>;
@@ -147,6 +150,10 @@ class TKitEditing {
   bool PlayFile(const std::string& path);
   // A file of the browser: it is the preview file from now on.
   bool PlayPreview(const std::string& path);
+  // A zone of the kit plays as a hit through the hit output: at the hardest velocity of its range,
+  // so a zone clicked sounds as loud as it ever plays. Refused for a missing sample, a zone the
+  // pad does not play, or no hit output.
+  void SetHitOutput(THitOutput hit);
   bool PlayZone(int pad, int zone);
   // The zone the instrument plays for a hit on `pad` at `velocity` (1..127); 0 when the pad's
   // zone count is not 1 to 4.
@@ -179,6 +186,9 @@ class TKitEditing {
   // pad are one undo step until the selection moves. The zone plays at it (PlayZone); the kit
   // file cannot hold it, so a save remembers it with the kit file (see SetSampleMemoryFolder).
   TEditResult SetZoneLevel(int pad, int zone, double levelDb);
+  // How much velocity changes a hit's loudness within its zone, for the whole kit (percent, kept
+  // to 0..100; see HitGain); one undo step. Remembered with the kit file as the levels are.
+  void SetVelocitySensitivity(int percent);
 
   // The pad's fields. Consecutive edits of one field of one pad are one undo step until the
   // selection moves. The zone count is stored as typed (a pad whose count is outside 1..4 is not
@@ -264,7 +274,7 @@ class TKitEditing {
   std::unique_ptr<TKitDocument> document_;
   std::unique_ptr<TSampleAnalysisCache> cache_;
   TSoundOutput sound_;
-  std::unique_ptr<TLevelledCopies> levelled_;
+  THitOutput hit_;
   int zone_ = 1;
   std::vector<std::pair<int, TSelectionListener>> selectionListeners_;
   std::vector<std::pair<int, TStatusListener>> statusListeners_;

@@ -27,20 +27,6 @@ int VelocityForDigitKey(int digit) {
   return static_cast<int>(std::lround(digit * 127.0 / 9.0));
 }
 
-TZoneLevels ZoneLevelsOf(const TKitDocument& document) {
-  TZoneLevels levels;
-  const TKit& kit = document.Kit();
-  for (int pad = 1; pad <= PadCount; ++pad) {
-    for (int zone = 1; zone <= ZonesPerPad; ++zone) {
-      const int slot = kit.SoundSlot(pad, zone);
-      if (slot < 1 || slot > SoundCount) continue;
-      const double db = kit.Sounds[slot].LevelDb;
-      if (db != 0) levels[static_cast<std::size_t>(pad - 1)][static_cast<std::size_t>(zone - 1)] = db;
-    }
-  }
-  return levels;
-}
-
 namespace {
 
 // The sequencer's numbers ("client:port") at the end of an ALSA port's name.
@@ -91,6 +77,7 @@ TKitPlayer::TKitPlayer(TKitEditing& editing)
 
 TKitPlayer::~TKitPlayer() {
   editing_.Document().RemoveListener(documentListener_);
+  if (Attached()) editing_.SetHitOutput({});
   if (midiOpener_.joinable()) midiOpener_.join();
   if (reopening_) reopening_->Input.reset();
   midi_.reset();  // no more notes from its thread
@@ -111,6 +98,7 @@ void TKitPlayer::Attach(Mixer& mixer, Sequencer& song, std::function<bool(std::s
   if (!builder_.joinable() && (cache_->Rate() != mix_.Rate || cache_->Channels() != mix_.Channels))
     cache_ = std::make_unique<SampleCache>(mix_.Rate, mix_.Channels);
   if (!builder_.joinable()) builder_ = std::thread([this] { BuildLoop(); });
+  editing_.SetHitOutput([this](int pad, int velocity) { return HitPad(pad, velocity); });
   RequestKit();
 }
 
@@ -119,13 +107,13 @@ void TKitPlayer::SetVelocity(int velocity) {
 }
 
 std::shared_ptr<const TPlayerKit> TKitPlayer::BuildKit(const TKit& kit) {
-  return MakePlayerKit(kit, *cache_, ZoneLevelsOf(editing_.Document()));
+  return MakePlayerKit(kit, *cache_);
 }
 
 void TKitPlayer::RequestKit() {
   std::lock_guard lock(mutex_);
   requested_ = editing_.Kit();
-  pending_.emplace(requested_, ZoneLevelsOf(editing_.Document()));
+  pending_.emplace(requested_);
   ++asked_;
   changed_.notify_all();
 }
@@ -135,12 +123,12 @@ void TKitPlayer::BuildLoop() {
   for (;;) {
     changed_.wait(lock, [&] { return quit_ || pending_.has_value(); });
     if (quit_) return;
-    const auto [kit, levels] = std::move(*pending_);
+    const TKit kit = std::move(*pending_);
     pending_.reset();
     const std::uint64_t asked = asked_;
     lock.unlock();
     std::vector<TKitProblem> problems;
-    auto built = MakePlayerKit(kit, *cache_, levels, &problems);
+    auto built = MakePlayerKit(kit, *cache_, &problems);
     mixer_->SetKit(std::move(built));
     lock.lock();
     problems_ = std::move(problems);

@@ -47,10 +47,6 @@ int PadForKeyboardKey(char key);
 // digit.
 int VelocityForDigitKey(int digit);
 
-// The levels (dB) the kit's zones play at, as the mixer takes them; a zone at 0 dB plays at its
-// sample's own level.
-TZoneLevels ZoneLevelsOf(const TKitDocument& document);
-
 // The port of `ports` that is `wanted`: the same name on the same backend, or on the ALSA
 // sequencer the same client and port names when only the numbers the sequencer gave them moved
 // ("nanoPAD2:nanoPAD2 MIDI 1 24:0" plugged in again as "... 28:0").
@@ -68,7 +64,8 @@ class TKitPlayer {
 
   // Where the sound goes: the running stream's mixer and sequencer. `start` opens the output
   // when it is not open yet (false with why). Until attached, nothing plays. Attached once:
-  // the mix's rate and channels are taken from the first mixer.
+  // the mix's rate and channels are taken from the first mixer. From then on the editing's
+  // zones play as hits through HitPad.
   void Attach(Mixer& mixer, Sequencer& song,
               std::function<bool(std::string* why)> start = {});
   bool Attached() const { return mixer_ != nullptr; }
@@ -153,7 +150,7 @@ class TKitPlayer {
   // The kit builder's.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<std::pair<TKit, TZoneLevels>> pending_;
+  std::optional<TKit> pending_;
   TKit requested_;          // the kit last asked for
   std::uint64_t asked_ = 0;  // builds asked for, and done
   std::uint64_t built_ = 0;

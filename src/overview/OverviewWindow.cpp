@@ -463,12 +463,13 @@ void TOverviewWindow::ShowProgress() {
   progress_->show();
 }
 
-double TOverviewWindow::PlayLit(int pad, int zone) {
+double TOverviewWindow::PlayLit(int pad, int zone, int velocity) {
   const TKit& kit = editing_.Kit();
   const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
   // Lit as the sound starts.
   model_->SetSounding(pad, zone);
-  const bool playing = editing_.PlayZone(pad, zone);
+  const bool playing =
+      velocity > 0 ? editing_.PlayPadAtVelocity(pad, velocity) : editing_.PlayZone(pad, zone);
   double seconds = 0;
   if (const auto analysis = model_->AnalysisOf(sound.Path); analysis && analysis->Ok())
     seconds = analysis->Seconds;
@@ -506,7 +507,7 @@ void TOverviewWindow::PlayAtVelocity() {
   const int zone = ZoneForVelocity(zones, velocity);
   ShowStatus("Pad " + std::to_string(pad) + " at velocity " + std::to_string(velocity) +
              " plays zone " + std::to_string(zone) + ".");
-  PlayLit(pad, zone);
+  PlayLit(pad, zone, velocity);
 }
 
 void TOverviewWindow::StartSweep() {
@@ -523,7 +524,7 @@ void TOverviewWindow::StartSweep() {
       [this, pad](const TSweepHit& hit) {
         // The control shows each velocity as it is played.
         velocity_->setValue(hit.Velocity);
-        return PlayLit(pad, hit.Zone);
+        return PlayLit(pad, hit.Zone, hit.Velocity);
       },
       [this, pad] {
         sweepButton_->setText("S&weep");

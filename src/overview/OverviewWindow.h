@@ -109,9 +109,9 @@ class TOverviewWindow : public QWidget {
   // The chosen zone's level in the level box; the box is off for a cell without a sample.
   void ShowZoneLevel();
 
-  // Plays zone `zone` of pad `pad` and lights its cell for as long as it sounds; the sample's
-  // length in seconds, 0 when unknown.
-  double PlayLit(int pad, int zone);
+  // Plays zone `zone` of pad `pad` as a hit, at `velocity` (0: the hardest of the zone's range),
+  // and lights its cell for as long as it sounds; the sample's length in seconds, 0 when unknown.
+  double PlayLit(int pad, int zone, int velocity = 0);
   void CellClicked(const QModelIndex& cell);
   std::string WouldRefuseDrop(const QModelIndex& cell, const QMimeData* dragged, bool copy);
   void Drop(const QModelIndex& cell, const QMimeData* dragged, bool copy);

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +29,8 @@ struct TPlayerPad {
 
 struct TPlayerKit {
   std::array<TPlayerPad, PadCount> Pads{};  // pad 1 at [0]
+  int VelocitySensitivity = kDefaultVelocitySensitivity;  // percent, see HitGain
 };
-
-// Optional levels per zone in dB (pad 1..18 at [0..17], zone 1..4 at [0..3]); a zone without one
-// plays at its sample's own level.
-using TZoneLevels = std::array<std::array<std::optional<double>, ZonesPerPad>, PadCount>;
 
 struct TKitProblem {
   int Pad = 0;
@@ -43,11 +39,11 @@ struct TKitProblem {
   std::string Reason;
 };
 
-// Decodes every zone's sample (TSound::Path) through the cache. A sample that cannot be read
-// leaves its zone silent and is listed in `problems`; a pad with a zone count outside 1..4 plays
+// Decodes every zone's sample (TSound::Path) through the cache; each zone plays at its level
+// (TSound::LevelDb) and the kit at its velocity sensitivity. A sample that cannot be read leaves
+// its zone silent and is listed in `problems`; a pad with a zone count outside 1..4 plays
 // nothing.
 std::shared_ptr<const TPlayerKit> MakePlayerKit(const TKit& kit, SampleCache& cache,
-                                                const TZoneLevels& levels = {},
                                                 std::vector<TKitProblem>* problems = nullptr);
 
 }  // namespace zb6

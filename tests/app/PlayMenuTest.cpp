@@ -72,8 +72,10 @@ class PlayMenuTest : public ShellFixture {
     FillPads();
   }
 
-  // Pad 1 (key 36) and pad 2 (key 38) play ramps of their own level in their one zone.
+  // Pad 1 (key 36) and pad 2 (key 38) play ramps of their own level in their one zone, which
+  // tells them apart: velocity leaves the level alone.
   void FillPads() {
+    Editing().SetVelocitySensitivity(0);
     for (const auto& [pad, key, level] : {std::tuple{1, 36, 0.8f}, std::tuple{2, 38, 0.4f}}) {
       const std::string file = Path("pad" + std::to_string(pad) + ".wav");
       WriteRamp(file, level);
@@ -189,7 +191,10 @@ TEST_F(PlayMenuTest, LetterKeysPlayPadsAtTheDigitsVelocityButNeverWhileTyping) {
 TEST_F(PlayMenuTest, PlaySelectedPadUsesTheVelocityChosenInTheMenu) {
   Trigger("velocity9");
   EXPECT_EQ(Player().Velocity(), 127);
+  // The click on the pad plays its zone 1 through the kit player too, at the same level.
   ClickPad(2);
+  EXPECT_FLOAT_EQ(NextLevel(), 0.4f);
+  RingOut();
   Trigger("playPad");
   EXPECT_FLOAT_EQ(NextLevel(), 0.4f);
 }

@@ -39,6 +39,10 @@ class KitEditingTest : public ::testing::Test {
                              },
                              [this] { ++stops_; },
                              {}});
+    editing_.SetHitOutput([this](int pad, int velocity) {
+      hits_.push_back({pad, velocity});
+      return true;
+    });
     editing_.AddStatusListener([this](const std::string& text) { status_.push_back(text); });
     editing_.AddSelectionListener(
         [this](int pad, int zone) { selections_.push_back({pad, zone}); });
@@ -54,6 +58,7 @@ class KitEditingTest : public ::testing::Test {
   TKitEditing editing_{kit_};
   std::vector<std::string> plays_;
   int stops_ = 0;
+  std::vector<std::pair<int, int>> hits_;  // pad, velocity
   std::vector<std::string> status_;
   std::vector<std::pair<int, int>> selections_;
 };
@@ -366,18 +371,37 @@ TEST_F(KitEditingTest, AResetKeepsTheZonePageAndShowsPadOne) {
 
 // --- Sounds --------------------------------------------------------------------------------
 
-TEST_F(KitEditingTest, AZonePlaysItsOwnSampleAndAMissingOneSaysSo) {
+// A zone is played as a hit at the hardest velocity of its range, the way the instrument would
+// play it loudest; a file of the browser plays as it is.
+TEST_F(KitEditingTest, AZonePlaysAsAHitAndAMissingOneSaysSo) {
+  editing_.SetZoneCount(1, 4);
   ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
+  ASSERT_TRUE(editing_.Transfer(1, 3, Path("sn_soft.wav")).Done);
   EXPECT_TRUE(editing_.PlayZone(1, 1));
-  EXPECT_EQ(plays_, (std::vector<std::string>{Path("bd01.wav")}));
+  EXPECT_TRUE(editing_.PlayZone(1, 3));
+  // Four zones: 121-127, 96-120, 66-95, 0-65.
+  EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{1, 127}, {1, 95}}));
+  EXPECT_TRUE(plays_.empty());
+  // An empty zone plays no file, which cuts the sound that plays.
+  EXPECT_FALSE(editing_.PlayZone(1, 2));
+  EXPECT_EQ(hits_.size(), 2u);
+  EXPECT_TRUE(editing_.PlayPreview(Path("bd01.wav")));
+  EXPECT_EQ(plays_, (std::vector<std::string>{"", Path("bd01.wav")}));
+  const int stopsBefore = stops_;
 
   editing_.Document().EditPad(2, "test set-up",
                               [](TPadState& state) { state.Zone(1).FileName = "lost.wav"; });
   EXPECT_FALSE(editing_.PlayZone(2, 1));
-  EXPECT_EQ(stops_, 1);
+  EXPECT_EQ(stops_, stopsBefore + 1);
+  EXPECT_EQ(hits_.size(), 2u);
   EXPECT_EQ(status_.back(),
             "Pad 2, zone 1: the sample lost.wav is missing; File > Locate samples\u2026 can look "
             "for it.");
+  EXPECT_FALSE(editing_.PlayZone(1, 5));
+  EXPECT_EQ(status_.back(), "Pad 1 plays no zone 5: its zone count is 4.");
+  editing_.SetHitOutput({});
+  EXPECT_FALSE(editing_.PlayZone(1, 1));
+  EXPECT_EQ(status_.back(), "Cannot play: there is no sound output.");
 }
 
 // The file's own problem comes first; a file that is fine failed in the output, which says why.
@@ -409,9 +433,9 @@ TEST_F(KitEditingTest, APadAtAVelocityPlaysTheZoneWhoseRangeHoldsIt) {
   } cases[] = {{127, 1}, {121, 1}, {120, 2}, {96, 2}, {95, 3}, {66, 3}, {65, 4}, {1, 4}};
   for (const auto& c : cases) {
     EXPECT_EQ(editing_.ZoneAtVelocity(3, c.Velocity), c.Zone) << c.Velocity;
-    plays_.clear();
+    hits_.clear();
     EXPECT_TRUE(editing_.PlayPadAtVelocity(3, c.Velocity));
-    EXPECT_EQ(plays_, (std::vector<std::string>{Zone(3, c.Zone).Path})) << c.Velocity;
+    EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{3, c.Velocity}})) << c.Velocity;
   }
   editing_.SetZoneCount(3, 7);
   EXPECT_EQ(editing_.ZoneAtVelocity(3, 100), 0);
@@ -473,18 +497,10 @@ TEST_F(KitEditingTest, TheCheckBeforeASaveRefusesOrWarnsOrLetsThrough) {
   EXPECT_NE(refused.Refusal.find("comma"), std::string::npos) << refused.Refusal;
 }
 
-// The 16-bit samples of a wave, as integers.
-std::vector<int> Samples16(const std::string& path) {
-  SndfileHandle file(path);
-  std::vector<short> samples(static_cast<std::size_t>(file.frames() * file.channels()));
-  file.read(samples.data(), static_cast<sf_count_t>(samples.size()));
-  EXPECT_EQ(file.format() & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16) << path;
-  return {samples.begin(), samples.end()};
-}
-
-// A zone's level: an ordinary undo step, refused for a zone without a sample, played, moved with
-// its sample, and remembered with the kit file, which stays as it was.
-TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile) {
+// A zone's level and the kit's velocity sensitivity: ordinary undo steps (a level refused for a
+// zone without a sample), a level moved with its sample, and both remembered with the kit file,
+// which stays as it was.
+TEST_F(KitEditingTest, ZoneLevelsAndVelocitySensitivityAreUndoStepsRememberedBesideTheKitFile) {
   const auto bytes = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -515,14 +531,22 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   EXPECT_EQ(Zone(1, 1).LevelDb, kMaxZoneLevelDb);
   editing_.Document().UndoStack().undo();
 
-  // It plays a copy at +6 dB: twice the samples (10^(6/20) = 1.995), the loudest clipped.
-  ASSERT_TRUE(editing_.PlayZone(1, 1));
-  ASSERT_NE(plays_.back(), Path("kick.wav"));
-  const std::vector<int> played = Samples16(plays_.back());
-  ASSERT_EQ(played.size(), recorded.size());
-  for (std::size_t i = 0; i + 2 < recorded.size(); ++i)
-    EXPECT_NEAR(played[i], recorded[i] * 1.9953, 1.0) << i;
-  EXPECT_EQ(played[4], 32767);
+  // The sensitivity: one undo step per change, kept to 0..100 %, a change to save.
+  EXPECT_EQ(kit_.VelocitySensitivity, kDefaultVelocitySensitivity);
+  editing_.SetVelocitySensitivity(-5);
+  EXPECT_EQ(kit_.VelocitySensitivity, 0);
+  const int sensitivitySteps = Steps();
+  editing_.SetVelocitySensitivity(140);
+  EXPECT_EQ(kit_.VelocitySensitivity, 100);
+  editing_.SetVelocitySensitivity(40);
+  editing_.SetVelocitySensitivity(40);
+  EXPECT_EQ(Steps(), sensitivitySteps + 2);
+  editing_.Document().UndoStack().undo();
+  EXPECT_EQ(kit_.VelocitySensitivity, 100);
+  editing_.Document().UndoStack().redo();
+  EXPECT_EQ(kit_.VelocitySensitivity, 40);
+  EXPECT_TRUE(editing_.WorkChanged());
+  EXPECT_FALSE(editing_.KitChanged()) << "the kit file does not hold it";
 
   // The level moves with its sample; an emptied zone has none.
   ASSERT_TRUE(editing_.MoveOrCopy(1, 1, 1, 2, true).Done == false);  // zone 2 not played
@@ -533,17 +557,21 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   EXPECT_EQ(Zone(1, 2).LevelDb, 0.0);
   editing_.SetZoneCount(1, 1);
 
-  // Saved and opened again: the level is back, the kit file the same bytes as without it.
+  // Saved and opened again: the level and the sensitivity are back, the kit file the same bytes
+  // as without them. A new kit starts at the default.
   ASSERT_TRUE(editing_.Save(Path("kit.txt")).Done);
   EXPECT_EQ(bytes(Path("kit.txt")), plain);
   editing_.Reset();
+  EXPECT_EQ(kit_.VelocitySensitivity, kDefaultVelocitySensitivity);
   ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
   EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
+  EXPECT_EQ(kit_.VelocitySensitivity, 40);
   EXPECT_FALSE(editing_.WorkChanged());
-  // Without the memory (another machine) it opens at the samples' own levels.
+  // Without the memory (another machine) it opens at the samples' own levels and the default.
   editing_.SetSampleMemoryFolder("");
   ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
   EXPECT_EQ(Zone(1, 1).LevelDb, 0.0);
+  EXPECT_EQ(kit_.VelocitySensitivity, kDefaultVelocitySensitivity);
 }
 
 TEST_F(KitEditingTest, AFileWrittenElsewhereSinceItWasOpenedOrSavedHereIsNoticed) {

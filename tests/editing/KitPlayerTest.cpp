@@ -41,6 +41,8 @@ class KitPlayerTest : public ::testing::Test {
   KitPlayerTest() {
     editing_.StartWithDefaultKit({"C:\\samples", "jorin vasko"});
     editing_.AddStatusListener([this](const std::string& text) { status_.push_back(text); });
+    // The zones are told apart by their samples' levels, which velocity then leaves alone.
+    editing_.SetVelocitySensitivity(0);
   }
 
   std::string Path(const std::string& name) const { return temp_.path().toStdString() + "/" + name; }
