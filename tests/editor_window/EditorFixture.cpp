@@ -92,7 +92,7 @@ void EditorFixture::TearDown() {
 
 void EditorFixture::OpenWindow() {
   form_ = std::make_unique<TZb6EditorForm>(nullptr);
-  form_->Editing().SetHitOutput([this](int pad, int velocity) {
+  form_->Editing().Sound().SetHitOutput([this](int pad, int velocity) {
     hits_.emplace_back(pad, velocity);
     return true;
   });

@@ -351,7 +351,7 @@ TEST_F(OverviewWindowTest, SweepPlaysEachZoneFromTheSoftestToTheLoudestLightingI
   SetPad(9, files);
   overview_->ChoosePad(9);
   std::vector<THeard> heard;
-  form_->Editing().SetHitOutput([&](int pad, int velocity) {
+  form_->Editing().Sound().SetHitOutput([&](int pad, int velocity) {
     heard.push_back({pad, velocity, overview_->Model().SoundingZone(), overview_->VelocityBox().value()});
     return true;
   });
