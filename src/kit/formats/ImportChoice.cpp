@@ -184,7 +184,7 @@ bool TImportChoice::Preselected() const {
 
 TImportSource TImportChoice::Chosen() const {
   if (Preselected()) return source_;
-  TImportSource chosen{{}, source_.NotMapped};
+  TImportSource chosen{{}, source_.NotMapped, source_.VelocitySensitivity};
   std::vector<std::string> leftOut;
   for (const TChoiceRow& row : rows_) {
     if (!row.Chosen) {
