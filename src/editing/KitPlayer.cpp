@@ -9,6 +9,7 @@
 #include "document/KitDocument.h"
 #include "editing/Editing.h"
 #include "kit/Names.h"
+#include "player/HitGain.h"
 #include "player/SampleCache.h"
 #include "player/Sequencer.h"
 
@@ -87,9 +88,11 @@ void TKitPlayer::BuildLoop() {
     lock.unlock();
     std::vector<TKitProblem> problems;
     auto built = MakePlayerKit(kit, *cache_, &problems);
-    mixer_->SetKit(std::move(built));
+    mixer_->SetKit(built);
     lock.lock();
     problems_ = std::move(problems);
+    playing_ = std::move(built);
+    clipsTold_.clear();
     built_ = std::max(built_, asked);
     changed_.notify_all();
   }
@@ -151,7 +154,26 @@ bool TKitPlayer::HitPad(int pad, int velocity) {
   }
   if (!Start()) return false;
   mixer_->Hit(pad, std::clamp(velocity, 1, 127));
+  TellClip(pad, zone, std::clamp(velocity, 1, 127));
   return true;
+}
+
+void TKitPlayer::TellClip(int pad, int zone, int velocity) {
+  std::unique_lock lock(mutex_);
+  if (!playing_ || clipsTold_.count({pad, zone}) > 0) return;
+  const TPlayerZone& played =
+      playing_->Pads[static_cast<std::size_t>(pad - 1)].Zone[static_cast<std::size_t>(zone - 1)];
+  const float kitGain = static_cast<float>(std::pow(10.0, mix_.KitGainDb / 20.0));
+  const float peak = played.Peak * HitGain(played.Gain, velocity, playing_->VelocitySensitivity, kitGain);
+  if (peak <= 1.0f) return;
+  clipsTold_.insert({pad, zone});
+  lock.unlock();
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "Clipping: pad %d, zone %d peaks at %+.1f dBFS at velocity %d, past full scale; "
+                "lower its level in the overview.",
+                pad, zone, 20.0 * std::log10(static_cast<double>(peak)), velocity);
+  editing_.StatusLine().Show(text);
 }
 
 std::vector<int> TKitPlayer::PadsOfKey(int key) const {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -81,6 +82,9 @@ class TKitPlayer {
   bool Start();
   // A note of a MIDI input port, on the MIDI thread: the mixer only queues it. Attached only.
   void HitKey(int key, int velocity);
+  // After a hit (HitPad tells its own): when zone `zone` of pad `pad` alone passes full scale at
+  // `velocity`, the status line says so, once per zone until the kit changes.
+  void TellClip(int pad, int zone, int velocity);
 
   // The pads whose root key is `key`, in order.
   std::vector<int> PadsOfKey(int key) const;
@@ -131,6 +135,8 @@ class TKitPlayer {
   std::uint64_t asked_ = 0;  // builds asked for, and done
   std::uint64_t built_ = 0;
   std::vector<TKitProblem> problems_;  // the samples of the built kit that could not be decoded
+  std::shared_ptr<const TPlayerKit> playing_;  // the built kit, as the mixer has it
+  std::set<std::pair<int, int>> clipsTold_;   // pad, zone
   bool quit_ = false;
   std::thread builder_;
 

@@ -1,5 +1,6 @@
 #include "player/PlayerKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "player/SampleCache.h"
@@ -29,6 +30,8 @@ std::shared_ptr<const TPlayerKit> MakePlayerKit(const TKit& kit, SampleCache& ca
         error = "the sample was not found";
       else
         out.Sample = cache.Get(sound.Path, error);
+      if (out.Sample)
+        for (const float value : out.Sample->Frames) out.Peak = std::max(out.Peak, std::fabs(value));
       if (!out.Sample && problems != nullptr)
         problems->push_back({pad, zone, sound.Path.empty() ? sound.FileName : sound.Path, error});
     }

@@ -18,6 +18,7 @@ class SampleCache;
 struct TPlayerZone {
   std::shared_ptr<const TSample> Sample;  // null: the zone has no sample, or it cannot be read
   float Gain = 1.0f;                      // linear
+  float Peak = 0.0f;                      // the sample's largest |value|
 };
 
 struct TPlayerPad {

@@ -191,6 +191,28 @@ TEST_F(KitPlayerTest, EveryWayOfHearingAZonePlaysItAtOneLoudness) {
   EXPECT_FLOAT_EQ(NextFrame(), 0.5f);
 }
 
+// A hit that alone passes full scale is told once in the status line, until the kit changes:
+// 0.5 at +18 dB under the 6 dB of headroom is 1.995, +6.0 dBFS.
+TEST_F(KitPlayerTest, AHitThatClipsIsToldOnce) {
+  OneZoneKick();
+  ASSERT_TRUE(editing_.Rules().SetZoneLevel(4, 1, 12).Done);
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  status_.clear();
+  ASSERT_TRUE(player.HitPad(4, 127));
+  EXPECT_TRUE(status_.empty()) << "0.998 does not clip: " << status_.back();
+  editing_.Document().EndMerging();
+  ASSERT_TRUE(editing_.Rules().SetZoneLevel(4, 1, 18).Done);
+  status_.clear();
+  ASSERT_TRUE(player.HitPad(4, 127));
+  ASSERT_EQ(status_.size(), 1u);
+  EXPECT_EQ(status_.back(),
+            "Clipping: pad 4, zone 1 peaks at +6.0 dBFS at velocity 127, past full scale; lower "
+            "its level in the overview.");
+  ASSERT_TRUE(player.HitPad(4, 127));
+  EXPECT_EQ(status_.size(), 1u) << "told once";
+}
+
 TEST_F(KitPlayerTest, TheNextHitPlaysTheKitAsEditedWithoutWaitingForTheWindow) {
   FillPad(2);
   TKitPlayer player(editing_);
