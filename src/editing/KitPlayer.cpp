@@ -53,7 +53,12 @@ void TKitPlayer::Attach(Mixer& mixer, Sequencer& song, std::function<bool(std::s
   if (!builder_.joinable() && (cache_->Rate() != mix_.Rate || cache_->Channels() != mix_.Channels))
     cache_ = std::make_unique<SampleCache>(mix_.Rate, mix_.Channels);
   if (!builder_.joinable()) builder_ = std::thread([this] { BuildLoop(); });
-  editing_.Sound().SetHitOutput([this](int pad, int velocity) { return HitPad(pad, velocity); });
+  // A zone played from a window cuts the file that plays, as any new play does; the mixer's own
+  // stop, which queues and returns, not the sound call's, which waits for the fade.
+  editing_.Sound().SetHitOutput([this](int pad, int velocity) {
+    mixer_->StopPreview();
+    return HitPad(pad, velocity);
+  });
   RequestKit();
 }
 

@@ -76,7 +76,6 @@ bool TSoundCall::PlayPadAtVelocity(int pad, int velocity) {
   }
   // An empty zone plays nothing but still cuts the sound that plays, as any new play does.
   if (sound.Path.empty()) return PlaySample(sound.Path, sound.FileName);
-  Stop();
   status_.ClearPlayFailure();
   if (!hit_) {
     status_.ShowPlayFailure("Cannot play: there is no sound output.");

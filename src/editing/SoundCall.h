@@ -26,8 +26,8 @@ struct TSoundOutput {
   std::function<std::string()> Failure;
 };
 
-// Where a hit on a pad goes: the kit player plugs in its own (TKitPlayer::HitPad); false when
-// nothing plays (the player has said why).
+// Where a hit on a pad goes: the kit player plugs in its own (TKitPlayer::HitPad, cutting the
+// file that plays, as any new play does); false when nothing plays (the player has said why).
 using THitOutput = std::function<bool(int pad, int velocity)>;
 
 class TSoundCall {
