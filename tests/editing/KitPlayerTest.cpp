@@ -54,7 +54,10 @@ class KitPlayerTest : public ::testing::Test {
   void FillPad(int pad) {
     editing_.Rules().SetZoneCount(pad, 4);
     for (int zone = 1; zone <= 4; ++zone) {
-      const std::string file = Path("p" + std::to_string(pad) + "z" + std::to_string(zone) + ".wav");
+      // Appended rather than "p" + string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+      std::string name = "p";
+      name += std::to_string(pad) + "z" + std::to_string(zone) + ".wav";
+      const std::string file = Path(name);
       WriteLevel(file, kZoneLevels[zone - 1]);
       ASSERT_TRUE(editing_.Rules().Transfer(pad, zone, file).Done);
     }

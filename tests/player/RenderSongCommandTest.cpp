@@ -182,7 +182,7 @@ TEST_F(RenderSongCommandTest, HelpAndWrongArgumentsSayHowItIsUsed) {
                              "--render-missing", "Exit status", "3  a note falls on a zone"})
       EXPECT_NE(text.find(part), std::string::npos) << c.Arguments << ": " << part;
   }
-  const TRun missing = Run("'" + (folder_ / "none.txt").string() + "' a.mid b.wav");
+  const TRun missing = Run(Quote((folder_ / "none.txt").string()) + " a.mid b.wav");
   EXPECT_EQ(missing.Status, 1);
 }
 
