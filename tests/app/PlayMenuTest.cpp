@@ -55,13 +55,7 @@ void WriteRamp(const std::string& path, float level) {
 }
 
 std::vector<float> ReadFrames(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_float(file, frames.data(), info.frames);
-  sf_close(file);
-  return frames;
+  return ReadFloatWave(path).Frames;
 }
 
 class PlayMenuTest : public ShellFixture {

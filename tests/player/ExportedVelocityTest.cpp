@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ToneFiles.h"
+#include "common/FloatWave.h"
 #include "kit/formats/SfzWriter.h"
 #include "player/MidiFile.h"
 #include "player/MidiFileWriter.h"
@@ -36,21 +37,16 @@ std::string Quote(const std::string& text) {
 
 // The first channel's RMS level in dB over 0.2 s from 0.05 s after each second's start.
 std::vector<double> LevelsEachSecond(const std::filesystem::path& path, std::size_t count) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_float(file, frames.data(), info.frames);
-  sf_close(file);
+  const test::TFloatWave wave = test::ReadFloatWave(path.string());
   std::vector<double> levels;
-  const auto channels = static_cast<std::size_t>(info.channels);
+  const auto channels = static_cast<std::size_t>(wave.Channels);
   for (std::size_t second = 0; second < count; ++second) {
-    const auto first = static_cast<std::size_t>((second + 0.05) * info.samplerate);
-    const auto length = static_cast<std::size_t>(0.2 * info.samplerate);
-    if ((first + length) * channels > frames.size()) return levels;
+    const auto first = static_cast<std::size_t>((second + 0.05) * wave.Rate);
+    const auto length = static_cast<std::size_t>(0.2 * wave.Rate);
+    if (channels == 0 || (first + length) * channels > wave.Frames.size()) return levels;
     double sum = 0;
     for (std::size_t i = first; i < first + length; ++i)
-      sum += static_cast<double>(frames[i * channels]) * frames[i * channels];
+      sum += static_cast<double>(wave.Frames[i * channels]) * wave.Frames[i * channels];
     levels.push_back(10 * std::log10(sum / static_cast<double>(length)));
   }
   return levels;

@@ -42,21 +42,6 @@ struct TRun {
   std::string Err;
 };
 
-struct TStereo {
-  std::vector<float> Frames;
-  sf_count_t Count = 0;
-};
-
-TStereo ReadWave(const std::filesystem::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  TStereo wave;
-  wave.Frames.resize(static_cast<std::size_t>(info.frames * info.channels));
-  wave.Count = sf_readf_float(file, wave.Frames.data(), info.frames);
-  sf_close(file);
-  return wave;
-}
 
 // A kit of two pads, saved in kits/, its samples in samples/ (away from the kit file and from
 // any folder its sample directory names): pad 1 (key 36) a constant 0.5 at +3.8 dB, pad 2
@@ -119,8 +104,8 @@ class RenderSongCommandTest : public ::testing::Test {
 TEST_F(RenderSongCommandTest, FindsTheSamplesAsTheEditorDoesAndPlaysTheirLevels) {
   const TRun run = Run(Render());
   ASSERT_EQ(run.Status, 0) << run.Err;
-  const TStereo wave = ReadWave(Wave());
-  ASSERT_GT(wave.Count, 44100 / 4 + 100);
+  const test::TFloatWave wave = test::ReadFloatWave(Wave());
+  ASSERT_GT(wave.Frames.size(), 2u * (44100 / 4 + 100));
   EXPECT_NEAR(wave.Frames[100 * 2], 0.38812f, 1e-4);
   EXPECT_NEAR(wave.Frames[(11025 + 100) * 2], 0.031819f, 1e-4);
   EXPECT_NE(run.Out.find("peak -8.22 dBFS"), std::string::npos) << run.Out;
@@ -144,8 +129,8 @@ TEST_F(RenderSongCommandTest, AMissingZoneTheSongPlaysStopsTheRenderNamingIt) {
   run = Run(Render("--render-missing"));
   EXPECT_EQ(run.Status, 3);
   ASSERT_TRUE(std::filesystem::exists(Wave()));
-  const TStereo wave = ReadWave(Wave());
-  ASSERT_GT(wave.Count, 44100 / 4 + 100);
+  const test::TFloatWave wave = test::ReadFloatWave(Wave());
+  ASSERT_GT(wave.Frames.size(), 2u * (44100 / 4 + 100));
   EXPECT_NEAR(wave.Frames[100 * 2], 0.38812f, 1e-4);
   EXPECT_EQ(wave.Frames[(11025 + 100) * 2], 0.0f);
 
