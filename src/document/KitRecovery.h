@@ -9,11 +9,12 @@
 //    "fileSeen": {"size": "812", "modifiedNs": "...", "changedNs": "...", "device": "...",
 //                 "inode": "..."},   the kit file as the editor last opened or saved it (numbers
 //                 as texts: JSON's numbers hold 53 bits); absent when unknown or not on disk
-//    "sampleDirectory": "...", "copyright": "...",
+//    "sampleDirectory": "...", "copyright": "...", "velocitySensitivity": 100,
 //    "pads":   [18 x {"name", "key", "zones", "group", "firstSound"}],
 //    "sounds": [72 x {"file", "path", "pad", "zone", "level"}]}
-// "level" is the zone's level in dB, or "-inf" for a silent zone (JSON has no infinity); version
-// 1 had no levels and still reads, every level 0.
+// "level" is the zone's level in dB, or "-inf" for a silent zone (JSON has no infinity);
+// "velocitySensitivity" the kit's, in percent. Older versions still read: version 2 had no
+// velocity sensitivity (the default), version 1 no levels either (every level 0).
 //
 // Each running editor has its own copy, recovery-<pid>.json, beside a lock it holds while it runs
 // (recovery-<pid>.lock). A copy whose lock nobody holds was left by an editor that crashed or was
@@ -38,7 +39,7 @@ namespace zb6 {
 
 // What a recovery file holds.
 struct TRecoveredKit {
-  TKit Kit;  // pads and sounds; the selection is not kept
+  TKit Kit;  // pads, sounds and the velocity sensitivity; the selection is not kept
   TKitTexts Texts;
   std::string FileName;
   QDateTime Saved;  // UTC
