@@ -47,7 +47,8 @@ inline constexpr double NumbersFollowLoudness = 0.9;
 // Layers of one drum numbered alike span up to about 1.5 octaves of brightness (soft to hard).
 inline constexpr double DrumsApartOctaves = 2.5;
 // Samples this close in loudness are too close to order by measurement alone: their layer
-// words decide. About the 1 LU a listener hardly hears, widened a little since hits of one
+// words decide, else their layer numbers, in the direction the numbers of the instrument's
+// samples further apart follow the loudness (the louder the higher, or the louder the lower). About the 1 LU a listener hardly hears, widened a little since hits of one
 // take vary by that much.
 inline constexpr double NameBreaksTiesLu = 1.5;
 
@@ -55,6 +56,8 @@ struct TFolderLayer {
   TFolderFile File;
   // What the name says of its loudness (softest 1 .. hardest 5, ppp .. fff 1..8); none.
   std::optional<double> NamedLevel;
+  // The layer's number ("Snare-3", "bd_02"), where the instrument's samples differ by it.
+  std::optional<int> Number;
 };
 
 struct TFolderInstrument {
