@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
         std::printf("  %-28s %-13s key %3d:", p.Name.c_str(), DrumClassName(p.Drum.Class).c_str(),
                     made.Instruments[i].Key);
         for (const TFolderLayer& l : p.Layers)
-          std::printf(" %s(%.1f,%.0fHz)", FileNameOf(l.File.Path).c_str(), l.File.Lufs,
-                      l.File.BrightnessHz);
+          std::printf(" %s(%.1f,%.0fHz,%.2fs)", FileNameOf(l.File.Path).c_str(), l.File.Lufs,
+                      l.File.BrightnessHz, l.File.RingSeconds);
         std::printf("\n");
       }
     }

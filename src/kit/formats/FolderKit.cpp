@@ -139,7 +139,15 @@ bool AreVariants(const std::vector<TFolderLayer>& members, const std::vector<TSt
     brightest = std::max(brightest, member.File.BrightnessHz);
   }
   const double octaves = brightest > 0 ? std::log2(brightest / darkest) : 0;
-  if (layerStyle) return octaves > DrumsApartOctaves;
+  double loudest = -HUGE_VAL;
+  double softest = HUGE_VAL;
+  for (const TFolderLayer& member : members) {
+    loudest = std::max(loudest, member.File.Lufs);
+    softest = std::min(softest, member.File.Lufs);
+  }
+  // Layers are recorded apart in loudness; numbered takes all as loud as each other are
+  // different drums (or round robins, which a pad's velocity zones cannot play either).
+  if (layerStyle) return octaves > DrumsApartOctaves || !(loudest - softest > NameBreaksTiesLu);
   if (std::any_of(parts.begin(), parts.end(), [](const TStemParts& p) { return p.GluedNumber; }))
     return true;
   std::vector<int> numbers;
@@ -308,7 +316,12 @@ TFolderKit ProposeFolderKit(const std::string& folder, std::vector<TFolderFile> 
     instruments.push_back(std::move(instrument));
   }
   for (TFolderInstrument& instrument : instruments) {
-    instrument.Drum = ClassifyDrum(instrument.Name);
+    // The middle of the layers' rings: a soft take's short ring and a long tail of noise aside.
+    std::vector<double> rings;
+    for (const TFolderLayer& layer : instrument.Layers) rings.push_back(layer.File.RingSeconds);
+    std::nth_element(rings.begin(), rings.begin() + static_cast<std::ptrdiff_t>(rings.size() / 2),
+                     rings.end());
+    instrument.Drum = ClassifyDrum(instrument.Name, rings[rings.size() / 2]);
     OrderLoudestFirst(instrument.Layers);
   }
   std::stable_sort(instruments.begin(), instruments.end(),

@@ -10,7 +10,8 @@
 // are layers when they sound alike at different loudness, and separate instruments (the number
 // a variant: "VP Kick 1", "VP Kick 2") when their timbre differs. The way the number is written
 // weighs first: a zero-padded number or one after a hyphen ("bd_01", "24Ride-3") is a layer's,
-// unless the brightness spans more than DrumsApartOctaves (a kick and a hat numbered alike).
+// unless the brightness spans more than DrumsApartOctaves (a kick and a hat numbered alike) or
+// the samples all lie within NameBreaksTiesLu of each other (two closed hats "_01", "_02").
 // A number written onto the word ("ride2", "snare1") is a variant's. Other numbers ("VP Kick 2",
 // "EE_Snare_3") are variants' unless the sound says layers: the numbers run without a gap, the
 // loudest and the softest lie LayersApartLu apart or more, the attacks' brightness within
@@ -36,6 +37,9 @@ struct TFolderFile {
   double Lufs = -std::numeric_limits<double>::infinity();
   // The attack's brightness: its RMS frequency in Hz (see AttackBrightness); 0 when unknown.
   double BrightnessHz = 0;
+  // How long the hit rings: seconds from the start until it stays 30 dB below its peak (see
+  // RingSeconds); 0 when unknown.
+  double RingSeconds = 0;
 };
 
 // Layers are recorded to differ in loudness; the Debian kits' layered drums span 3 LU and more.

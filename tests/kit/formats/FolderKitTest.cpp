@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderKitGrouping, testing::Values(
     TFolderCase{"numbers do not overrule the measurement",
                 {File("ho_01.wav", -38.1), File("ho_02.wav", -33.6), File("ho_03.wav", -35.6)},
                 "ho: ho_02.wav ho_03.wav ho_01.wav"},
+    // Numbered as layers, but as loud as each other: two drums (HardElectro's closed hats).
+    TFolderCase{"layer-style numbers as loud as each other",
+                {File("Hard_CHH_01.wav", -16.4, 4679), File("Hard_CHH_02.wav", -16.2, 3771)},
+                "Hard CHH 1: Hard_CHH_01.wav | Hard CHH 2: Hard_CHH_02.wav"},
     // Other numbers are variants unless the sound says layers: as loud as each other here.
     TFolderCase{"variants as loud as each other",
                 {File("VP Kick 1.wav", -19.0, 71), File("VP Kick 2.wav", -13.8, 91),
