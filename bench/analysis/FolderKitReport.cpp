@@ -4,8 +4,12 @@
 // instruments judged: grouped right (one proposed instrument holds exactly its samples), class
 // right (the class its own name reads as), key right (a key of that class, or by the key rule a
 // key no other class of the kit owns), zones right (the at most 4 layers that become the pad's
-// zones stand in the velocity order the drumkit.xml gives them). Prints a table and what went wrong; --verbose also
-// prints every proposed instrument with its measurements.
+// zones stand in the velocity order the drumkit.xml gives them). Prints a table and what went
+// wrong; --verbose also prints every proposed instrument with its measurements (LUFS, attack
+// brightness, ring). Instruments whose samples the kit does not ship are listed, not counted. A
+// second figure counts as right those wrong only in a zone order that the drumkit.xml gives
+// against the measured loudness (a sample above one measured louder by more than
+// NameBreaksTiesLu): no order by loudness can match such a kit.
 //
 //   zb6_folder_kit_report [--verbose] [kits folder]
 
