@@ -67,6 +67,8 @@ struct TFolderLayer {
 struct TFolderInstrument {
   // "Kick", "VP Kick 1", "Hat Semi Open": the stem in words.
   std::string Name;
+  // The name's class, the middle of its layers' rings deciding what an abbreviation leaves
+  // open (see ClassifyDrum).
   TDrumName Drum;
   // Loudest first.
   std::vector<TFolderLayer> Layers;

@@ -184,6 +184,25 @@ TEST(FolderKit, TheImportSourceHoldsKeysLayersAndLoudness) {
   EXPECT_EQ(snare.Layers[5].VelocityLow, 0);
 }
 
+// "CB" that rings on like a cymbal in most of its layers is a crash, on the crash's key; the
+// "CB 2" beside it, whose hits die quickly, keeps the cowbell's.
+TEST(FolderKit, TheLayersRingDecidesWhatCbIs) {
+  const auto ringing = [](TFolderFile file, double seconds) {
+    file.RingSeconds = seconds;
+    return file;
+  };
+  const TImportSource source = FolderImportSource(ProposeFolderKit(
+      "/kits/k", {ringing(File("CB_01.aiff", -19.6), 2.7), ringing(File("CB_02.aiff", -18.8), 2.5),
+                  ringing(File("CB_03.aiff", -13.8), 0.4), ringing(File("CB2_01.aiff", -20), 0.2),
+                  ringing(File("CB2_02.aiff", -15), 0.3)}));
+  ASSERT_EQ(source.Instruments.size(), 2u);
+  EXPECT_EQ(source.Instruments[0].Name, "CB");
+  EXPECT_EQ(source.Instruments[0].Origin, "3 samples, Crash");
+  EXPECT_EQ(source.Instruments[0].Key, 49);
+  EXPECT_EQ(source.Instruments[1].Origin, "2 samples, Cowbell");
+  EXPECT_EQ(source.Instruments[1].Key, 56);
+}
+
 struct TStemCase {
   const char* Stem;
   const char* Base;
