@@ -127,9 +127,11 @@ printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\022\0\231\044\144\0\052\120\060\044
 printf 'MThd\0\0\0\6\0\1\0\2\1\340MTrk\0\0\0\023\0\377\121\3\7\241\040\207\100\377\121\3\17\102\100\0\377\057\0MTrk\0\0\0\014\0\231\044\144\203\140\046\100\0\377\057\0' \
   > "$out/midifile/format1.mid"
 
-# Folder kits: a line per file, loudness byte, brightness byte, path (see FolderKitFuzzer.cpp).
-# Layers by word and by number, variants by number, a subfolder naming the drum, a file not taken.
-printf '%b\n' '\x96\x50Kick-Hardest.wav' '\x80\x52Kick-Soft.wav' '\x8c\x51Kick-Med.wav' \
-  '\x90\x9024Ride-1.flac' '\x70\x9224Ride-2.flac' '\xa0\x60VP Kick 1.wav' '\xa0\xa0VP Kick 2.wav' \
-  '\x88\xb0Hats/hh_p.wav' '\x88\xb4Hats/oh_01.wav' '\x80\xb4Hats/oh_02.wav' '\x01\x01!readme.txt' \
-  '\x90\x70Snare/03.wav' '\x00\x00Silence.wav' > "$out/folderkit/layers.txt"
+# Folder kits: a line per file, bytes of loudness, brightness and ring, then the path (see
+# FolderKitFuzzer.cpp). Layers by word and by number, variants by number, a subfolder naming the
+# drum, a CB that rings like a crash, a file not taken.
+printf '%b\n' '\x96\x50\x08Kick-Hardest.wav' '\x80\x52\x08Kick-Soft.wav' '\x8c\x51\x08Kick-Med.wav' \
+  '\x90\x90\x4024Ride-1.flac' '\x70\x92\x4024Ride-2.flac' '\xa0\x60\x08VP Kick 1.wav' \
+  '\xa0\xa0\x08VP Kick 2.wav' '\x88\xb0\x04Hats/hh_p.wav' '\x88\xb4\x20Hats/oh_01.wav' \
+  '\x80\xb4\x20Hats/oh_02.wav' '\x01\x01\x01!readme.txt' '\x90\x70\x10Snare/03.wav' \
+  '\x90\xc0\x50CB_01.aiff' '\x00\x00\x00Silence.wav' > "$out/folderkit/layers.txt"
