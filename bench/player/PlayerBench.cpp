@@ -23,8 +23,8 @@
 
 #include "SinkRecorder.h"
 #include "ToneFiles.h"
-#include "platform/sound/PlaySound.h"
-#include "platform/sound/SoundEngine.h"
+#include "player/PlaySound.h"
+#include "player/SoundEngine.h"
 #include "player/PlayerKit.h"
 #include "player/SampleCache.h"
 #include "player/SongRender.h"

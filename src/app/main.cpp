@@ -17,8 +17,8 @@
 #include "document/KitRecovery.h"
 #include "editing/KitPlayer.h"
 #include "editor_window/zb6Edit.h"
-#include "platform/sound/PlaySound.h"
-#include "platform/sound/SoundEngine.h"
+#include "player/PlaySound.h"
+#include "player/SoundEngine.h"
 #include "platform/toolkit/Application.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "kit/KitFileFields.h"
 #include "kit/Names.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"

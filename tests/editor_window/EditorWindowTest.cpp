@@ -28,7 +28,7 @@
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/EditorIcon.h"
 #include "hemisphere_button/Hemibtn.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/Edit.h"

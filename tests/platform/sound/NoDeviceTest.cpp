@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "ToneFiles.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 
 namespace zb6 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sound/SoundEngine.h"
+#include "player/SoundEngine.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -3,7 +3,7 @@
 // the rate of the clock (it tells the engine how much it holds, as a device does); no result is
 // judged by the clock.
 
-#include "platform/sound/SoundEngine.h"
+#include "player/SoundEngine.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
