@@ -1,41 +1,36 @@
 #include "player/SoundEngine.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <optional>
 #include <system_error>
-#include <vector>
 
 #include "platform/sound/AlsaOutput.h"
 #include "platform/sound/ChannelMix.h"
-#include "platform/sound/RateConverter.h"
 #include "player/Sample.h"
 
 namespace zb6 {
 namespace {
 
+using namespace std::chrono_literals;
+
+// How often a caller waiting for a sound looks at the mixer, and the control thread frees what
+// the audio thread let go of.
+constexpr auto kWaitPoll = 2ms;
+constexpr auto kCollectEvery = 100ms;
+// Room for the frames converted to the output's rate that one request leaves over.
+constexpr std::size_t kConvertedFrames = 16384;
+
 Mixer::Settings EngineMix() {
   Mixer::Settings settings;
-  settings.Rate = 44100;  // the rate AlsaOutput asks the device for
+  settings.Rate = 44100;  // the rate the outputs ask the device for
   settings.Channels = 2;
   return settings;
 }
 
 }  // namespace
-
-struct SoundEngine::Playback {
-  bool waited = false;
-  bool ended = false;
-  std::uint64_t endFrame = 0;
-  bool failed = false;
-  std::string failure;
-};
 
 double SoundEngine::LeadFromSetting(const char* text) {
   if (text == nullptr || *text == '\0') return kDefaultLeadMs;
@@ -46,17 +41,16 @@ double SoundEngine::LeadFromSetting(const char* text) {
 }
 
 SoundEngine& SoundEngine::Instance() {
-  static SoundEngine engine(std::make_unique<AlsaOutput>(),
-                            LeadFromSetting(std::getenv("ZB6_SOUND_LEAD_MS")));
+  const double lead = LeadFromSetting(std::getenv("ZB6_SOUND_LEAD_MS"));
+  static SoundEngine engine(std::make_unique<AlsaOutput>("default", lead), lead);
   return engine;
 }
 
 SoundEngine::SoundEngine(std::unique_ptr<SoundOutput> output, double leadMs)
     : output_(std::move(output)), leadMs_(leadMs), mixer_(EngineMix()) {
-  mixer_.SetPreviewEnded([this](std::uint64_t id, std::uint64_t endFrame) { PreviewEnded(id, endFrame); });
-  // Until the stream opens, a sound counts as played out once its end has been written and a
-  // block more.
-  settleFrames_ = static_cast<std::uint64_t>(leadMs_ * mixer_.Config().Rate / 1000.0) + kBlockFrames;
+  const auto channels = static_cast<std::size_t>(mixer_.Config().Channels);
+  mixed_.resize(kBlockFrames * channels);
+  fitted_.resize(kBlockFrames * channels);
 }
 
 SoundEngine::~SoundEngine() {
@@ -66,27 +60,78 @@ SoundEngine::~SoundEngine() {
     FailPlaybacksLocked("the program is ending");
     changed_.notify_all();
   }
-  if (stream_.joinable()) stream_.join();
+  if (control_.joinable()) control_.join();
+}
+
+std::size_t SoundEngine::Underruns() const {
+  return output_->Underruns();
+}
+
+double SoundEngine::LatencyMs() const {
+  const int rate = outputRate_.load(std::memory_order_acquire);
+  return rate > 0 ? 1000.0 * static_cast<double>(latencyFrames_.load(std::memory_order_acquire)) / rate
+                  : 0.0;
+}
+
+// Inside the output's Open, before the audio thread runs: the only allocations of a stream.
+void SoundEngine::Start(int channels, int rate) {
+  outChannels_ = std::max(1, channels);
+  fitted_.assign(kBlockFrames * static_cast<std::size_t>(outChannels_), 0.0f);
+  converted_.clear();
+  converter_.reset();
+  if (rate != mixer_.Config().Rate) {
+    converter_.emplace(mixer_.Config().Rate, rate, outChannels_);
+    converted_.reserve(kConvertedFrames * static_cast<std::size_t>(outChannels_));
+  }
+}
+
+void SoundEngine::RenderFitted(float* out, std::size_t frames) noexcept {
+  for (std::size_t done = 0; done < frames;) {
+    const std::size_t piece = std::min(kBlockFrames, frames - done);
+    sequencer_.Render(mixed_.data(), piece);
+    MixChannels(mixed_.data(), mixer_.Config().Channels, out + done * static_cast<std::size_t>(outChannels_),
+                outChannels_, piece);
+    written_.fetch_add(piece, std::memory_order_acq_rel);
+    done += piece;
+  }
+}
+
+void SoundEngine::Render(float* out, std::size_t frames) noexcept {
+  if (!converter_) {
+    RenderFitted(out, frames);
+    return;
+  }
+  // At another rate: blocks are mixed and converted until the request is covered; the rest
+  // waits for the next request. The room reserved for it is not outgrown by requests of the
+  // size devices make.
+  const auto channels = static_cast<std::size_t>(outChannels_);
+  while (converted_.size() < frames * channels) {
+    RenderFitted(fitted_.data(), kBlockFrames);
+    try {
+      converter_->Process(fitted_.data(), kBlockFrames, converted_);
+    } catch (...) {
+      std::fill_n(out, frames * channels, 0.0f);
+      return;
+    }
+  }
+  std::copy_n(converted_.begin(), frames * channels, out);
+  converted_.erase(converted_.begin(), converted_.begin() + static_cast<long>(frames * channels));
+}
+
+void SoundEngine::OutputFailed() noexcept {
+  std::lock_guard lock(mutex_);
+  outputFailed_ = true;
+  changed_.notify_all();
 }
 
 bool SoundEngine::StartThreadLocked() {
-  if (stream_.joinable()) return true;
+  if (control_.joinable()) return true;
   try {
-    stream_ = std::thread([this] { StreamLoop(); });
+    control_ = std::thread([this] { ControlLoop(); });
     return true;
   } catch (const std::system_error&) {
     return false;
   }
-}
-
-void SoundEngine::PreviewEnded(std::uint64_t id, std::uint64_t endFrame) {
-  std::lock_guard lock(mutex_);
-  const auto found = playbacks_.find(id);
-  if (found == playbacks_.end()) return;
-  found->second->ended = true;
-  found->second->endFrame = endFrame;
-  if (!found->second->waited) playbacks_.erase(found);
-  changed_.notify_all();
 }
 
 void SoundEngine::FailPlaybacksLocked(const std::string& why) {
@@ -95,14 +140,19 @@ void SoundEngine::FailPlaybacksLocked(const std::string& why) {
     playback->failure = why;
   }
   playbacks_.clear();
-  // What was queued for the stream will not play when it opens again.
+  // What was queued for the output will not play when it opens again.
   mixer_.DropPreview(true);
   changed_.notify_all();
 }
 
-bool SoundEngine::DoneLocked(const Playback& playback) const {
-  return playback.failed ||
-         (playback.ended && written_.load(std::memory_order_acquire) >= playback.endFrame + settleFrames_);
+bool SoundEngine::PlayedOut(std::uint64_t id, std::uint64_t settle) const {
+  return mixer_.PreviewEnded(id) &&
+         written_.load(std::memory_order_acquire) >= mixer_.PreviewEndFrame() + settle;
+}
+
+template <class TDone>
+void SoundEngine::WaitLocked(std::unique_lock<std::mutex>& lock, TDone done) {
+  while (!done()) changed_.wait_for(lock, kWaitPoll);
 }
 
 void SoundEngine::StopLocked() {
@@ -115,16 +165,9 @@ void SoundEngine::StopLocked() {
 void SoundEngine::Stop(bool untilSilent) {
   std::unique_lock lock(mutex_);
   StopLocked();
-  if (!untilSilent || state_ != OutputState::Open) return;
-  const auto found = playbacks_.find(current_);
-  if (found == playbacks_.end()) return;
-  const std::shared_ptr<Playback> playing = found->second;
-  ++waiting_;
-  changed_.wait(lock, [&] {
-    return playing->failed ||
-           (playing->ended && written_.load(std::memory_order_acquire) >= playing->endFrame);
-  });
-  --waiting_;
+  if (!untilSilent || state_ != OutputState::Open || current_ == 0) return;
+  const std::uint64_t id = current_;
+  WaitLocked(lock, [&] { return state_ != OutputState::Open || PlayedOut(id, 0); });
 }
 
 void SoundEngine::PrepareInBackground() {
@@ -175,124 +218,73 @@ bool SoundEngine::Play(std::unique_ptr<SoundSource> source, bool loop, bool wait
     state_ = OutputState::Opening;
     openWanted_ = true;
   }
-  auto playback = std::make_shared<Playback>();
-  playback->waited = wait;
-  current_ = mixer_.Preview(std::move(sample), loop);
-  playbacks_[current_] = playback;
+  const std::uint64_t id = mixer_.Preview(std::move(sample), loop);
+  if (id == 0) return fail("too many sounds are waiting for the sound output");
+  current_ = id;
   changed_.notify_all();
+  if (!wait && started) return true;
+  auto playback = std::make_shared<Playback>();
+  playbacks_[id] = playback;
   if (wait) {
-    const std::uint64_t id = current_;
-    ++waiting_;
-    changed_.wait(lock, [&] { return DoneLocked(*playback); });
-    --waiting_;
-    playbacks_.erase(id);
-    return playback->failed ? fail(playback->failure) : true;
+    WaitLocked(lock, [&] { return playback->failed || (state_ == OutputState::Open && PlayedOut(id, settleFrames_)); });
+  } else {
+    // The output was closed: this play opens it, and tells whether it could.
+    changed_.wait(lock, [&] { return playback->failed || state_ == OutputState::Open; });
   }
-  if (started) return true;
-  // The output was closed: this play opens it, and tells whether it could.
-  changed_.wait(lock, [&] { return playback->failed || state_ == OutputState::Open; });
+  playbacks_.erase(id);
   return playback->failed ? fail(playback->failure) : true;
 }
 
-void SoundEngine::StreamLoop() {
-  // Ahead of the windows, the analysis and other programs' builds when the system allows it
-  // (root, an RLIMIT_RTPRIO above 10, or a group given one such as audio); else the lead alone
-  // covers a busy moment. Set before the device is opened: the pulse plugin's own thread,
-  // which hands the frames to the server, is started from here and inherits it.
-  sched_param priority{};
-  priority.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 10);
-  realTime_.store(pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0,
-                  std::memory_order_release);
+void SoundEngine::ControlLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return quit_ || openWanted_; });
     if (quit_) break;
     state_ = OutputState::Opening;
     openWanted_ = false;
+    outputFailed_ = false;
     lock.unlock();
-    const bool opened = output_->Open();
+    bool opened = false;
+    try {
+      opened = output_->Open(*this);
+    } catch (const std::exception& e) {
+      failure_ = e.what();  // out of memory, or no converter for the device's rate
+    }
     const std::string why = opened ? std::string() : output_->Failure();
     lock.lock();
     if (!opened) {
       state_ = OutputState::Closed;
-      failure_ = why.empty() ? "no sound output" : why;
+      failure_ = !why.empty() ? why : !failure_.empty() ? failure_ : "no sound output";
       FailPlaybacksLocked(failure_);
       continue;
     }
     state_ = OutputState::Open;
     failure_.clear();
-    settleFrames_ = static_cast<std::uint64_t>(leadMs_ * mixer_.Config().Rate / 1000.0) + kBlockFrames;
+    const int rate = output_->Rate();
+    latencyFrames_.store(output_->LatencyFrames(), std::memory_order_release);
+    outputRate_.store(rate, std::memory_order_release);
+    settleFrames_ = output_->LatencyFrames() * static_cast<std::uint64_t>(mixer_.Config().Rate) /
+                        static_cast<std::uint64_t>(std::max(1, rate)) +
+                    kBlockFrames;
     changed_.notify_all();
+    while (!quit_ && !outputFailed_) {
+      changed_.wait_for(lock, kCollectEvery, [&] { return quit_ || outputFailed_; });
+      lock.unlock();
+      mixer_.CollectGarbage();
+      lock.lock();
+    }
     lock.unlock();
-    bool ran = false;
-    std::string broke;
-    try {
-      ran = RunStream();
-      if (!ran) broke = output_->Failure();
-    } catch (const std::exception& e) {
-      broke = e.what();  // out of memory, or no converter for the device's rate
-    }
+    output_->Close();
     lock.lock();
-    if (!ran && !quit_) {
-      output_->Stop();
-      state_ = OutputState::Closed;
-      failure_ = broke.empty() ? "the sound output failed" : broke;
-      FailPlaybacksLocked(failure_);
-    }
+    outputRate_.store(0, std::memory_order_release);
+    if (quit_) break;
+    state_ = OutputState::Closed;
+    failure_ = output_->Failure();
+    if (failure_.empty()) failure_ = "the sound output failed";
+    FailPlaybacksLocked(failure_);
   }
   lock.unlock();
   output_.reset();  // closes the device on the thread that used it
-}
-
-// Mixes and writes block after block until the engine ends (true) or the output fails (false),
-// keeping the device's queue near the lead.
-bool SoundEngine::RunStream() {
-  const int mixChannels = mixer_.Config().Channels;
-  const int outChannels = output_->Channels();
-  const int outRate = output_->Rate();
-  std::optional<RateConverter> converter;
-  if (outRate != mixer_.Config().Rate) converter.emplace(mixer_.Config().Rate, outRate, outChannels);
-  const auto leadFrames = static_cast<std::size_t>(leadMs_ * outRate / 1000.0);
-  std::vector<float> mixed(kBlockFrames * static_cast<std::size_t>(mixChannels));
-  std::vector<float> fitted(kBlockFrames * static_cast<std::size_t>(outChannels));
-  std::vector<float> converted;
-  const auto blockTime = std::chrono::microseconds(
-      static_cast<std::int64_t>(kBlockFrames * 1'000'000.0 / mixer_.Config().Rate));
-  while (!quit_.load(std::memory_order_acquire)) {
-    sequencer_.Render(mixed.data(), kBlockFrames);
-    MixChannels(mixed.data(), mixChannels, fitted.data(), outChannels, kBlockFrames);
-    const float* out = fitted.data();
-    std::size_t count = kBlockFrames;
-    if (converter) {
-      converted.clear();
-      converter->Process(fitted.data(), kBlockFrames, converted);
-      out = converted.data();
-      count = converted.size() / static_cast<std::size_t>(outChannels);
-    }
-    if (count > 0 && !output_->Write(out, count)) return false;
-    written_.fetch_add(kBlockFrames, std::memory_order_acq_rel);
-    underruns_.store(output_->Underruns(), std::memory_order_release);
-    if (waiting_.load(std::memory_order_acquire) > 0) {
-      std::lock_guard lock(mutex_);
-      changed_.notify_all();
-    }
-    // The device's buffer is long (a busy moment does not run it dry), but only the lead is
-    // kept in it, so what is mixed now is heard a lead from now. A block waits at most two
-    // blocks' time: a device whose delay does not come down to the lead (a server holding more
-    // than it) is then still fed, instead of the stream stopping.
-    const auto waitUntil = std::chrono::steady_clock::now() + 2 * blockTime;
-    for (std::size_t queued = output_->Queued(); queued > leadFrames && !quit_;
-         queued = output_->Queued()) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now >= waitUntil) break;
-      const auto wait = std::chrono::microseconds(
-          static_cast<std::int64_t>((queued - leadFrames) * 1'000'000.0 / outRate));
-      std::this_thread::sleep_for(std::clamp<std::chrono::microseconds>(
-          wait, std::chrono::microseconds(500),
-          std::chrono::duration_cast<std::chrono::microseconds>(waitUntil - now)));
-    }
-  }
-  return true;
 }
 
 }  // namespace zb6
