@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
 
   // Blocks of 64 KiB and more (images, decoded samples) are mapped and given back when freed.
   // Left to itself, glibc raises this bound to the largest block freed so far, and the window
-  // icon's temporary images then stay in the heap for good: half a megabyte at start.
+  // icon's temporary images then stay in the heap for good: half a megabyte at start. The
+  // unmapping never falls on the audio thread: the sound engine frees samples on its own thread.
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 
   zb6::TApplication application(argc, argv);
