@@ -7,7 +7,7 @@
 #include <exception>
 #include <system_error>
 
-#include "platform/sound/AlsaOutput.h"
+#include "platform/sound/OutputChoice.h"
 #include "platform/sound/ChannelMix.h"
 #include "player/Sample.h"
 
@@ -41,8 +41,12 @@ double SoundEngine::LeadFromSetting(const char* text) {
 }
 
 SoundEngine& SoundEngine::Instance() {
-  const double lead = LeadFromSetting(std::getenv("ZB6_SOUND_LEAD_MS"));
-  static SoundEngine engine(std::make_unique<AlsaOutput>("default", lead), lead);
+  // Without ZB6_SOUND_LEAD_MS each output keeps its own latency.
+  const char* lead = std::getenv("ZB6_SOUND_LEAD_MS");
+  const double leadMs = lead != nullptr && *lead != '\0' ? LeadFromSetting(lead) : 0.0;
+  static SoundEngine engine(
+      std::make_unique<OutputChoice>(OutputKindFromText(std::getenv("ZB6_SOUND_OUTPUT")), leadMs),
+      leadMs);
   return engine;
 }
 

@@ -53,6 +53,7 @@ extern TLazyLibrary gSndfileLibrary;
 extern TLazyLibrary gSoxrLibrary;
 extern TLazyLibrary gEbur128Library;
 extern TLazyLibrary gAlsaLibrary;
+extern TLazyLibrary gPulseLibrary;
 
 }  // namespace zb6
 
