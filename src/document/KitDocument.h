@@ -19,6 +19,7 @@
 
 #include "document/PadState.h"
 #include "kit/Kit.h"
+#include "kit/Listeners.h"
 
 namespace zb6 {
 
@@ -44,7 +45,7 @@ enum class TMergeKind { None, PadName, ZoneCount, RootKey, Group, SampleDirector
 
 class TKitDocument {
  public:
-  using TListener = std::function<void(const TKitChange& change)>;
+  using TListener = TListeners<const TKitChange&>::TListener;
 
   explicit TKitDocument(TKit& kit);
   ~TKitDocument();
@@ -94,8 +95,8 @@ class TKitDocument {
   QUndoStack& UndoStack() { return undoStack_; }
 
  private:
-  class TEditCommand;
-  friend class TEditCommand;
+  template <typename TValue>
+  class TChange;
 
   // What the unsaved-changes question compares: the pads and the file names, not where the
   // samples were found, nor the traces of earlier transfers.
@@ -113,13 +114,16 @@ class TKitDocument {
     TKitTexts Texts;
     std::string FileName;
     TSavedContent Saved;
+    bool operator==(const TDocumentState&) const = default;
   };
 
   static TSavedContent ContentOf(const TKit& kit, const TKitTexts& texts);
   TSavedContent CurrentContent() const;
   void Notify(const TKitChange& change);
   void ApplyPads(const std::map<int, TPadState>& pads);
-  void ApplyDocument(const TDocumentState& state, bool wholeDocument);
+  // The kit and its texts of `state`; ApplyDocument also its file and saved state.
+  void ApplyKitAndTexts(const TDocumentState& state);
+  void ApplyDocument(const TDocumentState& state);
   void ApplyTexts(const TKitTexts& texts);
   TDocumentState State() const;
 
@@ -129,8 +133,7 @@ class TKitDocument {
   TSavedContent saved_;
   int mergeEpoch_ = 0;
   QUndoStack undoStack_;
-  std::vector<std::pair<int, TListener>> listeners_;
-  int nextListener_ = 1;
+  TListeners<const TKitChange&> listeners_;
 };
 
 }  // namespace zb6

@@ -141,7 +141,7 @@ TEST_F(ImportExportTest, AnImportReplacesTheKitWithAReportAndUndoBringsItBack) {
 
   // A new kit with changes to lose, one undo step after the kit before.
   EXPECT_EQ(form_->Document().FileName(), "");
-  EXPECT_TRUE(form_->Editing().WorkChanged());
+  EXPECT_TRUE(form_->Editing().Files().WorkChanged());
   ASSERT_EQ(stack.count(), steps + 1);
   EXPECT_EQ(stack.undoText().toStdString(), "import kit.sfz");
   stack.undo();
@@ -466,7 +466,7 @@ TEST_F(ImportExportTest, AnExportListsWhatTheOtherSamplerWillNotGet) {
 TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {
   WriteWave16(Path("a/loud.wav"), {20000, -1000});
   Transfer("a", "loud.wav", 1, 1);
-  ASSERT_TRUE(form_->Editing().SetZoneLevel(1, 1, 6).Done);
+  ASSERT_TRUE(form_->Editing().Rules().SetZoneLevel(1, 1, 6).Done);
   answer_ = true;
   listAnswer_ = false;
   dialogAnswer_ = Path("out/gig");
@@ -498,7 +498,7 @@ TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {
 TEST_F(ImportExportTest, AnExportNotApplyingTheLevelsWritesThemInTheFormatsField) {
   Transfer("a", "bd_01.wav", 1, 1);
   Transfer("c", "sn.wav", 2, 1);
-  ASSERT_TRUE(form_->Editing().SetZoneLevel(1, 1, -6).Done);
+  ASSERT_TRUE(form_->Editing().Rules().SetZoneLevel(1, 1, -6).Done);
   answer_ = false;  // the SFZ refers to the samples; the Hydrogen copies keep no level
   dialogAnswer_ = Path("out/gig");
   Trigger("exportSfz");
