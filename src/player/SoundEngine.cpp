@@ -89,9 +89,15 @@ void SoundEngine::Start(int channels, int rate) {
   }
 }
 
-void SoundEngine::RenderFitted(float* out, std::size_t frames) noexcept {
+// In the output's rate: each note is hit at its own frame, the block split there.
+void SoundEngine::RenderFitted(float* out, std::size_t frames, const TOutputNote* notes,
+                               std::size_t count) noexcept {
+  std::size_t next = 0;
   for (std::size_t done = 0; done < frames;) {
-    const std::size_t piece = std::min(kBlockFrames, frames - done);
+    for (; next < count && notes[next].Frame <= done; ++next)
+      mixer_.HitKeyNow(notes[next].Key, notes[next].Velocity);
+    std::size_t piece = std::min(kBlockFrames, frames - done);
+    if (next < count) piece = std::min<std::size_t>(piece, notes[next].Frame - done);
     sequencer_.Render(mixed_.data(), piece);
     MixChannels(mixed_.data(), mixer_.Config().Channels, out + done * static_cast<std::size_t>(outChannels_),
                 outChannels_, piece);
@@ -100,17 +106,19 @@ void SoundEngine::RenderFitted(float* out, std::size_t frames) noexcept {
   }
 }
 
-void SoundEngine::Render(float* out, std::size_t frames) noexcept {
+void SoundEngine::Render(float* out, std::size_t frames, const TOutputNote* notes,
+                         std::size_t count) noexcept {
   if (!converter_) {
-    RenderFitted(out, frames);
+    RenderFitted(out, frames, notes, count);
     return;
   }
   // At another rate: blocks are mixed and converted until the request is covered; the rest
-  // waits for the next request. The room reserved for it is not outgrown by requests of the
-  // size devices make.
+  // waits for the next request, and the notes sound from the first block. The room reserved
+  // for it is not outgrown by requests of the size devices make.
   const auto channels = static_cast<std::size_t>(outChannels_);
+  for (std::size_t n = 0; n < count; ++n) mixer_.HitKeyNow(notes[n].Key, notes[n].Velocity);
   while (converted_.size() < frames * channels) {
-    RenderFitted(fitted_.data(), kBlockFrames);
+    RenderFitted(fitted_.data(), kBlockFrames, nullptr, 0);
     try {
       converter_->Process(fitted_.data(), kBlockFrames, converted_);
     } catch (...) {

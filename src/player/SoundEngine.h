@@ -95,9 +95,10 @@ class SoundEngine final : private SoundRenderer {
 
   // The audio thread's side.
   void Start(int channels, int rate) override;
-  void Render(float* out, std::size_t frames) noexcept override;
+  void Render(float* out, std::size_t frames, const TOutputNote* notes,
+              std::size_t count) noexcept override;
   void OutputFailed() noexcept override;
-  void RenderFitted(float* out, std::size_t frames) noexcept;
+  void RenderFitted(float* out, std::size_t frames, const TOutputNote* notes, std::size_t count) noexcept;
 
   bool StartThreadLocked();
   void StopLocked();

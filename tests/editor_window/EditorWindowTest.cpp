@@ -412,7 +412,7 @@ TEST_F(EditorWindow, APreviewWithNoSoundServerSaysWhyInTheStatusLine) {
   OpenWindow();
   ClickFile("bd01.wav");
   const std::string status = form_->StatusBar()->currentMessage().toStdString();
-  const std::string start = "Cannot play bd01.wav: no sound output can be opened (PulseAudio: no sound server answers (";
+  const std::string start = "Cannot play bd01.wav: no sound output can be opened (JACK: no JACK server answers; PulseAudio: no sound server answers (";
   EXPECT_EQ(status.substr(0, start.size()), start) << status;
   EXPECT_GT(status.size(), start.size() + 2) << "no reason given: " << status;
   EXPECT_EQ(status.substr(status.size() - 2), ").") << status;

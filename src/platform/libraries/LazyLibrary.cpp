@@ -30,6 +30,7 @@ constinit TLazyLibrary gSoxrLibrary("libsoxr.so.0");
 constinit TLazyLibrary gEbur128Library("libebur128.so.1");
 constinit TLazyLibrary gAlsaLibrary("libasound.so.2");
 constinit TLazyLibrary gPulseLibrary("libpulse.so.0");
+constinit TLazyLibrary gJackLibrary("libjack.so.0");
 
 void* TLazyLibrary::Handle() {
   // Kept open for the rest of the run, as a library linked to the program would be.

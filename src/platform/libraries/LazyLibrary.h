@@ -54,6 +54,7 @@ extern TLazyLibrary gSoxrLibrary;
 extern TLazyLibrary gEbur128Library;
 extern TLazyLibrary gAlsaLibrary;
 extern TLazyLibrary gPulseLibrary;
+extern TLazyLibrary gJackLibrary;
 
 }  // namespace zb6
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "platform/sound/AlsaOutput.h"
+#include "platform/sound/JackOutput.h"
 #include "platform/sound/PulseOutput.h"
 
 namespace zb6 {
@@ -39,7 +40,7 @@ const char* OutputKindLabel(TOutputKind kind) {
 }
 
 std::vector<TOutputKind> OutputKinds() {
-  return {TOutputKind::Pulse, TOutputKind::Alsa};
+  return {TOutputKind::Jack, TOutputKind::Pulse, TOutputKind::Alsa};
 }
 
 OutputChoice::OutputChoice(std::optional<TOutputKind> wanted, double leadMs)
@@ -60,7 +61,7 @@ std::unique_ptr<SoundOutput> OutputChoice::Make(TOutputKind kind) const {
     case TOutputKind::Alsa:
       return std::make_unique<AlsaOutput>("default", leadMs_ > 0 ? leadMs_ : kAlsaBufferMs);
     case TOutputKind::Jack:
-      break;
+      return std::make_unique<JackOutput>();
   }
   return nullptr;
 }
@@ -80,7 +81,8 @@ bool OutputChoice::Open(SoundRenderer& renderer) {
     if (output && output->Open(renderer)) {
       open_ = std::move(output);
       inUse_ = kind;
-      if (!failure_.empty()) notice_ = failure_ + "; playing through " + label + " instead";
+      // Passing over an output nobody asked for (no JACK server) is the usual way, not news.
+      if (wanted_ && kind != *wanted_) notice_ = failure_ + "; playing through " + label + " instead";
       failure_.clear();
       return true;
     }

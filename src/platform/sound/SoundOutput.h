@@ -5,9 +5,17 @@
 // the output's latency later, so a sound asked for now is heard after that latency and a block.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace zb6 {
+
+// A MIDI note-on that an output took in with its frames, at its frame inside the block.
+struct TOutputNote {
+  std::uint32_t Frame = 0;
+  int Key = 0;
+  int Velocity = 0;  // 1..127
+};
 
 class SoundRenderer {
  public:
@@ -16,7 +24,10 @@ class SoundRenderer {
   virtual void Start(int channels, int rate) = 0;
   // The audio thread: fills `frames` interleaved frames in the output's shape. Never waits,
   // allocates, frees or throws.
-  virtual void Render(float* out, std::size_t frames) noexcept = 0;
+  // With the notes that sound from their frames on (in frame order, each below `frames`).
+  virtual void Render(float* out, std::size_t frames, const TOutputNote* notes,
+                      std::size_t count) noexcept = 0;
+  void Render(float* out, std::size_t frames) noexcept { Render(out, frames, nullptr, 0); }
   // The output stopped on its own (the device or the server went away), with the reason in
   // Failure(). Called once, from a thread other than the one rendering, after the last Render.
   virtual void OutputFailed() noexcept = 0;

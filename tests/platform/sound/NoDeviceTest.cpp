@@ -63,7 +63,7 @@ TEST(NoDeviceTest, PlayReturnsFalseQuietlyWithoutWaitingForTheSound) {
 
   EXPECT_FALSE(sync);
   // The window shows this after "Cannot play t.wav.": each output tried, and the system's reason.
-  EXPECT_EQ(why.rfind("no sound output can be opened (PulseAudio: no sound server answers (", 0), 0u) << why;
+  EXPECT_EQ(why.rfind("no sound output can be opened (JACK: no JACK server answers; PulseAudio: no sound server answers (", 0), 0u) << why;
   EXPECT_NE(why.find("; ALSA: the sound device \"default\" cannot be opened ("), std::string::npos) << why;
   EXPECT_FALSE(async);
   EXPECT_FALSE(resource);

@@ -16,7 +16,7 @@ namespace {
 class CountingRenderer final : public SoundRenderer {
  public:
   void Start(int, int) override {}
-  void Render(float* out, std::size_t frames) noexcept override {
+  void Render(float* out, std::size_t frames, const TOutputNote*, std::size_t) noexcept override {
     std::fill_n(out, frames * 2, 0.0f);
     rendered += frames;
   }
@@ -35,8 +35,8 @@ TEST(OutputChoiceTest, TheWantedOutputIsUsedOrPassedOverWithTheReason) {
       {"nothing asked", std::nullopt, TOutputKind::Pulse, ""},
       {"pulse asked", TOutputKind::Pulse, TOutputKind::Pulse, ""},
       {"alsa asked", TOutputKind::Alsa, TOutputKind::Alsa, ""},
-      {"jack asked, not built", TOutputKind::Jack, TOutputKind::Pulse,
-       "JACK: this build has no JACK output; playing through PulseAudio instead"},
+      {"jack asked, no server", TOutputKind::Jack, TOutputKind::Pulse,
+       "JACK: no JACK server answers; playing through PulseAudio instead"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
