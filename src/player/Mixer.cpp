@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kit/VelocityZones.h"
 
@@ -42,6 +43,21 @@ void Mixer::Hit(int pad, int velocity) {
 void Mixer::HitKey(int key, int velocity) {
   if (velocity <= 0) return;
   Queue({Kind::HitKey, key, std::min(velocity, 127), false, 0, nullptr});
+}
+
+void Mixer::HitKeyAt(int key, int velocity, std::chrono::steady_clock::time_point when) {
+  if (velocity <= 0) return;
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+  Queue({Kind::HitKeyAt, key, std::min(velocity, 127), false, static_cast<std::uint64_t>(ns), nullptr});
+}
+
+void Mixer::SetClock(std::int64_t frameTime, std::uint64_t frame, double nsPerFrame,
+                     std::uint64_t delayFrames) noexcept {
+  clocked_ = nsPerFrame > 0;
+  clockTime_ = frameTime;
+  clockFrame_ = frame;
+  nsPerFrame_ = nsPerFrame;
+  delayFrames_ = delayFrames;
 }
 
 std::uint64_t Mixer::Preview(std::shared_ptr<const TSample> sample, bool loop) {
@@ -144,7 +160,20 @@ void Mixer::TakeNewKit() noexcept {
 
 void Mixer::ApplyQueued() noexcept {
   TakeNewKit();
+  waitingUntil_ = std::numeric_limits<std::uint64_t>::max();
+  const std::uint64_t now = rendered_.load(std::memory_order_relaxed);
   for (Command* command = queue_.Front(); command != nullptr; command = queue_.Front()) {
+    if (command->kind == Kind::HitKeyAt && clocked_) {
+      const double since = static_cast<double>(static_cast<std::int64_t>(command->id) - clockTime_);
+      const double due = static_cast<double>(clockFrame_ + delayFrames_) + since / nsPerFrame_;
+      if (due >= static_cast<double>(now) + 1.0) {
+        // Later in this block or a later one: the commands behind it wait with it.
+        waitingUntil_ = static_cast<std::uint64_t>(std::llround(due));
+        if (waitingUntil_ > now) break;
+      } else if (due < static_cast<double>(now) - 0.5) {
+        late_.fetch_add(1, std::memory_order_relaxed);
+      }
+    }
     if (!Apply(*command)) break;
     queue_.PopFront();
   }
@@ -161,6 +190,7 @@ bool Mixer::Apply(Command& command) noexcept {
     case Kind::Hit:
       StartPad(command.a, command.b);
       break;
+    case Kind::HitKeyAt:
     case Kind::HitKey:
       if (!kit_) break;
       for (int pad = 1; pad <= PadCount; ++pad)
@@ -261,7 +291,18 @@ bool Mixer::MixVoice(Voice& voice, float* out, std::size_t frames, std::size_t& 
 }
 
 void Mixer::Render(float* out, std::size_t frames) noexcept {
-  ApplyQueued();
+  const auto channels = static_cast<std::size_t>(settings_.Channels);
+  for (std::size_t done = 0; done < frames;) {
+    ApplyQueued();
+    std::size_t piece = frames - done;
+    const std::uint64_t now = rendered_.load(std::memory_order_relaxed);
+    if (waitingUntil_ > now) piece = static_cast<std::size_t>(std::min<std::uint64_t>(piece, waitingUntil_ - now));
+    RenderPiece(out + done * channels, piece);
+    done += piece;
+  }
+}
+
+void Mixer::RenderPiece(float* out, std::size_t frames) noexcept {
   const auto channels = static_cast<std::size_t>(settings_.Channels);
   std::fill_n(out, frames * channels, 0.0f);
   const std::uint64_t start = rendered_.load(std::memory_order_relaxed);

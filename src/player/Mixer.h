@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,6 +65,10 @@ class Mixer {
   void Hit(int pad, int velocity);
   // Every pad whose root key is `key`.
   void HitKey(int key, int velocity);
+  // The same, at the time the note came in (a MIDI input's), kept apart from the notes around
+  // it: with a clock (SetClock) it sounds the clock's delay after `when`, at its own frame; a
+  // note that comes too late for that sounds at once and is counted in LateNotes.
+  void HitKeyAt(int key, int velocity, std::chrono::steady_clock::time_point when);
   // The sample must be in the mixer's rate, mono or in the mixer's channel count. Returns the
   // preview's id (> 0).
   std::uint64_t Preview(std::shared_ptr<const TSample> sample, bool loop);
@@ -80,6 +85,11 @@ class Mixer {
   // The rendering thread, between Renders: applies the queued commands, then hits the pads of
   // `key` now (the sequencer's notes, which are the rendering thread's own).
   void HitKeyNow(int key, int velocity) noexcept;
+  // The rendering thread, before a Render: frame `frame` (counted over all Renders) is rendered
+  // at `frameTime` (steady clock, ns), and a timed note sounds `delayFrames` after it came in.
+  void SetClock(std::int64_t frameTime, std::uint64_t frame, double nsPerFrame,
+                std::uint64_t delayFrames) noexcept;
+  std::uint64_t LateNotes() const { return late_.load(std::memory_order_relaxed); }
   // The rendering thread: hands `thing` to CollectGarbage instead of dropping it here. False
   // when the hand-over is full (the caller keeps it and tries again next block).
   bool Retire(std::shared_ptr<const void>&& thing) noexcept;
@@ -98,13 +108,13 @@ class Mixer {
   std::uint64_t StolenVoices() const { return stolen_.load(std::memory_order_acquire); }
 
  private:
-  enum class Kind { Hit, HitKey, Preview, StopPreview, StopAll, DropPreview, DropAll };
+  enum class Kind { HitKeyAt, Hit, HitKey, Preview, StopPreview, StopAll, DropPreview, DropAll };
   struct Command {
     Kind kind = Kind::Hit;
     int a = 0;
     int b = 0;
     bool loop = false;
-    std::uint64_t id = 0;
+    std::uint64_t id = 0;  // a preview's id; a timed note's steady time in ns
     std::shared_ptr<const TSample> sample;
   };
   struct Voice {
@@ -123,6 +133,7 @@ class Mixer {
 
   void Queue(Command command);
   void ApplyQueued() noexcept;
+  void RenderPiece(float* out, std::size_t frames) noexcept;
   void TakeNewKit() noexcept;
   // False when the command cannot be applied yet (it stays queued).
   bool Apply(Command& command) noexcept;
@@ -154,6 +165,14 @@ class Mixer {
   // The rendering thread's own.
   std::vector<Voice> voices_;
   std::uint64_t lastPreviewApplied_ = 0;
+  // The clock for timed notes, and the frame the first command waits for (none: the maximum).
+  bool clocked_ = false;
+  std::int64_t clockTime_ = 0;
+  std::uint64_t clockFrame_ = 0;
+  double nsPerFrame_ = 0;
+  std::uint64_t delayFrames_ = 0;
+  std::uint64_t waitingUntil_ = 0;
+  std::atomic<std::uint64_t> late_{0};
   std::shared_ptr<const TPlayerKit> kit_;
   std::uint64_t nextOrder_ = 0;
   std::atomic<std::uint64_t> rendered_{0};

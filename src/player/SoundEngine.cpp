@@ -80,6 +80,9 @@ double SoundEngine::LatencyMs() const {
 // Inside the output's Open, before the audio thread runs: the only allocations of a stream.
 void SoundEngine::Start(int channels, int rate) {
   outChannels_ = std::max(1, channels);
+  outRate_ = rate;
+  clockStarted_ = false;
+  noteDelayFrames_ = kBlockFrames;
   fitted_.assign(kBlockFrames * static_cast<std::size_t>(outChannels_), 0.0f);
   converted_.clear();
   converter_.reset();
@@ -106,8 +109,34 @@ void SoundEngine::RenderFitted(float* out, std::size_t frames, const TOutputNote
   }
 }
 
+// Maps the steady clock onto the mix's frames for the notes of MIDI input: a frame is taken to
+// be rendered at the earliest time any block has been (the least of "now" minus the frames
+// before it), drifting slowly after the device's clock. A note is then due a request's length
+// after it came in, when its block has surely not been rendered yet, so notes keep their
+// spacing instead of all sounding at the start of the next block.
+void SoundEngine::KeepClock(std::size_t frames) noexcept {
+  const double nsPerFrame = 1e9 / mixer_.Config().Rate;
+  const double now = static_cast<double>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+  const std::uint64_t frame = mixer_.RenderedFrames();
+  const double origin = now - static_cast<double>(frame) * nsPerFrame;
+  if (!clockStarted_ || origin < clockOrigin_)
+    clockOrigin_ = origin;
+  else
+    clockOrigin_ += (origin - clockOrigin_) / 4096;
+  clockStarted_ = true;
+  const auto request = static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(mixer_.Config().Rate) /
+                           static_cast<std::uint64_t>(std::max(1, outRate_)) +
+                       1;
+  noteDelayFrames_ = std::max(noteDelayFrames_, request);
+  mixer_.SetClock(static_cast<std::int64_t>(clockOrigin_ + static_cast<double>(frame) * nsPerFrame), frame,
+                  nsPerFrame, noteDelayFrames_);
+}
+
 void SoundEngine::Render(float* out, std::size_t frames, const TOutputNote* notes,
                          std::size_t count) noexcept {
+  KeepClock(frames);
   if (!converter_) {
     RenderFitted(out, frames, notes, count);
     return;

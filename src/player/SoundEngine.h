@@ -99,6 +99,7 @@ class SoundEngine final : private SoundRenderer {
               std::size_t count) noexcept override;
   void OutputFailed() noexcept override;
   void RenderFitted(float* out, std::size_t frames, const TOutputNote* notes, std::size_t count) noexcept;
+  void KeepClock(std::size_t frames) noexcept;
 
   bool StartThreadLocked();
   void StopLocked();
@@ -130,6 +131,12 @@ class SoundEngine final : private SoundRenderer {
 
   // The audio thread's own, made ready by Start.
   int outChannels_ = 2;
+  int outRate_ = 0;
+  // When frame 0 of the mix was rendered at the earliest (steady clock, ns), and the delay a
+  // timed note is given: the largest request the output has made.
+  bool clockStarted_ = false;
+  double clockOrigin_ = 0;
+  std::uint64_t noteDelayFrames_ = 0;
   std::vector<float> mixed_;   // a block in the mixer's shape
   std::vector<float> fitted_;  // a block in the output's channels
   std::optional<RateConverter> converter_;

@@ -137,8 +137,9 @@ TEST(AudioThreadRulesTest, RenderingAllocatesFreesAndLocksNothingWhileEverything
   engine.Song().Load(Groove());
   engine.Song().Play(true);
 
-  // Each round changes everything the audio thread takes: a preview cutting the last, hits,
-  // a new kit, the song stopped, reloaded and restarted; every wait is for rendered blocks.
+  // Each round changes everything the audio thread takes: a preview cutting the last, hits (one
+  // stamped as MIDI input stamps them), a new kit, the song stopped, reloaded and restarted;
+  // every wait is for rendered blocks.
   const auto waitForBlocks = [&](int blocks) {
     const int until = renders.load() + blocks;
     for (int i = 0; i < 2000 && renders.load() < until; ++i) std::this_thread::sleep_for(1ms);
@@ -147,6 +148,7 @@ TEST(AudioThreadRulesTest, RenderingAllocatesFreesAndLocksNothingWhileEverything
     ASSERT_TRUE(engine.Play(SoundSource::OpenFile((folder / "p.wav").string()), round % 7 == 0, false));
     for (int pad = 1; pad <= PadCount; pad += 3) engine.Player().Hit(pad, 20 + round);
     engine.Player().HitKey(36 + round % PadCount, 127);
+    engine.Player().HitKeyAt(37 + round % PadCount, 90, std::chrono::steady_clock::now());
     engine.Player().SetKit(FreshKit(round));
     if (round % 10 == 0) {
       engine.Song().Stop();

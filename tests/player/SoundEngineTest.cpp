@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "RecordingOutput.h"
+#include "player/PlayerKit.h"
 #include "ToneFiles.h"
 
 namespace zb6 {
@@ -239,6 +240,41 @@ TEST_F(SoundEngineTest, InterruptionsFadeOnARunningStreamWithoutStoppingIt) {
   for (std::size_t i = 2; i < frames.size(); ++i)
     outputStep = std::max(outputStep, std::fabs(frames[i] - frames[i - 2]));
   EXPECT_LT(outputStep, 0.2f) << "a click at a cut";
+}
+
+// MIDI notes stamped as they come in keep their spacing on the output's frames, instead of
+// sounding together at the start of the block that takes them. The notes are stamped ahead of
+// now, so that a busy moment of the test's thread does not make them late; a pair that comes
+// late all the same (the mixer counts it) is sent again.
+TEST_F(SoundEngineTest, TimedNotesTwoMillisecondsApartSoundEightyEightFramesApart) {
+  auto sample = std::make_shared<TSample>();
+  sample->Frames.assign(64 * 2, 0.5f);
+  auto kit = std::make_shared<TPlayerKit>();
+  kit->Pads[0].RootKey = 40;
+  kit->Pads[0].Zones = 1;
+  kit->Pads[0].Zone[0].Sample = sample;
+  engine_.Player().SetKit(kit);
+  ASSERT_TRUE(engine_.EnsureOpen());
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::uint64_t late = engine_.Player().LateNotes();
+    log_->Set([](OutputLog& log) { log.frames.clear(); });
+    const auto first = std::chrono::steady_clock::now() + 30ms;
+    engine_.Player().HitKeyAt(40, 100, first);
+    engine_.Player().HitKeyAt(40, 100, first + 2ms);
+    std::vector<std::size_t> onsets;
+    ASSERT_TRUE(log_->WaitUntil([&] {
+      onsets.clear();
+      const std::vector<float>& taken = log_->frames;
+      for (std::size_t f = 1; f < taken.size() / 2; ++f)
+        if (taken[2 * f] != 0.0f && taken[2 * (f - 1)] == 0.0f) onsets.push_back(f);
+      return onsets.size() >= 2 || (onsets.size() == 1 && taken.size() / 2 > onsets[0] + 4410);
+    }));
+    if (engine_.Player().LateNotes() != late) continue;
+    ASSERT_EQ(onsets.size(), 2u) << "the two notes sounded as one";
+    EXPECT_NEAR(static_cast<double>(onsets[1] - onsets[0]), 0.002 * 44100, 1.0);
+    return;
+  }
+  FAIL() << "every pair came late";
 }
 
 // The lead a user asks for through the environment: a number of milliseconds, held to a range
