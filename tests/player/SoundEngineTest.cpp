@@ -242,10 +242,10 @@ TEST_F(SoundEngineTest, InterruptionsFadeOnARunningStreamWithoutStoppingIt) {
   EXPECT_LT(outputStep, 0.2f) << "a click at a cut";
 }
 
-// MIDI notes stamped as they come in keep their spacing on the output's frames, instead of
-// sounding together at the start of the block that takes them. The notes are stamped ahead of
-// now, so that a busy moment of the test's thread does not make them late; a pair that comes
-// late all the same (the mixer counts it) is sent again.
+// MIDI notes stamped as they come in keep their spacing on the output's frames (to the frame),
+// instead of sounding together at the start of the block that takes them. The notes are stamped
+// ahead of now, so that a busy moment of the test's thread does not make them late; a pair that
+// comes late all the same (the mixer counts it) is sent again.
 TEST_F(SoundEngineTest, TimedNotesTwoMillisecondsApartSoundEightyEightFramesApart) {
   auto sample = std::make_shared<TSample>();
   sample->Frames.assign(64 * 2, 0.5f);
@@ -255,6 +255,8 @@ TEST_F(SoundEngineTest, TimedNotesTwoMillisecondsApartSoundEightyEightFramesApar
   kit->Pads[0].Zone[0].Sample = sample;
   engine_.Player().SetKit(kit);
   ASSERT_TRUE(engine_.EnsureOpen());
+  // The clock is settled by the first blocks; notes sent while it still moves shift by a frame.
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->frames.size() >= 2 * 40 * test::kRecordingBlockFrames; }));
   for (int attempt = 0; attempt < 5; ++attempt) {
     const std::uint64_t late = engine_.Player().LateNotes();
     log_->Set([](OutputLog& log) { log.frames.clear(); });

@@ -1,6 +1,8 @@
 #include "platform/sound/PulseOutput.h"
 
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <thread>
@@ -48,6 +50,13 @@ void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
 // server's own memory block, so nothing is copied or allocated here.
 void PulseOutput::OnWrite(pa_stream* stream, std::size_t bytes, void* self) {
   auto& output = *static_cast<PulseOutput*>(self);
+  if (!output.prioritised_) {
+    // Ahead of the windows and other programs when the system allows it, as the ALSA output.
+    output.prioritised_ = true;
+    sched_param priority{};
+    priority.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 10);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+  }
   while (bytes >= kFrameBytes && !output.failed_) {
     void* data = nullptr;
     std::size_t size = bytes;
@@ -83,7 +92,7 @@ void PulseOutput::Fail(const std::string& why) {
 bool PulseOutput::Open(SoundRenderer& renderer) {
   if (loop_ != nullptr) return true;
   failure_.clear();
-  failed_ = ready_ = closing_ = false;
+  failed_ = ready_ = closing_ = prioritised_ = false;
   renderer_ = &renderer;
   const auto fail = [&](const std::string& why) {
     if (failure_.empty()) failure_ = why;

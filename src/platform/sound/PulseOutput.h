@@ -47,6 +47,7 @@ class PulseOutput final : public SoundOutput {
   bool ready_ = false;    // under the loop's lock
   bool failed_ = false;   // under the loop's lock
   bool closing_ = false;  // under the loop's lock
+  bool prioritised_ = false;  // the stream's thread's
   std::size_t latencyFrames_ = 0;
   std::string failure_;
   std::atomic<std::size_t> underruns_{0};
