@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AudioOutputMenu.h"
 #include "app/EditorShell.h"
 #include "app/RecoveryOffer.h"
 #include "app_info/AppInfo.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   zb6::SoundEngine& engine = zb6::SoundEngine::Instance();
   shell.Player().Attach(engine.Player(), engine.Song(),
                         [&engine](std::string* why) { return engine.EnsureOpen(why); });
+  zb6::TAudioOutputMenu outputs(form->MenuBar(), form->Editing().StatusLine(), engine);
   // From here on a crash or a kill loses no edit: the next start offers it back.
   zb6::TKitRecovery recovery(form->Document(), zb6::DefaultRecoveryFolder());
   std::string kit;

@@ -20,6 +20,8 @@ using namespace std::chrono_literals;
 // the audio thread let go of.
 constexpr auto kWaitPoll = 2ms;
 constexpr auto kCollectEvery = 100ms;
+// How long an output must have run before it is opened again by itself when it fails.
+constexpr auto kRunningBeforeRetry = 1s;
 // Room for the frames converted to the output's rate that one request leaves over.
 constexpr std::size_t kConvertedFrames = 16384;
 
@@ -52,6 +54,7 @@ SoundEngine& SoundEngine::Instance() {
 
 SoundEngine::SoundEngine(std::unique_ptr<SoundOutput> output, double leadMs)
     : output_(std::move(output)), leadMs_(leadMs), mixer_(EngineMix()) {
+  choice_ = dynamic_cast<OutputChoice*>(output_.get());
   const auto channels = static_cast<std::size_t>(mixer_.Config().Channels);
   mixed_.resize(kBlockFrames * channels);
   fitted_.resize(kBlockFrames * channels);
@@ -157,6 +160,31 @@ void SoundEngine::Render(float* out, std::size_t frames, const TOutputNote* note
   }
   std::copy_n(converted_.begin(), frames * channels, out);
   converted_.erase(converted_.begin(), converted_.begin() + static_cast<long>(frames * channels));
+}
+
+void SoundEngine::Reopen() {
+  std::lock_guard lock(mutex_);
+  if (state_ == OutputState::Open) {
+    reopenWanted_ = true;
+  } else if (state_ == OutputState::Closed && !quit_ && StartThreadLocked()) {
+    state_ = OutputState::Opening;
+    openWanted_ = true;
+  }
+  changed_.notify_all();
+}
+
+void SoundEngine::SetNoticeHandler(std::function<void(const std::string&)> handler) {
+  std::lock_guard lock(mutex_);
+  notice_ = std::move(handler);
+}
+
+// Without the lock held while the handler runs: it may call back into the engine.
+void SoundEngine::Tell(std::unique_lock<std::mutex>& lock, const std::string& text) {
+  if (!notice_ || text.empty()) return;
+  const auto handler = notice_;
+  lock.unlock();
+  handler(text);
+  lock.lock();
 }
 
 void SoundEngine::OutputFailed() noexcept {
@@ -278,12 +306,15 @@ bool SoundEngine::Play(std::unique_ptr<SoundSource> source, bool loop, bool wait
 
 void SoundEngine::ControlLoop() {
   std::unique_lock lock(mutex_);
+  std::string stopped;    // why the output stopped while it ran, until it is open again
+  bool reopened = false;  // asked for by Reopen
   for (;;) {
     changed_.wait(lock, [&] { return quit_ || openWanted_; });
     if (quit_) break;
     state_ = OutputState::Opening;
     openWanted_ = false;
     outputFailed_ = false;
+    reopenWanted_ = false;
     lock.unlock();
     bool opened = false;
     try {
@@ -297,6 +328,12 @@ void SoundEngine::ControlLoop() {
       state_ = OutputState::Closed;
       failure_ = !why.empty() ? why : !failure_.empty() ? failure_ : "no sound output";
       FailPlaybacksLocked(failure_);
+      if (!stopped.empty())
+        Tell(lock, "The sound stopped: " + stopped + "; " + failure_ + ".");
+      else if (reopened)
+        Tell(lock, "Cannot play: " + failure_ + ".");
+      stopped.clear();
+      reopened = false;
       continue;
     }
     state_ = OutputState::Open;
@@ -308,8 +345,20 @@ void SoundEngine::ControlLoop() {
                         static_cast<std::uint64_t>(std::max(1, rate)) +
                     kBlockFrames;
     changed_.notify_all();
-    while (!quit_ && !outputFailed_) {
-      changed_.wait_for(lock, kCollectEvery, [&] { return quit_ || outputFailed_; });
+    const std::string label =
+        choice_ != nullptr && choice_->InUse() ? OutputKindLabel(*choice_->InUse()) : "";
+    if (!stopped.empty())
+      Tell(lock, "The sound output stopped (" + stopped + "); it plays again" +
+                     (label.empty() ? "" : " through " + label) + ".");
+    else if (choice_ != nullptr && !choice_->Notice().empty())
+      Tell(lock, "Sound: " + choice_->Notice() + ".");
+    else if (reopened && !label.empty())
+      Tell(lock, "Sound plays through " + label + ", " + std::to_string(std::lround(LatencyMs())) + " ms behind.");
+    reopened = false;
+    stopped.clear();
+    const auto openedAt = std::chrono::steady_clock::now();
+    while (!quit_ && !outputFailed_ && !reopenWanted_) {
+      changed_.wait_for(lock, kCollectEvery, [&] { return quit_ || outputFailed_ || reopenWanted_; });
       lock.unlock();
       mixer_.CollectGarbage();
       lock.lock();
@@ -319,10 +368,27 @@ void SoundEngine::ControlLoop() {
     lock.lock();
     outputRate_.store(0, std::memory_order_release);
     if (quit_) break;
+    if (reopenWanted_ && !outputFailed_) {
+      // Another output asked for: what plays goes on there.
+      state_ = OutputState::Opening;
+      openWanted_ = true;
+      reopened = true;
+      continue;
+    }
     state_ = OutputState::Closed;
     failure_ = output_->Failure();
     if (failure_.empty()) failure_ = "the sound output failed";
     FailPlaybacksLocked(failure_);
+    // An output that had been running (a server that went away) is opened again at once: the
+    // sound comes back where it can (the server restarted, or the next output), and the user is
+    // told either way. One that fails as it starts waits for the next play, which says why.
+    if (std::chrono::steady_clock::now() - openedAt >= kRunningBeforeRetry) {
+      stopped = failure_;
+      state_ = OutputState::Opening;
+      openWanted_ = true;
+    } else {
+      Tell(lock, "The sound output stopped: " + failure_ + ".");
+    }
   }
   lock.unlock();
   output_.reset();  // closes the device on the thread that used it

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound/OutputChoice.h"
 #include "platform/sound/RateConverter.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/SoundSource.h"
@@ -86,6 +88,14 @@ class SoundEngine final : private SoundRenderer {
   // The output's latency as it reports it, in milliseconds; 0 while it is closed.
   double LatencyMs() const;
 
+  // The choice of output, when the engine plays on one (the process's engine does).
+  OutputChoice* Choice() { return choice_; }
+  // Closes the output and opens it again, in the background: after the choice has changed.
+  void Reopen();
+  // Told, on the engine's own thread, what the user should know of the output: a server that
+  // went away (and whether the sound came back), an output asked for that was passed over.
+  void SetNoticeHandler(std::function<void(const std::string&)> handler);
+
  private:
   struct Playback {
     bool failed = false;
@@ -104,6 +114,7 @@ class SoundEngine final : private SoundRenderer {
   bool StartThreadLocked();
   void StopLocked();
   void ControlLoop();
+  void Tell(std::unique_lock<std::mutex>& lock, const std::string& text);
   void FailPlaybacksLocked(const std::string& why);
   bool PlayedOut(std::uint64_t id, std::uint64_t settle) const;
   // Waits, polling the mixer's atomics, until `done` holds or a playback fails.
@@ -111,6 +122,7 @@ class SoundEngine final : private SoundRenderer {
   void WaitLocked(std::unique_lock<std::mutex>& lock, TDone done);
 
   std::unique_ptr<SoundOutput> output_;  // opened and closed by the control thread alone
+  OutputChoice* choice_ = nullptr;       // output_, when it is one
   double leadMs_;
   Mixer mixer_;
   Sequencer sequencer_{mixer_};
@@ -120,7 +132,9 @@ class SoundEngine final : private SoundRenderer {
   std::string failure_;  // why the output last failed to open or stopped
   bool openWanted_ = false;
   bool outputFailed_ = false;
+  bool reopenWanted_ = false;
   bool quit_ = false;
+  std::function<void(const std::string&)> notice_;
   std::map<std::uint64_t, std::shared_ptr<Playback>> playbacks_;  // by preview id, while waited
   std::uint64_t current_ = 0;       // the preview last asked for
   std::uint64_t settleFrames_ = 0;  // after a sound's end, until it has been heard

@@ -31,7 +31,7 @@ struct OutputLog {
   bool openSucceeds = true;
   bool inOpen = false;
   int opens = 0;
-  std::size_t failAtFrame = std::numeric_limits<std::size_t>::max();
+  std::size_t failAtFrame = std::numeric_limits<std::size_t>::max();  // fails there once
   std::vector<float> frames;        // everything taken, stereo
   std::vector<std::string> events;  // "open", "failed"
   // Called on the audio thread just before and just after each Render (true, then false).
@@ -105,6 +105,7 @@ class RecordingOutput final : public SoundOutput {
       log_->changed.notify_all();
       if (take < kRecordingBlockFrames) {
         log_->events.push_back("failed");
+        log_->failAtFrame = std::numeric_limits<std::size_t>::max();  // once: it opens again
         lock.unlock();
         renderer.OutputFailed();
         return;

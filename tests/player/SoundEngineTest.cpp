@@ -242,6 +242,31 @@ TEST_F(SoundEngineTest, InterruptionsFadeOnARunningStreamWithoutStoppingIt) {
   EXPECT_LT(outputStep, 0.2f) << "a click at a cut";
 }
 
+// An output that goes away after it has run a while (a sound server that ends) is opened again
+// by itself, and the user is told why the sound stopped and that it plays again. One that
+// fails as it starts is left for the next play, as above.
+TEST_F(SoundEngineTest, AnOutputThatGoesAwayWhilePlayingComesBackAndSaysWhy) {
+  std::mutex mutex;
+  std::vector<std::string> notices;
+  engine_.SetNoticeHandler([&](const std::string& text) {
+    std::lock_guard lock(mutex);
+    notices.push_back(text);
+  });
+  ASSERT_TRUE(engine_.Play(Sound("b.wav"), true, false));
+  // A second of sound, then the output fails a few blocks on.
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->frames.size() >= 2 * 44100 + 2 * 4410; }));
+  log_->Set([](OutputLog& log) { log.failAtFrame = log.frames.size() / 2 + 1000; });
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->opens == 2 && log_->events.size() == 3; }));
+  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open", "failed", "open"}));
+  ASSERT_TRUE(log_->WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return !notices.empty();
+  }));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         "The sound output stopped (the test's output failed); it plays again."}));
+}
+
 // MIDI notes stamped as they come in keep their spacing on the output's frames (to the frame),
 // instead of sounding together at the start of the block that takes them. The notes are stamped
 // ahead of now, so that a busy moment of the test's thread does not make them late; a pair that

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "platform/sound/AlsaOutput.h"
 #include "platform/sound/JackOutput.h"
 #include "platform/sound/PulseOutput.h"
@@ -44,14 +46,35 @@ std::vector<TOutputKind> OutputKinds() {
 }
 
 OutputChoice::OutputChoice(std::optional<TOutputKind> wanted, double leadMs)
-    : wanted_(wanted), leadMs_(leadMs) {}
+    : leadMs_(leadMs), wanted_(wanted) {}
 
 OutputChoice::~OutputChoice() {
   Close();
 }
 
 void OutputChoice::Want(std::optional<TOutputKind> wanted) {
+  std::lock_guard lock(mutex_);
   wanted_ = wanted;
+}
+
+std::optional<TOutputKind> OutputChoice::Wanted() const {
+  std::lock_guard lock(mutex_);
+  return wanted_;
+}
+
+std::optional<TOutputKind> OutputChoice::InUse() const {
+  std::lock_guard lock(mutex_);
+  return inUse_;
+}
+
+double OutputChoice::InUseLatencyMs() const {
+  std::lock_guard lock(mutex_);
+  return latencyMs_;
+}
+
+std::string OutputChoice::Notice() const {
+  std::lock_guard lock(mutex_);
+  return notice_;
 }
 
 std::unique_ptr<SoundOutput> OutputChoice::Make(TOutputKind kind) const {
@@ -68,21 +91,27 @@ std::unique_ptr<SoundOutput> OutputChoice::Make(TOutputKind kind) const {
 
 bool OutputChoice::Open(SoundRenderer& renderer) {
   if (open_) return true;
+  const std::optional<TOutputKind> wanted = Wanted();
   std::vector<TOutputKind> order;
-  if (wanted_) order.push_back(*wanted_);
+  if (wanted) order.push_back(*wanted);
   for (const TOutputKind kind : OutputKinds())
-    if (!wanted_ || kind != *wanted_) order.push_back(kind);
-  notice_.clear();
+    if (!wanted || kind != *wanted) order.push_back(kind);
   failure_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    notice_.clear();
+  }
   for (const TOutputKind kind : order) {
     auto output = Make(kind);
     const std::string label = OutputKindLabel(kind);
     std::string why = output ? std::string() : "this build has no " + label + " output";
     if (output && output->Open(renderer)) {
       open_ = std::move(output);
+      std::lock_guard lock(mutex_);
       inUse_ = kind;
+      latencyMs_ = 1000.0 * static_cast<double>(open_->LatencyFrames()) / std::max(1, open_->Rate());
       // Passing over an output nobody asked for (no JACK server) is the usual way, not news.
-      if (wanted_ && kind != *wanted_) notice_ = failure_ + "; playing through " + label + " instead";
+      if (wanted && kind != *wanted) notice_ = failure_ + "; playing through " + label + " instead";
       failure_.clear();
       return true;
     }
@@ -97,7 +126,9 @@ bool OutputChoice::Open(SoundRenderer& renderer) {
 void OutputChoice::Close() {
   if (open_) open_->Close();
   open_.reset();
+  std::lock_guard lock(mutex_);
   inUse_.reset();
+  latencyMs_ = 0;
 }
 
 int OutputChoice::Channels() const {

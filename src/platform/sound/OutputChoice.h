@@ -5,6 +5,7 @@
 // the next, and Notice() says why.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,9 @@ class OutputChoice final : public SoundOutput {
   OutputChoice(std::optional<TOutputKind> wanted, double leadMs);
   ~OutputChoice() override;
 
-  // For the next Open: the output put first.
+  // For the next Open: the output put first (any thread).
   void Want(std::optional<TOutputKind> wanted);
+  std::optional<TOutputKind> Wanted() const;
 
   bool Open(SoundRenderer& renderer) override;
   void Close() override;
@@ -39,19 +41,22 @@ class OutputChoice final : public SoundOutput {
   std::size_t Underruns() const override;
   std::string Failure() const override { return failure_; }
 
-  // The output in use; empty while closed.
-  std::optional<TOutputKind> InUse() const { return inUse_; }
+  // The output in use, empty while closed, and its latency (any thread).
+  std::optional<TOutputKind> InUse() const;
+  double InUseLatencyMs() const;
   // Why the wanted output was passed over at the last Open; empty when it was taken.
-  std::string Notice() const { return notice_; }
+  std::string Notice() const;
 
  private:
   std::unique_ptr<SoundOutput> Make(TOutputKind kind) const;
 
-  std::optional<TOutputKind> wanted_;
   double leadMs_;
-  std::unique_ptr<SoundOutput> open_;
+  std::unique_ptr<SoundOutput> open_;  // the opening thread's
+  std::string failure_;                // the opening thread's
+  mutable std::mutex mutex_;           // guards the four below
+  std::optional<TOutputKind> wanted_;
   std::optional<TOutputKind> inUse_;
-  std::string failure_;
+  double latencyMs_ = 0;
   std::string notice_;
 };
 
