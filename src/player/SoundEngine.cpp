@@ -22,6 +22,8 @@ constexpr auto kWaitPoll = 2ms;
 constexpr auto kCollectEvery = 100ms;
 // How long an output must have run before it is opened again by itself when it fails.
 constexpr auto kRunningBeforeRetry = 1s;
+// Requests at the start of a stream that fill the device's buffer, not counted in a note's delay.
+constexpr int kSettlingRequests = 16;
 // Room for the frames converted to the output's rate that one request leaves over.
 constexpr std::size_t kConvertedFrames = 16384;
 
@@ -86,6 +88,7 @@ void SoundEngine::Start(int channels, int rate) {
   outRate_ = rate;
   clockStarted_ = false;
   noteDelayFrames_ = kBlockFrames;
+  requests_ = 0;
   fitted_.assign(kBlockFrames * static_cast<std::size_t>(outChannels_), 0.0f);
   converted_.clear();
   converter_.reset();
@@ -132,7 +135,12 @@ void SoundEngine::KeepClock(std::size_t frames) noexcept {
   const auto request = static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(mixer_.Config().Rate) /
                            static_cast<std::uint64_t>(std::max(1, outRate_)) +
                        1;
-  noteDelayFrames_ = std::max(noteDelayFrames_, request);
+  // The first requests fill the device's whole buffer at once; the steady ones are what a note
+  // must wait behind.
+  if (requests_ < kSettlingRequests)
+    ++requests_;
+  else
+    noteDelayFrames_ = std::max(noteDelayFrames_, request);
   mixer_.SetClock(static_cast<std::int64_t>(clockOrigin_ + static_cast<double>(frame) * nsPerFrame), frame,
                   nsPerFrame, noteDelayFrames_);
 }

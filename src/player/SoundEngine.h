@@ -151,6 +151,7 @@ class SoundEngine final : private SoundRenderer {
   bool clockStarted_ = false;
   double clockOrigin_ = 0;
   std::uint64_t noteDelayFrames_ = 0;
+  int requests_ = 0;
   std::vector<float> mixed_;   // a block in the mixer's shape
   std::vector<float> fitted_;  // a block in the output's channels
   std::optional<RateConverter> converter_;
