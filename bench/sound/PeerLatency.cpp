@@ -166,10 +166,14 @@ int main(int argc, char** argv) {
       fluidServer.push_back(fs);
     }
   }
+  // After a rest: the engine corks its stream after 5 s of quiet.
+  std::this_thread::sleep_for(7s);
+  const double afterIdle = Measure(sender, ours).first;
   jack_client_close(sender.client);
   std::printf("note -> first sample at the sink, median of %d (recorder; server timeline):\n", notes);
   std::printf("  ZB6edit engine (%.1f ms output latency): %.2f ms; %.2f ms\n", engine.LatencyMs(),
               Median(oursAt), Median(oursServer));
+  std::printf("  ZB6edit engine, the first note after 7 s of quiet: %.2f ms\n", afterIdle);
   if (fluid.empty()) {
     std::printf("  fluidsynth: its MIDI port is not in the graph\n");
   } else {

@@ -24,6 +24,7 @@ void Mixer::Queue(Command command) {
   // A full queue means no block has been rendered for a long while (the output is starting):
   // the command is dropped, as a device drops what it cannot take.
   queue_.PushFrom(producers_, std::move(command));
+  Wake();
 }
 
 void Mixer::SetKit(std::shared_ptr<const TPlayerKit> kit) {
@@ -61,10 +62,13 @@ void Mixer::SetClock(std::int64_t frameTime, std::uint64_t frame, double nsPerFr
 }
 
 std::uint64_t Mixer::Preview(std::shared_ptr<const TSample> sample, bool loop) {
-  std::lock_guard lock(producers_);
-  const std::uint64_t id = nextPreviewId_;
-  if (!queue_.Push({Kind::Preview, 0, 0, loop, id, std::move(sample)})) return 0;
-  ++nextPreviewId_;
+  std::uint64_t id = 0;
+  {
+    std::lock_guard lock(producers_);
+    if (!queue_.Push({Kind::Preview, 0, 0, loop, nextPreviewId_, std::move(sample)})) return 0;
+    id = nextPreviewId_++;
+  }
+  Wake();
   return id;
 }
 

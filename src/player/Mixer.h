@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -57,6 +58,12 @@ class Mixer {
   Mixer& operator=(const Mixer&) = delete;
 
   const Settings& Config() const { return settings_; }
+  // Called on the caller's thread after each command is queued, so that an output resting for
+  // want of sound can be woken (set before the first command; it must not call the mixer).
+  void SetWake(std::function<void()> wake) { wake_ = std::move(wake); }
+  void Wake() const {
+    if (wake_) wake_();
+  }
 
   // Any thread. The kit replaces the previous one for the hits that follow; voices already
   // sounding play on.
@@ -147,6 +154,7 @@ class Mixer {
 
   Settings settings_;
   float kitGain_ = 1.0f;
+  std::function<void()> wake_;
   std::mutex producers_;  // the threads that queue commands, among themselves; never Render
   RealtimeQueue<Command> queue_{kQueueLength};
   std::uint64_t nextPreviewId_ = 1;  // under producers_

@@ -24,6 +24,7 @@ void Sequencer::Play(bool loop) {
   std::lock_guard lock(producers_);
   if (!hasSong_) return;
   if (queue_.Push({Kind::Play, loop, plays_ + 1, nullptr})) asked_.store(++plays_, std::memory_order_release);
+  mixer_.Wake();
 }
 
 void Sequencer::Stop() {

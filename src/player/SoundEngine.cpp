@@ -20,10 +20,15 @@ using namespace std::chrono_literals;
 // the audio thread let go of.
 constexpr auto kWaitPoll = 2ms;
 constexpr auto kCollectEvery = 100ms;
+// Resting, the engine looks this often for a wake-up that came between its look and its wait.
+constexpr auto kIdleLook = 50ms;
 // How long an output must have run before it is opened again by itself when it fails.
 constexpr auto kRunningBeforeRetry = 1s;
-// Requests at the start of a stream that fill the device's buffer, not counted in a note's delay.
-constexpr int kSettlingRequests = 16;
+// Requests at the start of a stream that fill the device's buffer, not counted in a note's delay;
+// the requests over which the longest is the delay; a pause after which the clock starts again.
+constexpr std::uint64_t kSettlingRequests = 16;
+constexpr std::uint64_t kRequestWindow = 512;
+constexpr double kClockRestartNs = 20e6;
 // Room for the frames converted to the output's rate that one request leaves over.
 constexpr std::size_t kConvertedFrames = 16384;
 
@@ -57,6 +62,11 @@ SoundEngine& SoundEngine::Instance() {
 SoundEngine::SoundEngine(std::unique_ptr<SoundOutput> output, double leadMs)
     : output_(std::move(output)), leadMs_(leadMs), mixer_(EngineMix()) {
   choice_ = dynamic_cast<OutputChoice*>(output_.get());
+  // Without the engine's lock: a command may be queued while it is held.
+  mixer_.SetWake([this] {
+    wakeWanted_.store(true, std::memory_order_release);
+    changed_.notify_all();
+  });
   const auto channels = static_cast<std::size_t>(mixer_.Config().Channels);
   mixed_.resize(kBlockFrames * channels);
   fitted_.resize(kBlockFrames * channels);
@@ -89,6 +99,7 @@ void SoundEngine::Start(int channels, int rate) {
   clockStarted_ = false;
   noteDelayFrames_ = kBlockFrames;
   requests_ = 0;
+  requestMax_ = {0, 0};
   fitted_.assign(kBlockFrames * static_cast<std::size_t>(outChannels_), 0.0f);
   converted_.clear();
   converter_.reset();
@@ -127,20 +138,32 @@ void SoundEngine::KeepClock(std::size_t frames) noexcept {
           .count());
   const std::uint64_t frame = mixer_.RenderedFrames();
   const double origin = now - static_cast<double>(frame) * nsPerFrame;
-  if (!clockStarted_ || origin < clockOrigin_)
+  // A stream that paused (a rest, a device that stopped) starts its clock again.
+  if (!clockStarted_ || origin > clockOrigin_ + kClockRestartNs) {
     clockOrigin_ = origin;
-  else
+    requests_ = 0;
+    requestMax_ = {0, 0};
+  } else if (origin < clockOrigin_) {
+    clockOrigin_ = origin;
+  } else {
     clockOrigin_ += (origin - clockOrigin_) / 4096;
+  }
   clockStarted_ = true;
   const auto request = static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(mixer_.Config().Rate) /
                            static_cast<std::uint64_t>(std::max(1, outRate_)) +
                        1;
-  // The first requests fill the device's whole buffer at once; the steady ones are what a note
-  // must wait behind.
-  if (requests_ < kSettlingRequests)
+  // The first requests fill the device's whole buffer at once, and one after a late moment
+  // may be long; the steady ones of late are what a note must wait behind.
+  if (requests_ < kSettlingRequests) {
     ++requests_;
-  else
-    noteDelayFrames_ = std::max(noteDelayFrames_, request);
+  } else {
+    requestMax_[1] = std::max(requestMax_[1], request);
+    if (++requests_ % kRequestWindow == 0) {
+      requestMax_[0] = requestMax_[1];
+      requestMax_[1] = 0;
+    }
+  }
+  noteDelayFrames_ = std::max<std::uint64_t>({kBlockFrames, requestMax_[0], requestMax_[1]});
   mixer_.SetClock(static_cast<std::int64_t>(clockOrigin_ + static_cast<double>(frame) * nsPerFrame), frame,
                   nsPerFrame, noteDelayFrames_);
 }
@@ -179,6 +202,11 @@ void SoundEngine::Reopen() {
     openWanted_ = true;
   }
   changed_.notify_all();
+}
+
+void SoundEngine::SetRestAfter(std::chrono::milliseconds quiet) {
+  std::lock_guard lock(mutex_);
+  restAfter_ = quiet;
 }
 
 void SoundEngine::SetNoticeHandler(std::function<void(const std::string&)> handler) {
@@ -365,10 +393,27 @@ void SoundEngine::ControlLoop() {
     reopened = false;
     stopped.clear();
     const auto openedAt = std::chrono::steady_clock::now();
+    // With nothing sounding for a while the output rests (a corked stream lets the server's sink
+    // suspend); the next command wakes it. A wake-up lost between the look and the wait is made
+    // up by the next look.
+    bool idle = false;
+    auto quietSince = openedAt;
     while (!quit_ && !outputFailed_ && !reopenWanted_) {
-      changed_.wait_for(lock, kCollectEvery, [&] { return quit_ || outputFailed_ || reopenWanted_; });
+      changed_.wait_for(lock, idle ? kIdleLook : kCollectEvery, [&] {
+        return quit_ || outputFailed_ || reopenWanted_ || (idle && wakeWanted_.load(std::memory_order_acquire));
+      });
       lock.unlock();
       mixer_.CollectGarbage();
+      const bool woken = wakeWanted_.exchange(false, std::memory_order_acq_rel);
+      const auto now = std::chrono::steady_clock::now();
+      if (woken || mixer_.SoundingVoices() > 0 || sequencer_.Playing()) {
+        quietSince = now;
+        if (idle) output_->SetIdle(false);
+        idle = false;
+      } else if (!idle && now - quietSince >= restAfter_) {
+        output_->SetIdle(true);
+        idle = true;
+      }
       lock.lock();
     }
     lock.unlock();

@@ -15,7 +15,9 @@
 // and the sequencer, whose commands come through lock-free queues. Callers that wait for a
 // preview to be played out poll the mixer's atomics.
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -90,6 +92,9 @@ class SoundEngine final : private SoundRenderer {
 
   // The choice of output, when the engine plays on one (the process's engine does).
   OutputChoice* Choice() { return choice_; }
+  // With nothing sounding for this long (5 s unless set), the output rests: a PulseAudio stream
+  // is corked, so that the server's sink may suspend. The next command wakes it.
+  void SetRestAfter(std::chrono::milliseconds quiet);
   // Closes the output and opens it again, in the background: after the choice has changed.
   void Reopen();
   // Told, on the engine's own thread, what the user should know of the output: a server that
@@ -133,6 +138,7 @@ class SoundEngine final : private SoundRenderer {
   bool openWanted_ = false;
   bool outputFailed_ = false;
   bool reopenWanted_ = false;
+  std::chrono::milliseconds restAfter_{5000};
   bool quit_ = false;
   std::function<void(const std::string&)> notice_;
   std::map<std::uint64_t, std::shared_ptr<Playback>> playbacks_;  // by preview id, while waited
@@ -140,6 +146,7 @@ class SoundEngine final : private SoundRenderer {
   std::uint64_t settleFrames_ = 0;  // after a sound's end, until it has been heard
   std::thread control_;
   std::atomic<std::uint64_t> written_{0};
+  std::atomic<bool> wakeWanted_{false};  // a command queued since the control thread looked
   std::atomic<std::size_t> latencyFrames_{0};
   std::atomic<int> outputRate_{0};
 
@@ -151,7 +158,8 @@ class SoundEngine final : private SoundRenderer {
   bool clockStarted_ = false;
   double clockOrigin_ = 0;
   std::uint64_t noteDelayFrames_ = 0;
-  int requests_ = 0;
+  std::uint64_t requests_ = 0;
+  std::array<std::uint64_t, 2> requestMax_{};  // the last window's longest request, this one's
   std::vector<float> mixed_;   // a block in the mixer's shape
   std::vector<float> fitted_;  // a block in the output's channels
   std::optional<RateConverter> converter_;

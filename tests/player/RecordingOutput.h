@@ -33,7 +33,7 @@ struct OutputLog {
   int opens = 0;
   std::size_t failAtFrame = std::numeric_limits<std::size_t>::max();  // fails there once
   std::vector<float> frames;        // everything taken, stereo
-  std::vector<std::string> events;  // "open", "failed"
+  std::vector<std::string> events;  // "open", "failed", "rest", "wake"
   // Called on the audio thread just before and just after each Render (true, then false).
   std::function<void(bool)> aroundRender;
 
@@ -83,6 +83,13 @@ class RecordingOutput final : public SoundOutput {
     }
     if (thread_.joinable()) thread_.join();
   }
+  // Resting, it asks for nothing, as a corked stream.
+  void SetIdle(bool idle) override {
+    std::lock_guard lock(log_->mutex);
+    resting_ = idle;
+    log_->events.push_back(idle ? "rest" : "wake");
+    log_->changed.notify_all();
+  }
   int Channels() const override { return 2; }
   int Rate() const override { return 44100; }
   std::size_t LatencyFrames() const override { return kRecordingLatencyFrames; }
@@ -113,11 +120,17 @@ class RecordingOutput final : public SoundOutput {
       // In step with the clock, as a device plays.
       next += period;
       if (log_->changed.wait_until(lock, next, [&] { return quit_; })) return;
+      if (resting_) {
+        log_->changed.wait(lock, [&] { return quit_ || !resting_; });
+        if (quit_) return;
+        next = std::chrono::steady_clock::now();
+      }
     }
   }
 
   std::shared_ptr<OutputLog> log_;
-  bool quit_ = false;  // under the log's mutex
+  bool quit_ = false;     // under the log's mutex
+  bool resting_ = false;  // under the log's mutex
   std::thread thread_;
 };
 

@@ -267,6 +267,23 @@ TEST_F(SoundEngineTest, AnOutputThatGoesAwayWhilePlayingComesBackAndSaysWhy) {
                          "The sound output stopped (the test's output failed); it plays again."}));
 }
 
+// Quiet for a while, the output rests and is asked for nothing; the next sound wakes it and
+// plays whole, from its first frame, on the output that stayed open.
+TEST_F(SoundEngineTest, TheOutputRestsWhenQuietAndTheNextSoundWakesIt) {
+  engine_.SetRestAfter(200ms);
+  ASSERT_TRUE(engine_.Play(Sound("b.wav"), false, true));
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->events.size() == 2; }));
+  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open", "rest"}));
+  log_->Set([](OutputLog& log) { log.frames.clear(); });
+  ASSERT_TRUE(engine_.Play(Sound("a.wav"), false, true));
+  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open", "rest", "wake"}));
+  const std::vector<float> taken = log_->Read(&OutputLog::frames);
+  const std::vector<float> a = Stereo("a.wav");
+  const std::size_t at = Find(taken, a);
+  ASSERT_NE(at, std::string::npos) << "the sound after the rest did not play whole";
+  EXPECT_TRUE(SilentOutside(taken, at, at + a.size()));
+}
+
 // MIDI notes stamped as they come in keep their spacing on the output's frames (to the frame),
 // instead of sounding together at the start of the block that takes them. The notes are stamped
 // ahead of now, so that a busy moment of the test's thread does not make them late; a pair that

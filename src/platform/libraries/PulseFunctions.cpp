@@ -36,3 +36,6 @@ ZB6_LAZY_FUNCTION(gPulseLibrary, const pa_buffer_attr*, pa_stream_get_buffer_att
 ZB6_LAZY_FUNCTION(gPulseLibrary, int, pa_stream_get_latency, (pa_stream* s, pa_usec_t* usec, int* negative), (s, usec, negative))
 ZB6_LAZY_FUNCTION(gPulseLibrary, int, pa_stream_disconnect, (pa_stream* s), (s))
 ZB6_LAZY_FUNCTION(gPulseLibrary, void, pa_stream_unref, (pa_stream* s), (s))
+ZB6_LAZY_FUNCTION(gPulseLibrary, pa_operation*, pa_stream_cork,
+                  (pa_stream * s, int cork, pa_stream_success_cb_t cb, void* user), (s, cork, cb, user))
+ZB6_LAZY_FUNCTION(gPulseLibrary, void, pa_operation_unref, (pa_operation * o), (o))

@@ -131,6 +131,10 @@ void OutputChoice::Close() {
   latencyMs_ = 0;
 }
 
+void OutputChoice::SetIdle(bool idle) {
+  if (open_) open_->SetIdle(idle);
+}
+
 int OutputChoice::Channels() const {
   return open_ ? open_->Channels() : 0;
 }

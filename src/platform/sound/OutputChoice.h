@@ -35,6 +35,7 @@ class OutputChoice final : public SoundOutput {
 
   bool Open(SoundRenderer& renderer) override;
   void Close() override;
+  void SetIdle(bool idle) override;
   int Channels() const override;
   int Rate() const override;
   std::size_t LatencyFrames() const override;

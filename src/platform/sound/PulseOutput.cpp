@@ -156,6 +156,15 @@ bool PulseOutput::Open(SoundRenderer& renderer) {
   return true;
 }
 
+void PulseOutput::SetIdle(bool idle) {
+  if (loop_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (stream_ != nullptr && !failed_)
+    if (pa_operation* operation = pa_stream_cork(stream_, idle ? 1 : 0, nullptr, nullptr))
+      pa_operation_unref(operation);
+  pa_threaded_mainloop_unlock(loop_);
+}
+
 void PulseOutput::Close() {
   if (loop_ == nullptr) return;
   pa_threaded_mainloop_lock(loop_);

@@ -26,6 +26,8 @@ class PulseOutput final : public SoundOutput {
 
   bool Open(SoundRenderer& renderer) override;
   void Close() override;
+  // Corks the stream: the server stops asking for frames and its sink may suspend.
+  void SetIdle(bool idle) override;
   int Channels() const override { return 2; }
   int Rate() const override { return 44100; }
   std::size_t LatencyFrames() const override { return latencyFrames_; }

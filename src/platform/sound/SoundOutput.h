@@ -47,6 +47,10 @@ class SoundOutput {
   virtual int Rate() const = 0;
   // Frames from a Render to the moment its first frame is heard, as the device reports it.
   virtual std::size_t LatencyFrames() const = 0;
+  // With nothing to play for a while: an output that can stops asking for frames and lets the
+  // server or device rest (a corked stream); false again, it asks at once. Outputs that cannot
+  // go on asking (the default).
+  virtual void SetIdle(bool /*idle*/) {}
   // How often the device ran dry since it was opened (it then went on after a gap).
   virtual std::size_t Underruns() const { return 0; }
   // Why the last Open failed or the output stopped, in words for the user.
