@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/KitLoudnessOrder.h"
 #include "analysis/SampleAnalysisCache.h"
+#include "editing/DropOrder.h"
 #include "editing/Selection.h"
 #include "editing/StatusLine.h"
 #include "kit/KitFileFields.h"
@@ -91,6 +93,13 @@ TEditResult TKitEditing::DropSamples(int pad, std::vector<std::string> paths, in
     return {false, "A pad holds at most 4 zones: drop " + std::to_string(room) +
                        (room == 1 ? " sample" : " samples") + " or fewer."};
   SortByName(paths);
+  const TDropOrder order = OrderDropped(std::move(paths), [this](const std::string& path) {
+    const std::shared_ptr<const TSampleAnalysis> analysis = cache_.Analysis(path);
+    if (analysis == nullptr || !analysis->Ok())
+      return TZoneLoudness{.Problem = analysis == nullptr ? "unreadable" : analysis->Facts.Problem};
+    return TZoneLoudness{.Lufs = OrderingLoudness(*analysis)};
+  });
+  paths = order.Paths;
   // Several samples from zone 1 on set the zone count themselves.
   if ((paths.size() == 1 || firstZone > 1) && firstZone > kit_.Pads[pad].Zones)
     return {false, kIncreaseZonesMessage};
@@ -113,7 +122,7 @@ TEditResult TKitEditing::DropSamples(int pad, std::vector<std::string> paths, in
   const std::string text =
       count == 1 ? "Dropped " + FileNameOf(paths[0]) + " on pad " + std::to_string(pad) + "."
                  : "Dropped " + std::to_string(count) + " samples on pad " + std::to_string(pad) +
-                       ".";
+                       ", " + order.Words + ".";
   status_.Show(text);
   return {true, text};
 }
@@ -186,6 +195,12 @@ TEditResult TKitEditing::SetZoneLevel(int pad, int zone, double levelDb) {
   return {true, {}};
 }
 
+void TKitEditing::SetVelocitySensitivity(int percent) {
+  TKit kit = kit_;
+  kit.VelocitySensitivity = std::clamp(percent, kMinVelocitySensitivity, kMaxVelocitySensitivity);
+  document_.ReplaceKit("velocity sensitivity", kit, document_.Texts());
+}
+
 void TKitEditing::SetPadName(int pad, const std::string& name) {
   document_.EditPad(
       pad, "rename pad " + std::to_string(pad), [&](TPadState& state) { state.Pad.Name = name; },
@@ -229,6 +244,7 @@ void TKitEditing::Reset() {
   TKit reset = kit_;
   reset.DefaultFill();
   reset.EmptyFileNames();
+  reset.VelocitySensitivity = kDefaultVelocitySensitivity;
   selection_.MoveToFirstPad();
   // A new, empty kit: undoing it brings back the kit before, with its file and saved state.
   document_.ReplaceDocument("reset kit", reset, document_.Texts(), "");

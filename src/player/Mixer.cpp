@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "kit/VelocityZones.h"
+#include "player/HitGain.h"
 
 namespace zb6 {
 
@@ -136,7 +137,7 @@ void Mixer::StartPad(int pad, int velocity) noexcept {
   }
   Voice voice;
   voice.sample = chosen.Sample;
-  voice.gain = chosen.Gain * kitGain_;
+  voice.gain = HitGain(chosen.Gain, velocity, kit_->VelocitySensitivity, kitGain_);
   voice.pad = pad;
   voice.group = entry.Group;
   voice.order = nextOrder_++;

@@ -78,7 +78,9 @@ TEST_F(EditorShellTest, OpeningAKitFindsItsSamplesBesideItAndPadsPlayThem) {
   ASSERT_EQ(form_->FileList1->Directory(), samples_);
   plays_.clear();
   ClickPad(1);
-  EXPECT_EQ(plays_, (std::vector<std::string>{Path("kits/rock/bd01.wav")}));
+  EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{1, 127}}));
+  EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 1)].Path, Path("kits/rock/bd01.wav"));
+  EXPECT_TRUE(plays_.empty());
 }
 
 TEST_F(EditorShellTest, SaveKitWritesTheOpenedFileAgainToTheSameBytesWithoutADialog) {
@@ -246,15 +248,7 @@ TEST_F(EditorShellTest, RecentKitsThatCannotBeKeptAreToldOnceAndOfferedWhileRunn
 
 TEST_F(EditorShellTest, AKitFileDroppedOnTheWindowOpensIt) {
   OpenShell();
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("kits/rock.txt")))});
-  QWidget* window = form_->Widget();
-  const QPoint where(300, 200);
-  QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &drop);
+  EXPECT_EQ(DropOnWindow(Path("kits/rock.txt")), "Drop to open rock.txt.");
   EXPECT_EQ(form_->Document().FileName(), Path("kits/rock.txt"));
 }
 

@@ -37,12 +37,6 @@ void EditorFixture::SetUp() {
   std::filesystem::create_directories(samples_ + "/more.wav");  // a folder, never listed
   WriteTinyWave(root_ + "/other/tom.wav");
 
-  // The process-wide state as at program load.
-  Kit = TKit{};
-  SampleDirectory.clear();
-  SelectedSample.clear();
-  PreviewFile.clear();
-
   oldCwd_ = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(samples_)));
   oldMessages_ = SetMessagePresenter([this](const TMessageRequest& request) {
@@ -92,6 +86,10 @@ void EditorFixture::TearDown() {
 
 void EditorFixture::OpenWindow() {
   form_ = std::make_unique<TZb6EditorForm>(nullptr);
+  form_->Editing().Sound().SetHitOutput([this](int pad, int velocity) {
+    hits_.emplace_back(pad, velocity);
+    return true;
+  });
   form_->DoCreate();
   form_->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));

@@ -2,7 +2,8 @@
 // The real editor window on Qt's offscreen platform, started in a sample folder the fixture
 // makes, with every way out of the process replaced by a recorder: message boxes and questions
 // (answered by the test), the save and open dialogs (the test "types" the name) and the sound
-// call (the test sees each play request at once instead of hearing it).
+// call and the hits of the kit player (the test sees each play request at once instead of
+// hearing it).
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/FreshEditorState.h"
 #include "editor_window/zb6Edit.h"
 #include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -53,6 +56,8 @@ class EditorFixture : public ::testing::Test {
 
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
 
+  // First, so that the state is fresh before anything else is made and after all is gone.
+  TFreshEditorState freshState_;
   QTemporaryDir temp_;
   std::string root_;     // the temporary folder
   std::string samples_;  // root_/samples, where the window starts
@@ -63,6 +68,7 @@ class EditorFixture : public ::testing::Test {
   bool answer_ = true;
   std::vector<std::string> plays_;
   std::vector<std::uint32_t> playFlags_;
+  std::vector<std::pair<int, int>> hits_;  // the zones played as hits: pad, velocity
   int stops_ = 0;                            // calls that only stop the sound
   std::optional<std::string> dialogAnswer_;  // nothing: the user cancels
   std::vector<TFileDialogRequest> dialogs_;

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "kit/DrumClass.h"
+#include "platform/graphics/Graphics.h"
 #include "common/TinyWave.h"
 #include "common/UnprivilegedChild.h"
 #include "common/WorkedExampleKitFile.h"
@@ -109,6 +111,29 @@ TEST_F(EditorWindow, PadButtonsSitInTwoRowsOfNineOverlappingByOnePixel) {
         form_->AddToKitButton}) {
     EXPECT_EQ(button->ImageOut().Width(), button->Width()) << button->Name();
     EXPECT_EQ(button->ImageIn().Height(), button->Height()) << button->Name();
+  }
+}
+
+// The short names an import gives the pads fit on the dome in the pads' own font: the caption
+// is centred with a margin of 2 pixels, so 63 of the 65 pixels show. Names of Debian's kits,
+// measured by the font the window draws with.
+TEST_F(EditorWindow, ShortPadNamesFitOnTheDome) {
+  OpenWindow();
+  TBitmap paper;
+  paper.SetSize(1, 1);
+  TCanvas& canvas = paper.Canvas();
+  canvas.Font.Assign(form_->PadButton(1)->Font());
+  // The core's own measure of every printable character agrees with the font's.
+  for (char c = ' '; c <= '~'; ++c)
+    EXPECT_EQ(DomeTextWidth(std::string(1, c)), canvas.TextWidth(std::string(1, c))) << c;
+  for (const char* full :
+       {"Snare Rimshot (Pearl Free Floating Maple 14x3.5)", "Hi-Hat Closed (Paiste Alpha Metal edge 14\")",
+        "Hi-Hat Semiopen (Paiste Alpha Metal edge 14\")", "Crash/Ride Bell (Paiste Rude Crash/Ride 18\")",
+        "Tambourine Pedal (Pearl PTM-10GH)", "Sabian Hat Semi-Open", "Pearl Tom Floor",
+        "Zildjian Splash Choke", "Kick (Tama Superstar 22\")", "Woodblock Hi", "Closed HH 4",
+        "Hat Closed Dirty", "WaterglassHi", "Djembe5 Bass"}) {
+    const std::string name = ShortPadName(full);
+    EXPECT_LE(canvas.TextWidth(name), DomePixels) << name << " for " << full;
   }
 }
 
@@ -233,9 +258,8 @@ TEST_F(EditorWindow, SavingAnUnchangedKitWritesNoRecords) {
   dialogAnswer_ = Path("kits/empty");
   ClickButton(form_->SaveButton);
   EXPECT_EQ(ReadFile(Path("kits/empty.txt")),
-            "vst samples,\r\nempty,\r\ntype in directory,\r\njorin vasko,\r\n\r\n\r\n-1\r\n\r\n"
-            "ZB6edit by Weldrin\r\nregister to receive free updates\r\n"
-            "mail to: " ZB6_CONTACT_ADDRESS "\r\n");
+            "vst samples,\r\nempty,\r\ntype in directory,\r\njorin vasko,\r\n\r\n" +
+                test::kKitFileTrailer);
 }
 
 TEST_F(EditorWindow, PadClickShowsThePadOnItsFirstPageAndPlaysZoneOne) {
@@ -247,7 +271,9 @@ TEST_F(EditorWindow, PadClickShowsThePadOnItsFirstPageAndPlaysZoneOne) {
   TypeZoneCount("3");
   PickPage(2);
   plays_.clear();
+  hits_.clear();
 
+  // Zone 1 played as a hit at its hardest velocity, through the kit player.
   ClickPad(5);
   EXPECT_EQ(form_->VelocityTab->TabIndex(), 0);
   EXPECT_EQ(form_->PadDisplay->Value(), 5);
@@ -256,13 +282,14 @@ TEST_F(EditorWindow, PadClickShowsThePadOnItsFirstPageAndPlaysZoneOne) {
   EXPECT_EQ(form_->PadNameEdit->Text(), "rim shot");
   EXPECT_EQ(form_->RootKeyEdit->Value(), 37);
   EXPECT_EQ(Kit.CurrentSound, 17);
-  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/bd01.wav"}));
+  EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{5, 127}}));
+  EXPECT_TRUE(plays_.empty());
 
   // The selected pad again: plays again, back on the first page.
   PickPage(3);
   ClickPad(5);
   EXPECT_EQ(form_->VelocityTab->TabIndex(), 0);
-  EXPECT_EQ(plays_.size(), 2u);
+  EXPECT_EQ(hits_.size(), 2u);
 }
 
 // A namesake in the folder shown now (another kit's bd01.wav, a crash there) must not play in
@@ -275,9 +302,10 @@ TEST_F(EditorWindow, PadPlaysItsOwnSampleWhateverFolderTheBrowserShows) {
   OpenDirectory(Path("other"));
   plays_.clear();
   ClickPad(1);
-  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/bd01.wav"}));
-  // Pad sounds play on while the window goes on.
-  EXPECT_NE(playFlags_.back() & SND_ASYNC, 0u);
+  // The hit plays the kit's own zone: the sample where it was put in.
+  EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{1, 127}}));
+  EXPECT_TRUE(plays_.empty());
+  EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 1)].Path, samples_ + "/bd01.wav");
 }
 
 TEST_F(EditorWindow, TypedPadNameReachesTheButtonAtEveryKeystroke) {

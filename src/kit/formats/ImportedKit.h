@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct TImportedLayer {
   double GainDb = 0;
   double Pitch = 0;
   double Pan = 0;
+  // The sample's loudness as measured (LUFS), where the source is a folder of samples; NaN
+  // where the source gives levels instead.
+  double MeasuredLufs = std::numeric_limits<double>::quiet_NaN();
   // Chosen by the user before the import: Keep and Drop override the rules of which layers
   // become zones; Auto leaves it to them.
   enum class TPick { Auto, Keep, Drop } Pick = TPick::Auto;
@@ -58,6 +62,8 @@ struct TImportedInstrument {
 struct TImportSource {
   std::vector<TImportedInstrument> Instruments;
   std::vector<std::string> NotMapped;
+  // How the source plays velocity, as the kit's velocity sensitivity; none: the kit's default.
+  std::optional<int> VelocitySensitivity;
 };
 
 // Which of `layers` (in their order) the rules below make zones: of identical ranges the first,
@@ -77,6 +83,7 @@ std::vector<bool> DefaultLayerChoice(const std::vector<TImportedLayer>& layers);
 // as picked, the kept ones still loudest first.
 TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TImportFiles& files,
                                std::vector<std::string> notMapped);
+// The source's velocity sensitivity becomes the kit's.
 TImportResult BuildImportedKit(TImportSource source, TImportFiles& files);
 
 // The full path of a sample written as `written` in a kit file of `folder` (absolute): "\" taken

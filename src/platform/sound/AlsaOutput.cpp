@@ -10,8 +10,6 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include "platform/libraries/LazyLibrary.h"
-
 namespace zb6 {
 namespace {
 
@@ -42,9 +40,6 @@ bool AlsaOutput::Open(SoundRenderer& renderer) {
   static std::once_flag quietened;
   std::call_once(quietened, [] {
     snd_lib_error_set_handler(&QuietAlsa);
-    // The decoder is opened on first use; here, at the sound's start, rather than at the first
-    // preview or kit.
-    gSndfileLibrary.Preload();
   });
   failure_.clear();
   if (const int error = snd_pcm_open(&pcm_, device_, SND_PCM_STREAM_PLAYBACK, 0); error < 0) {

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <type_traits>
+
+#include "platform/libraries/LazyLibrary.h"
 
 namespace zb6 {
 namespace {
@@ -15,6 +19,71 @@ constexpr std::size_t kMaxNotes = 512;
 
 void QuietJack(const char*) {}
 
+// libjack, opened when a JACK output is first tried rather than before `main`: without it (or
+// without a server) the next output plays.
+struct JackCalls {
+  decltype(&::jack_activate) jack_activate = nullptr;
+  decltype(&::jack_client_close) jack_client_close = nullptr;
+  decltype(&::jack_client_open) jack_client_open = nullptr;
+  decltype(&::jack_connect) jack_connect = nullptr;
+  decltype(&::jack_deactivate) jack_deactivate = nullptr;
+  decltype(&::jack_free) jack_free = nullptr;
+  decltype(&::jack_get_buffer_size) jack_get_buffer_size = nullptr;
+  decltype(&::jack_get_ports) jack_get_ports = nullptr;
+  decltype(&::jack_get_sample_rate) jack_get_sample_rate = nullptr;
+  decltype(&::jack_midi_event_get) jack_midi_event_get = nullptr;
+  decltype(&::jack_midi_get_event_count) jack_midi_get_event_count = nullptr;
+  decltype(&::jack_on_info_shutdown) jack_on_info_shutdown = nullptr;
+  decltype(&::jack_port_by_name) jack_port_by_name = nullptr;
+  decltype(&::jack_port_get_buffer) jack_port_get_buffer = nullptr;
+  decltype(&::jack_port_get_latency_range) jack_port_get_latency_range = nullptr;
+  decltype(&::jack_port_name) jack_port_name = nullptr;
+  decltype(&::jack_port_register) jack_port_register = nullptr;
+  decltype(&::jack_set_error_function) jack_set_error_function = nullptr;
+  decltype(&::jack_set_info_function) jack_set_info_function = nullptr;
+  decltype(&::jack_set_process_callback) jack_set_process_callback = nullptr;
+};
+JackCalls gJack;
+
+std::string JackLibraryPath() {
+  return "libjack.so.0";
+}
+
+constinit TLazyLibrary gJackLibrary(&JackLibraryPath);
+
+// Empty once every call is found, else why not.
+const std::string& LoadJack() {
+  static const std::string failure = [] {
+    std::string why;
+    const auto find = [&why](auto& call, const char* name) {
+      if (why.empty()) call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(gJackLibrary.TryFunction(name, why));
+    };
+    find(gJack.jack_activate, "jack_activate");
+    find(gJack.jack_client_close, "jack_client_close");
+    find(gJack.jack_client_open, "jack_client_open");
+    find(gJack.jack_connect, "jack_connect");
+    find(gJack.jack_deactivate, "jack_deactivate");
+    find(gJack.jack_free, "jack_free");
+    find(gJack.jack_get_buffer_size, "jack_get_buffer_size");
+    find(gJack.jack_get_ports, "jack_get_ports");
+    find(gJack.jack_get_sample_rate, "jack_get_sample_rate");
+    find(gJack.jack_midi_event_get, "jack_midi_event_get");
+    find(gJack.jack_midi_get_event_count, "jack_midi_get_event_count");
+    find(gJack.jack_on_info_shutdown, "jack_on_info_shutdown");
+    find(gJack.jack_port_by_name, "jack_port_by_name");
+    find(gJack.jack_port_get_buffer, "jack_port_get_buffer");
+    find(gJack.jack_port_get_latency_range, "jack_port_get_latency_range");
+    find(gJack.jack_port_name, "jack_port_name");
+    find(gJack.jack_port_register, "jack_port_register");
+    find(gJack.jack_set_error_function, "jack_set_error_function");
+    find(gJack.jack_set_info_function, "jack_set_info_function");
+    find(gJack.jack_set_process_callback, "jack_set_process_callback");
+    return why;
+  }();
+  return failure;
+}
+
+
 }  // namespace
 
 JackOutput::~JackOutput() {
@@ -23,14 +92,14 @@ JackOutput::~JackOutput() {
 
 int JackOutput::OnProcess(jack_nframes_t frames, void* self) {
   auto& output = *static_cast<JackOutput*>(self);
-  float* left = static_cast<float*>(jack_port_get_buffer(output.outs_[0], frames));
-  float* right = static_cast<float*>(jack_port_get_buffer(output.outs_[1], frames));
-  void* midi = jack_port_get_buffer(output.midi_, frames);
+  float* left = static_cast<float*>(gJack.jack_port_get_buffer(output.outs_[0], frames));
+  float* right = static_cast<float*>(gJack.jack_port_get_buffer(output.outs_[1], frames));
+  void* midi = gJack.jack_port_get_buffer(output.midi_, frames);
   std::size_t count = 0;
-  const std::uint32_t events = jack_midi_get_event_count(midi);
+  const std::uint32_t events = gJack.jack_midi_get_event_count(midi);
   for (std::uint32_t i = 0; i < events && count < kMaxNotes; ++i) {
     jack_midi_event_t event;
-    if (jack_midi_event_get(&event, midi, i) != 0 || event.size < 3) continue;
+    if (gJack.jack_midi_event_get(&event, midi, i) != 0 || event.size < 3) continue;
     if ((event.buffer[0] & 0xF0) != 0x90 || event.buffer[2] == 0) continue;  // note-ons only
     output.notes_[count++] = {std::min<std::uint32_t>(event.time, frames - 1), event.buffer[1] & 0x7F,
                               event.buffer[2] & 0x7F};  // JACK gives them in time order
@@ -62,14 +131,18 @@ bool JackOutput::Open(SoundRenderer& renderer) {
   failure_.clear();
   closing_ = false;
   renderer_ = &renderer;
+  if (const std::string& missing = LoadJack(); !missing.empty()) {
+    failure_ = "JACK cannot be used (" + missing + ")";
+    return false;
+  }
   // libjack tells of a server it cannot reach on the terminal; the reason is given here instead.
   static std::once_flag quietened;
   std::call_once(quietened, [] {
-    jack_set_error_function(&QuietJack);
-    jack_set_info_function(&QuietJack);
+    gJack.jack_set_error_function(&QuietJack);
+    gJack.jack_set_info_function(&QuietJack);
   });
   jack_status_t status{};
-  client_ = jack_client_open("ZB6edit", JackNoStartServer, &status);
+  client_ = gJack.jack_client_open("ZB6edit", JackNoStartServer, &status);
   if (client_ == nullptr) {
     failure_ = "no JACK server answers";
     return false;
@@ -79,32 +152,32 @@ bool JackOutput::Open(SoundRenderer& renderer) {
     Close();
     return false;
   };
-  outs_[0] = jack_port_register(client_, "out_L", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-  outs_[1] = jack_port_register(client_, "out_R", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-  midi_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+  outs_[0] = gJack.jack_port_register(client_, "out_L", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+  outs_[1] = gJack.jack_port_register(client_, "out_R", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+  midi_ = gJack.jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   if (outs_[0] == nullptr || outs_[1] == nullptr || midi_ == nullptr)
     return fail("the JACK server refuses the client's ports");
-  rate_ = static_cast<int>(jack_get_sample_rate(client_));
+  rate_ = static_cast<int>(gJack.jack_get_sample_rate(client_));
   interleaved_.assign(kMaxPeriodFrames * 2, 0.0f);
   notes_.assign(kMaxNotes, TOutputNote{});
   renderer.Start(2, rate_);
-  jack_set_process_callback(client_, &JackOutput::OnProcess, this);
-  jack_on_info_shutdown(client_, &JackOutput::OnShutdown, this);
-  if (jack_activate(client_) != 0) return fail("the JACK server does not run the client");
+  gJack.jack_set_process_callback(client_, &JackOutput::OnProcess, this);
+  gJack.jack_on_info_shutdown(client_, &JackOutput::OnShutdown, this);
+  if (gJack.jack_activate(client_) != 0) return fail("the JACK server does not run the client");
   // What the system's playback ports hold after ours: a period on most backends.
-  latencyFrames_ = jack_get_buffer_size(client_);
+  latencyFrames_ = gJack.jack_get_buffer_size(client_);
   if (const char** playback =
-          jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput)) {
+          gJack.jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput)) {
     for (std::size_t c = 0; c < 2 && playback[0] != nullptr; ++c) {
       const char* to = playback[c < 1 || playback[1] == nullptr ? 0 : 1];
-      jack_connect(client_, jack_port_name(outs_[c]), to);
+      gJack.jack_connect(client_, gJack.jack_port_name(outs_[c]), to);
     }
-    if (jack_port_t* port = jack_port_by_name(client_, playback[0])) {
+    if (jack_port_t* port = gJack.jack_port_by_name(client_, playback[0])) {
       jack_latency_range_t range{};
-      jack_port_get_latency_range(port, JackPlaybackLatency, &range);
+      gJack.jack_port_get_latency_range(port, JackPlaybackLatency, &range);
       if (range.max > 0) latencyFrames_ = range.max;
     }
-    jack_free(static_cast<void*>(playback));
+    gJack.jack_free(static_cast<void*>(playback));
   }
   return true;
 }
@@ -112,8 +185,8 @@ bool JackOutput::Open(SoundRenderer& renderer) {
 void JackOutput::Close() {
   if (client_ == nullptr) return;
   closing_ = true;
-  jack_deactivate(client_);
-  jack_client_close(client_);
+  gJack.jack_deactivate(client_);
+  gJack.jack_client_close(client_);
   client_ = nullptr;
   outs_ = {};
   midi_ = nullptr;

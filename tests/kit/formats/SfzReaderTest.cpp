@@ -12,8 +12,7 @@
 namespace zb6 {
 namespace {
 
-using test::ExpectPads;
-using test::ExpectReported;
+using test::ExpectImported;
 using test::TFormatTestFolder;
 using test::TPadWant;
 
@@ -262,12 +261,7 @@ class SfzImport : public testing::TestWithParam<TSfzCase> {};
 
 TEST_P(SfzImport, PadsZonesAndReport) {
   const TSfzCase& c = GetParam();
-  TFormatTestFolder folder;
-  for (const auto& [path, text] : c.Files) folder.Write(path, text);
-  for (const std::string& sample : c.Samples) folder.Write(sample, "");
-  const TImportResult result = ImportSfz(folder.Path(c.Main));
-  ExpectPads(result.Kit, c.Pads, folder);
-  ExpectReported(result.NotMapped, folder.Rooted(c.Report));
+  ExpectImported(ImportSfz, c.Files, c.Samples, c.Main, c.Pads, c.Report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kits, SfzImport, testing::ValuesIn(Kits),
@@ -287,6 +281,48 @@ TEST(SfzImportReport, NamesEachPadAndGroup) {
                 "pad 1 \"hh_closed\": key 42, 1 zone (hh_closed.wav) from key 42",
                 "pad 2 \"hh_open\": key 46, 2 zones (hh_open.wav, hh_half.wav) from key 46",
                 "Group 1: pads 1, 2 cut each other off"}));
+}
+
+// How the instrument plays velocity becomes the kit's velocity sensitivity: amp_veltrack exactly
+// (from any header), amp_velcurve_N points as the nearest sensitivity, and where regions differ
+// that of most of them; what the kit cannot follow is reported.
+TEST(SfzImportVelocity, AmpVeltrackAndVelcurveBecomeTheVelocitySensitivity) {
+  const struct {
+    const char* Name;
+    const char* Text;
+    int Sensitivity;
+    const char* Reported;  // empty: no line about velocity
+  } cases[] = {
+      {"SfzDefault", "<region> key=36 sample=a.wav\n", 100, ""},
+      {"Global", "<global> amp_veltrack=40\n<region> key=36 sample=a.wav\n", 40, ""},
+      {"Region", "<region> key=36 amp_veltrack=0 sample=a.wav\n", 0, ""},
+      {"RoundedToAPercent", "<group> amp_veltrack=72.6\n<region> key=36 sample=a.wav\n", 73, ""},
+      {"FlatCurve", "<region> key=36 amp_velcurve_1=1 amp_velcurve_127=1 sample=a.wav\n", 0, ""},
+      {"LinearCurve", "<region> key=36 amp_velcurve_127=1 sample=a.wav\n", 90,
+       "Velocity curves the kit's velocity sensitivity cannot follow, taken as the nearest (1): "
+       "line 1"},
+      {"SofterWhenHarder", "<region> key=36 amp_veltrack=-50 sample=a.wav\n", 50,
+       "cannot follow"},
+      {"RegionsDiffer",
+       "<region> key=36 amp_veltrack=30 sample=a.wav\n<region> key=38 amp_veltrack=30 "
+       "sample=b.wav\n<region> key=40 sample=c.wav\n",
+       30, "the kit plays all at the velocity sensitivity of most, 30 %"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFormatTestFolder folder;
+    folder.Write("kit.sfz", c.Text);
+    const TImportResult result = ImportSfz(folder.Path("kit.sfz"));
+    EXPECT_EQ(result.Kit.VelocitySensitivity, c.Sensitivity);
+    if (*c.Reported != '\0') {
+      test::ExpectReported(result.NotMapped, {c.Reported});
+    } else {
+      for (const std::string& line : result.NotMapped)
+        EXPECT_EQ(line.find("elocity"), std::string::npos) << line;
+    }
+    for (const std::string& line : result.NotMapped)
+      EXPECT_EQ(line.find("ignored: amp_vel"), std::string::npos) << line;
+  }
 }
 
 struct TRefusal {
