@@ -3,7 +3,8 @@
 // output ports out_L and out_R, connected to the first two system playback ports, and the MIDI
 // input port midi_in. The server's process callback renders each period; the notes that came
 // in on midi_in during it are mixed in at their own frames, so they sound sample-accurately,
-// one period (the playback latency) after they arrived, without jitter.
+// one period (the playback latency) after they arrived, without jitter (at the mixer's rate; at
+// another, the engine converts the mix and a note sounds from the start of its period).
 
 #include <jack/jack.h>
 
