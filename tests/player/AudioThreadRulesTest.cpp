@@ -160,7 +160,6 @@ TEST(AudioThreadRulesTest, RenderingAllocatesFreesAndLocksNothingWhileEverything
   }
   ASSERT_TRUE(engine.Play(SoundSource::OpenFile((folder / "p.wav").string()), false, true));
   waitForBlocks(4);
-  log->aroundRender = nullptr;  // no longer called once the output is closed below
 
   EXPECT_GT(renders.load(), 60);
   const std::vector<float> taken = log->Read(&test::OutputLog::frames);
