@@ -20,7 +20,7 @@
 #include "kit/KitFileName.h"
 #include "kit/Names.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
