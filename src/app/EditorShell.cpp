@@ -245,7 +245,7 @@ bool TEditorShell::OpenKitUnasked(const std::string& path) {
     ShowErrorMessage(result.Text);
     return false;
   }
-  recent_.Add(result.File);
+  AddRecent(result.File);
   if (!result.Lines.empty())
     ShowListDialog({"Open kit",
                     FileNameOf(result.File) +
@@ -258,8 +258,14 @@ bool TEditorShell::OpenKitUnasked(const std::string& path) {
   return true;
 }
 
-void TEditorShell::RememberSaved(const std::string& file) {
+void TEditorShell::AddRecent(const std::string& file) {
   recent_.Add(file);
+  // A disabled menu never opens, so it would never rebuild itself on showing.
+  RebuildRecentMenu();
+}
+
+void TEditorShell::RememberSaved(const std::string& file) {
+  AddRecent(file);
   // Told once: the recent kits are then kept only while the editor runs.
   if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
     editing_.Status(settings);

@@ -6,7 +6,9 @@
 #include "app/ApplyLevels.h"
 #include "app/CollectSamples.h"
 #include "editing/KitEditing.h"
+#include "kit/KitCheck.h"
 #include "kit/Names.h"
+#include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -72,6 +74,20 @@ std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportForm
     ShowMessage(refusal);
     return std::nullopt;
   }
+
+  // A Hydrogen kit names its author and licence after the copyright text: the window's initial
+  // text there is warned of as a plain save warns of it.
+  if (format == TExportFormat::Hydrogen &&
+      document.Texts().Copyright == InitialCopyrightText &&
+      AskChoice({text.Title,
+                 "The copyright is still the window's initial text \"" +
+                     std::string(InitialCopyrightText) +
+                     "\": the Hydrogen kit would name it as its author and in its licence.",
+                 {"Export anyway", "Cancel"},
+                 1,
+                 ""})
+              .Choice != 0)
+    return std::nullopt;
 
   TSaveDialog dialog(nullptr);
   dialog.SetTitle(text.Title);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -18,6 +19,7 @@
 
 #include "kit/Kit.h"
 #include "kit/Names.h"
+#include "platform/toolkit/DialogSize.h"
 #include "platform/toolkit/PresenterSlot.h"
 
 namespace zb6 {
@@ -36,8 +38,11 @@ QString Text(const std::string& text) {
 
 std::string LevelText(double db) {
   if (std::isinf(db) && db < 0) return "silent";
+  // Rounded first: a gain just under unity would read "-0.0 dB".
+  const double tenths = std::round(db * 10) / 10;
+  if (tenths == 0) return "0.0 dB";
   char text[32];
-  std::snprintf(text, sizeof text, "%+.1f dB", db);
+  std::snprintf(text, sizeof text, "%+.1f dB", tenths);
   return text;
 }
 
@@ -166,7 +171,8 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
   table_->setObjectName("instruments");
   table_->setHeaderLabels({"Instrument / layer", "Key", "Velocities", "Level", "Sample"});
   table_->setMinimumSize(640, 360);
-  table_->header()->setSectionResizeMode(cName, QHeaderView::Stretch);
+  // The sample column takes what is left; the others are as wide as what they show.
+  table_->header()->setStretchLastSection(true);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::SelectedClicked);
   layout->addWidget(table_, 1);
@@ -228,6 +234,23 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
           [this](QTreeWidgetItem* item, int column) { Changed(item, column); });
   Fill();
   ShowNote({});
+  FitToContent();
+}
+
+void TImportChoiceDialog::FitToContent() {
+  // Layers show under their instrument: the names column must hold theirs too.
+  table_->expandAll();
+  int width = 0;
+  for (int column = cName; column <= cSample; ++column) {
+    table_->resizeColumnToContents(column);
+    width += table_->columnWidth(column);
+  }
+  table_->collapseAll();
+  const QMargins margins = layout()->contentsMargins();
+  width += 2 * table_->frameWidth() + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+           margins.left() + margins.right();
+  resize(SizeWithinScreen(*this, QSize(std::max(width, sizeHint().width()),
+                                       std::max(560, sizeHint().height()))));
 }
 
 QPushButton* TImportChoiceDialog::Button(const char* name) const {
@@ -251,7 +274,9 @@ void TImportChoiceDialog::Fill() {
     auto* item = new QTreeWidgetItem(table_);
     item->setText(cName, Text(row.Name));
     item->setText(cKey, QString::number(std::max(row.Instrument.Key, 1)));
-    item->setText(cSample, Text(row.Instrument.Origin));
+    // The sample Play sounds; where the source has the instrument stays at hand.
+    item->setText(cSample, Text(FileNameOf(choice_.LoudestSample(i))));
+    item->setToolTip(cSample, Text(row.Instrument.Origin + ": " + choice_.LoudestSample(i)));
     // Dropped between rows, never on one.
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable) &
                    ~Qt::ItemIsDropEnabled);
@@ -307,6 +332,9 @@ void TImportChoiceDialog::Changed(QTreeWidgetItem* item, int column) {
   } else {
     item->setCheckState(cName, row.LayerChosen[static_cast<std::size_t>(layer)] ? Qt::Checked
                                                                                 : Qt::Unchecked);
+    // The instrument's sample is its loudest chosen layer's.
+    if (QTreeWidgetItem* instrument = item->parent())
+      instrument->setText(cSample, Text(FileNameOf(choice_.LoudestSample(at))));
   }
   filling_ = false;
   ShowNote(refusal);

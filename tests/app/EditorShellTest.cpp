@@ -224,6 +224,19 @@ TEST_F(EditorShellTest, RecentFilesListTheKitsOpenedAndSavedNewestFirst) {
   EXPECT_EQ(form_->Document().FileName(), Path("kits/i.txt"));
 }
 
+// A first run has no recent kits, and a disabled menu never opens to rebuild itself: the kit
+// opened or saved in this run must be offered at once.
+TEST_F(EditorShellTest, OpenRecentIsOfferedInTheRunThatOpenedTheFirstKit) {
+  OpenShell();
+  auto* menu = form_->MenuBar()->findChild<QMenu*>("recentMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->isEnabled());
+  shell_->OpenKit(Path("kits/rock.txt"));
+  EXPECT_TRUE(menu->isEnabled());
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_NE(menu->actions()[0]->text().toStdString().find("rock.txt"), std::string::npos);
+}
+
 // A settings file that cannot be written (a plain file where its folder should be, which stops
 // root too): the user is told once, and the recent kits are still offered while the editor runs.
 TEST_F(EditorShellTest, RecentKitsThatCannotBeKeptAreToldOnceAndOfferedWhileRunning) {

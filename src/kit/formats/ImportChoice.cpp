@@ -62,6 +62,8 @@ std::vector<int> GeneralMidiKeysFor(const std::string& name) {
 }  // namespace
 
 TImportChoice::TImportChoice(TImportSource source) : source_(std::move(source)) {
+  // Layer 1 is the loudest whichever format the kit came from.
+  for (TImportedInstrument& instrument : source_.Instruments) SortLoudestFirst(instrument.Layers);
   int chosen = 0;
   for (const TImportedInstrument& instrument : source_.Instruments) {
     TChoiceRow row{instrument, NameOf(instrument), false, DefaultLayerChoice(instrument.Layers)};

@@ -12,6 +12,7 @@
 
 #include "kit/formats/ImportedKit.h"
 #include "kit/formats/KitImportError.h"
+#include "kit/formats/SfzPadOrder.h"
 #include "kit/formats/Utf8.h"
 
 namespace zb6 {
@@ -688,7 +689,10 @@ TImportResult ImportSfz(const std::string& path, TImportFiles& files) {
 }
 
 TImportSource ReadSfz(const std::string& path, TImportFiles& files) {
-  return TSfzParser(files, path).Read();
+  TImportSource source = TSfzParser(files, path).Read();
+  // The parser has read the file, within its limit.
+  ApplySfzPadOrder(files.ReadText(path, MaxFileBytes), source.Instruments);
+  return source;
 }
 
 }  // namespace zb6

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "kit/FileReplacer.h"
+#include "kit/formats/SfzPadOrder.h"
 
 namespace zb6 {
 
@@ -82,6 +83,12 @@ TExportResult ExportSfz(const TKit& kit, const std::string& path, const TSampleL
   std::string text = "// " + CleanName(file.stem().string()) +
                      ": a drum kit exported by ZB6edit. One <group> per pad (name, key, choke\n"
                      "// group), one <region> per velocity zone, loudest first.\n";
+  {
+    // The keys of the pads written, so that an import gives back the pads' order.
+    std::vector<int> keys;
+    for (const TExportedPad& pad : pads) keys.push_back(pad.Key);
+    text += SfzPadOrderLine(keys);
+  }
   std::map<int, int> padOfKey;
   for (const TExportedPad& pad : pads) {
     const std::string label = "pad " + std::to_string(pad.Pad) + " \"" + pad.Name + "\"";
