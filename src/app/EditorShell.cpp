@@ -18,7 +18,7 @@
 #include "app/PlayMenu.h"
 #include "app/SaveWithSamples.h"
 #include "app_info/AppInfo.h"
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "kit/Names.h"
 #include "overview/OverviewWindow.h"
 #include "platform/settings/SettingsStore.h"
@@ -42,7 +42,7 @@ const char* const kLocateFolderSetting = "locate/lastFolder";
 
 }  // namespace
 
-TEditorShell::TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands commands)
+TEditorShell::TEditorShell(TForm& window, TEditing& editing, TWindowCommands commands)
     : window_(window), editing_(editing), commands_(std::move(commands)) {
   BuildMenus();
   fileWatch_ = new TKitFileWatch(*window_.StatusBar(), editing_, [this] { ReloadKit(); });
@@ -153,7 +153,7 @@ void TEditorShell::BuildMenus() {
   QAction* stop = AddAction(edit, "stopSound", "S&top sound");
   stop->setShortcut(Qt::Key_Escape);
   connect(stop, &QAction::triggered, this, [this] {
-    editing_.StopSound();
+    editing_.Sound().Stop();
     play_->Player().StopSong();
   });
 
@@ -188,7 +188,7 @@ void TEditorShell::RebuildRecentMenu() {
 }
 
 bool TEditorShell::AskToDiscard(const char* question) {
-  return !editing_.WorkChanged() || SaveChangesFirst(question, commands_.SaveKit);
+  return !editing_.Files().WorkChanged() || SaveChangesFirst(question, commands_.SaveKit);
 }
 
 bool TEditorShell::SaveWithSamples(const std::function<bool()>& checkBeforeSave) {
@@ -200,10 +200,10 @@ bool TEditorShell::SaveWithSamples(const std::function<bool()>& checkBeforeSave)
 bool TEditorShell::ReloadKit() {
   const std::string file = KitDocument().FileName();
   if (file.empty()) {
-    editing_.Status("The kit has no file to reload: it was never saved.");
+    editing_.StatusLine().Show("The kit has no file to reload: it was never saved.");
     return false;
   }
-  if (editing_.WorkChanged()) {
+  if (editing_.Files().WorkChanged()) {
     const TChoiceAnswer answer = AskChoice(
         {"Reload kit",
          "Reload " + FileNameOf(file) +
@@ -239,7 +239,7 @@ bool TEditorShell::OpenKit(const std::string& path) {
 }
 
 bool TEditorShell::OpenKitUnasked(const std::string& path) {
-  const TOpenResult result = editing_.Open(path);
+  const TOpenResult result = editing_.Files().Open(path);
   if (!result.Done) {
     // Nothing of the file is taken: the kit stays as it was.
     ShowErrorMessage(result.Text);
@@ -254,7 +254,7 @@ bool TEditorShell::OpenKitUnasked(const std::string& path) {
                     result.Lines, "OK", ""});
   // Told once: the recent kits are then kept only while the editor runs.
   if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
-    editing_.Status(result.Text + " " + settings);
+    editing_.StatusLine().Show(result.Text + " " + settings);
   return true;
 }
 
@@ -268,13 +268,13 @@ void TEditorShell::RememberSaved(const std::string& file) {
   AddRecent(file);
   // Told once: the recent kits are then kept only while the editor runs.
   if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
-    editing_.Status(settings);
+    editing_.StatusLine().Show(settings);
 }
 
 void TEditorShell::LocateSamples() {
-  TLocateSearch search = editing_.PrepareLocate("");
+  TLocateSearch search = editing_.Files().PrepareLocate("");
   if (search.MissingBefore == 0) {
-    editing_.Status("No sample of the kit is missing.");
+    editing_.StatusLine().Show("No sample of the kit is missing.");
     return;
   }
   const std::string& kitFile = KitDocument().FileName();
@@ -296,13 +296,13 @@ void TEditorShell::LocateSamples() {
                       return report(foldersDone, 0);
                     });
                   });
-  editing_.FinishLocate(search);
+  editing_.Files().FinishLocate(search);
   if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
-    editing_.Status(settings);
+    editing_.StatusLine().Show(settings);
 }
 
 void TEditorShell::CheckKit() {
-  const std::vector<std::string> lines = editing_.CheckLines();
+  const std::vector<std::string> lines = editing_.Files().CheckLines();
   if (lines.empty()) {
     ShowMessage("The kit check found nothing to report.");
     return;

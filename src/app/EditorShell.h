@@ -20,7 +20,7 @@ namespace zb6 {
 
 class TForm;
 class TKitDocument;
-class TKitEditing;
+class TEditing;
 class TKitPlayer;
 class TOverviewWindow;
 class TPlayMenu;
@@ -43,7 +43,7 @@ struct TWindowCommands {
 class TEditorShell : public QObject {
  public:
   // The menus over `window`, whose kit `editing` edits.
-  TEditorShell(TForm& window, TKitEditing& editing, TWindowCommands commands);
+  TEditorShell(TForm& window, TEditing& editing, TWindowCommands commands);
   ~TEditorShell() override;
 
   // Opens a kit file in place of the kit, asking first (Save / Don't save / Cancel) when the kit
@@ -86,7 +86,7 @@ class TEditorShell : public QObject {
   TKitDocument& KitDocument();
 
   TForm& window_;
-  TKitEditing& editing_;
+  TEditing& editing_;
   TWindowCommands commands_;
   TRecentFiles recent_;
   QMenu* recentMenu_ = nullptr;

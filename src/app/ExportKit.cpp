@@ -5,7 +5,7 @@
 
 #include "app/ApplyLevels.h"
 #include "app/CollectSamples.h"
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "kit/KitCheck.h"
 #include "kit/Names.h"
 #include "platform/toolkit/ChoiceDialog.h"
@@ -67,10 +67,10 @@ class TMadeFolder {
 
 }  // namespace
 
-std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportFormat format) {
+std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat format) {
   const TFormatText text = TextOf(format);
   const TKitDocument& document = editing.Document();
-  if (const std::string refusal = editing.ExportRefusal(); !refusal.empty()) {
+  if (const std::string refusal = editing.Files().ExportRefusal(); !refusal.empty()) {
     ShowMessage(refusal);
     return std::nullopt;
   }
@@ -138,7 +138,7 @@ std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportForm
         CollectSamples({kit, document.Texts(), folder.string(), kitName, text.Title, true});
     if (!collected.Saved) {
       if (collected.Cancelled)
-        editing.Status(std::string(text.Title) + " was cancelled; nothing was written.");
+        editing.StatusLine().Show(std::string(text.Title) + " was cancelled; nothing was written.");
       return std::nullopt;
     }
     kit = collected.Plan.Kit;
@@ -148,11 +148,11 @@ std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportForm
   TExportResult result;
   TEditResult exported;
   if (sfz) {
-    exported = editing.Export(format, kit, target.string(), result);
+    exported = editing.Files().Export(format, kit, target.string(), result);
   } else {
     RunWithProgress({text.Title, "Copying the kit's samples into " + folder.string() + "\u2026"},
                     [&](const TProgressReport& report) {
-                      exported = editing.Export(format, kit, target.string(), result, report);
+                      exported = editing.Files().Export(format, kit, target.string(), result, report);
                     });
   }
   if (!exported.Done) {
@@ -160,7 +160,7 @@ std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportForm
     return std::nullopt;
   }
   if (result.Cancelled) {
-    editing.Status(std::string(text.Title) + " was cancelled; nothing was written.");
+    editing.StatusLine().Show(std::string(text.Title) + " was cancelled; nothing was written.");
     return std::nullopt;
   }
   made.Keep();
@@ -169,7 +169,7 @@ std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportForm
         {text.Title,
          "Exported to " + result.Path + ". What the other sampler will not get as the kit has it:",
          result.Report, "OK", ""});
-  editing.Status("Exported " + result.Path +
+  editing.StatusLine().Show("Exported " + result.Path +
                   (copied ? ", with its samples beside it."
                           : ", referring to the samples "
                             "where they are."));

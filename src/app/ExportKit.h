@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 
 namespace zb6 {
 
 // Asks for the file (the SFZ file; the Hydrogen kit's folder, or its drumkit.xml), whether to
 // copy the samples, writes, and lists what the other sampler will not get as the kit has it.
 // Returns the file written.
-std::optional<std::string> ExportKitWithDialog(TKitEditing& editing, TExportFormat format);
+std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat format);
 
 }  // namespace zb6

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app/ImportChoiceDialog.h"
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "kit/Names.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
@@ -11,7 +11,7 @@
 
 namespace zb6 {
 
-bool ImportKitWithDialog(TKitEditing& editing, const std::function<bool()>& mayGoOn) {
+bool ImportKitWithDialog(TEditing& editing, const std::function<bool()>& mayGoOn) {
   if (!mayGoOn()) return false;
   TOpenDialog dialog(nullptr);
   dialog.SetTitle("Import kit");
@@ -23,8 +23,8 @@ bool ImportKitWithDialog(TKitEditing& editing, const std::function<bool()>& mayG
   return ImportKitUnasked(editing, dialog.FileName());
 }
 
-bool ImportKitUnasked(TKitEditing& editing, const std::string& path) {
-  const TImportReading reading = editing.ReadImport(path);
+bool ImportKitUnasked(TEditing& editing, const std::string& path) {
+  const TImportReading reading = editing.Files().ReadImport(path);
   if (!reading.Done) {
     // Nothing of the file is taken: the kit stays as it was.
     ShowErrorMessage(reading.Text);
@@ -33,13 +33,13 @@ bool ImportKitUnasked(TKitEditing& editing, const std::string& path) {
   TImportChoice choice(reading.Source);
   {
     TImportChoiceDialog dialog(choice, reading.File,
-                               [&editing](const std::string& sample) { editing.PlayFile(sample); },
+                               [&editing](const std::string& sample) { editing.Sound().PlayFile(sample); },
                                QApplication::activeWindow());
     const bool accepted = ShowImportChoice(dialog);
-    editing.StopSound();
+    editing.Sound().Stop();
     if (!accepted) return false;
   }
-  const TOpenResult result = editing.Import(reading.File, choice.Chosen());
+  const TOpenResult result = editing.Files().Import(reading.File, choice.Chosen());
   if (!result.Done) {
     // Nothing of the file is taken: the kit stays as it was.
     ShowErrorMessage(result.Text);

@@ -10,16 +10,16 @@
 
 namespace zb6 {
 
-class TKitEditing;
+class TEditing;
 
 inline constexpr const char* kImportQuestion =
     "The kit has changes that are not saved. Save them before importing another kit?";
 
 // Asks `mayGoOn` first (the unsaved-changes question), then for the file. True when a kit was
 // imported.
-bool ImportKitWithDialog(TKitEditing& editing, const std::function<bool()>& mayGoOn);
+bool ImportKitWithDialog(TEditing& editing, const std::function<bool()>& mayGoOn);
 // Imports `path` without the unsaved-changes question: an .sfz file, or a Hydrogen drumkit.xml or
 // the folder holding one. A file that cannot be imported says why and leaves the kit as it was.
-bool ImportKitUnasked(TKitEditing& editing, const std::string& path);
+bool ImportKitUnasked(TEditing& editing, const std::string& path);
 
 }  // namespace zb6

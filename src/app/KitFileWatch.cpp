@@ -5,12 +5,12 @@
 #include <QStatusBar>
 #include <utility>
 
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "kit/Names.h"
 
 namespace zb6 {
 
-TKitFileWatch::TKitFileWatch(QStatusBar& statusBar, TKitEditing& editing,
+TKitFileWatch::TKitFileWatch(QStatusBar& statusBar, TEditing& editing,
                              std::function<void()> reload)
     : QObject(&statusBar), editing_(editing), reload_(std::move(reload)) {
   watcher_ = new QFileSystemWatcher(this);
@@ -56,14 +56,14 @@ void TKitFileWatch::Follow() {
   // A file replaced by a rename is no longer watched under its name: watch it again.
   if (!watched.isEmpty()) watcher_->removePaths(watched);
   if (!file.empty()) watcher_->addPath(QString::fromStdString(file));
-  notice_->setVisible(editing_.KitFileChangedOnDisk());
+  notice_->setVisible(editing_.Files().KitFileChangedOnDisk());
 }
 
 void TKitFileWatch::FileChanged() {
   const bool told = Offered();
   Follow();
   if (Offered() && !told)
-    editing_.Status(FileNameOf(editing_.Document().FileName()) +
+    editing_.StatusLine().Show(FileNameOf(editing_.Document().FileName()) +
                     " changed on disk since it was opened or saved here: Reload takes it as it "
                     "is now, and a save asks before writing over it.");
 }

@@ -13,12 +13,12 @@ class QStatusBar;
 
 namespace zb6 {
 
-class TKitEditing;
+class TEditing;
 
 class TKitFileWatch : public QObject {
  public:
   // `reload` runs when the user asks for the file as it is on disk now.
-  TKitFileWatch(QStatusBar& statusBar, TKitEditing& editing, std::function<void()> reload);
+  TKitFileWatch(QStatusBar& statusBar, TEditing& editing, std::function<void()> reload);
   ~TKitFileWatch() override;
 
   // Whether the line offers Reload now.
@@ -29,7 +29,7 @@ class TKitFileWatch : public QObject {
   void Follow();
   void FileChanged();
 
-  TKitEditing& editing_;
+  TEditing& editing_;
   std::function<void()> reload_;
   QFileSystemWatcher* watcher_ = nullptr;
   QLabel* notice_ = nullptr;

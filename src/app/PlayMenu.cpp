@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "kit/Names.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -45,14 +45,14 @@ QString PortLabel(const TMidiPort& port) {
 
 }  // namespace
 
-TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TKitEditing& editing,
+TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
                      std::function<void(int pad)> flashPad)
-    : editing_(editing), player_(editing), flashPad_(std::move(flashPad)) {
+    : editing_(editing), player_(editing), midi_(player_, editing), flashPad_(std::move(flashPad)) {
   QMenu* play = bar->addMenu("&Play");
   play->setObjectName("playMenu");
   QAction* hit = Add(play, "playPad", "&Play selected pad");
   hit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  connect(hit, &QAction::triggered, this, [this] { player_.HitPad(editing_.SelectedPad()); });
+  connect(hit, &QAction::triggered, this, [this] { player_.HitPad(editing_.Selection().SelectedPad()); });
   BuildVelocityMenu(play->addMenu("&Velocity"));
   BuildKeyboardPads(play->addMenu("&Keyboard pads"));
   play->addSeparator();
@@ -64,7 +64,7 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TKitEditing& editing,
   RebuildMidiMenu(false);
   QAction* select = Add(play, "selectFromMidi", "&Select pads from MIDI");
   select->setCheckable(true);
-  connect(select, &QAction::toggled, this, [this](bool on) { player_.SetSelectFromMidi(on); });
+  connect(select, &QAction::toggled, this, [this](bool on) { midi_.SetSelectFromMidi(on); });
   play->addSeparator();
 
   QAction* open = Add(play, "openSong", "&Open MIDI file\u2026");
@@ -77,7 +77,7 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TKitEditing& editing,
   playSong->setShortcut(Qt::Key_F5);
   connect(playSong, &QAction::triggered, this, [this] {
     if (player_.PlaySong())
-      editing_.Status("Playing " + FileNameOf(player_.SongFile()) +
+      editing_.StatusLine().Show("Playing " + FileNameOf(player_.SongFile()) +
                       (player_.Loop() ? ", looped." : "."));
   });
   QAction* stopSong = Add(play, "stopSong", "Sto&p song");
@@ -106,11 +106,11 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TKitEditing& editing,
   midiFade_->setInterval(kMidiSignMs);
   connect(midiFade_, &QTimer::timeout, this, [this] { midiSign_->setStyleSheet({}); });
   ShowVelocity();
-  noteListener_ = player_.AddNoteListener([this](int key, int) { NoteArrived(key); });
+  noteListener_ = midi_.AddNoteListener([this](int key, int) { NoteArrived(key); });
 }
 
 TPlayMenu::~TPlayMenu() {
-  player_.RemoveNoteListener(noteListener_);
+  midi_.RemoveNoteListener(noteListener_);
 }
 
 QAction* TPlayMenu::Add(QMenu* menu, const char* name, const QString& text) {
@@ -178,24 +178,24 @@ void TPlayMenu::RebuildMidiMenu(bool listPorts) {
   auto* group = new QActionGroup(midiMenu_);
   QAction* none = Add(midiMenu_, "midiNone", "&None");
   none->setCheckable(true);
-  none->setChecked(!player_.MidiPort());
+  none->setChecked(!midi_.Port());
   group->addAction(none);
   connect(none, &QAction::triggered, this, [this] {
-    player_.CloseMidiPort();
+    midi_.Close();
     midiSign_->setEnabled(false);
     RememberMidiPort(std::nullopt);
   });
   if (!listPorts) return;
   std::vector<std::string> errors;
-  const std::vector<TMidiPort> ports = TKitPlayer::MidiPorts(&errors);
-  const auto current = player_.MidiPort();
+  const std::vector<TMidiPort> ports = TMidiPorts::List(&errors);
+  const auto current = midi_.Port();
   for (const TMidiPort& port : ports) {
     QAction* action = midiMenu_->addAction(PortLabel(port));
     action->setCheckable(true);
     action->setChecked(current && current->Backend == port.Backend && current->Name == port.Name);
     group->addAction(action);
     connect(action, &QAction::triggered, this, [this, port] {
-      const bool opened = player_.OpenMidiPort(port);
+      const bool opened = midi_.Open(port);
       midiSign_->setEnabled(opened);
       if (opened) RememberMidiPort(port);
     });
@@ -217,7 +217,7 @@ void TPlayMenu::RememberMidiPort(const std::optional<TMidiPort>& port) {
   WriteSetting(kMidiPortSetting, value);
   // Told once: the choice is then kept only while the editor runs.
   if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
-    editing_.Status(settings);
+    editing_.StatusLine().Show(settings);
 }
 
 std::optional<TMidiPort> TPlayMenu::RememberedMidiPort() {
@@ -233,7 +233,7 @@ void TPlayMenu::OpenRememberedMidiPort() {
   // Not without a sound output: its notes would have nowhere to play.
   if (!port || !player_.Attached()) return;
   // Not overwritten when the port is not there: plugged in again, it is found at the next start.
-  player_.ReopenMidiPort(*port, [this](bool opened) { midiSign_->setEnabled(opened); });
+  midi_.Reopen(*port, [this](bool opened) { midiSign_->setEnabled(opened); });
 }
 
 std::vector<std::string> TPlayMenu::DemoGrooveFolders() {
@@ -289,7 +289,7 @@ void TPlayMenu::OpenSong(const std::string& path) {
 
 void TPlayMenu::RenderWithDialog() {
   if (!player_.HasSong()) {
-    editing_.Status("Open a MIDI file first.");
+    editing_.StatusLine().Show("Open a MIDI file first.");
     return;
   }
   TSaveDialog dialog(nullptr);
@@ -302,15 +302,18 @@ void TPlayMenu::RenderWithDialog() {
 
 bool TPlayMenu::RenderTo(const std::string& wav) {
   const std::string song = FileNameOf(player_.SongFile());
+  // Taken here, before the worker starts: the kit is the one shown now, whatever happens to it
+  // while the render runs.
+  const TKitPlayer::TRenderJob job = player_.PrepareRender();
   TRenderResult result;
   RunWithProgress({"Render song to WAV", "Rendering " + song + " through the kit\u2026"},
                   [&](const TProgressReport& report) {
-                    result = player_.RenderSong(wav, [&report](double share) {
+                    result = player_.RenderSong(job, wav, [&report](double share) {
                       return report(std::llround(share * 1000.0), 1000);
                     });
                   });
   if (result.Cancelled) {
-    editing_.Status("The render of " + song + " was cancelled; nothing was written.");
+    editing_.StatusLine().Show("The render of " + song + " was cancelled; nothing was written.");
     return false;
   }
   if (!result.Written) {
@@ -322,7 +325,7 @@ bool TPlayMenu::RenderTo(const std::string& wav) {
   char text[96];
   std::snprintf(text, sizeof text, " (%.1f s, peak %.1f dBFS%s).", seconds, peakDb,
                 result.Peak > 1.0f ? ", clipped" : "");
-  editing_.Status("Rendered " + song + " to " + FileNameOf(wav) + text);
+  editing_.StatusLine().Show("Rendered " + song + " to " + FileNameOf(wav) + text);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editing/KitPlayer.h"
+#include "editing/MidiPorts.h"
 
 class QAction;
 class QActionGroup;
@@ -28,16 +29,17 @@ class QTimer;
 
 namespace zb6 {
 
-class TKitEditing;
+class TEditing;
 
 class TPlayMenu : public QObject {
  public:
   // `flashPad` shows a pad as struck for a moment (may be empty).
-  TPlayMenu(QMenuBar* bar, QStatusBar* status, TKitEditing& editing,
+  TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
             std::function<void(int pad)> flashPad);
   ~TPlayMenu() override;
 
   TKitPlayer& Player() { return player_; }
+  TMidiPorts& Midi() { return midi_; }
 
   // The folders the demo grooves may be in: installed beside the program, then the build's.
   static std::vector<std::string> DemoGrooveFolders();
@@ -64,8 +66,10 @@ class TPlayMenu : public QObject {
   void ShowVelocity();
   void NoteArrived(int key);
 
-  TKitEditing& editing_;
+  TEditing& editing_;
   TKitPlayer player_;
+  // After the player: its notes play through it, and it goes first.
+  TMidiPorts midi_;
   std::function<void(int)> flashPad_;
   QMenu* midiMenu_ = nullptr;
   QMenu* groovesMenu_ = nullptr;

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <vector>
 
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "kit/Names.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -42,12 +42,12 @@ std::vector<std::string> Details(const TRecoveredKit& kit) {
               (pads == 1 ? " pad" : " pads")};
 }
 
-void Restore(TKitEditing& editing, const TRecoveredKit& kit) {
+void Restore(TEditing& editing, const TRecoveredKit& kit) {
   // Not on disk: the kit shows as changed, and Save goes to its own file.
   editing.Document().ReplaceDocument("restore " + KitName(kit), kit.Kit, kit.Texts, kit.FileName,
                                      false);
-  editing.SelectPad(1);
-  editing.Status("Restored the unsaved changes to " + KitWords(kit) + " kept at " + WhenKept(kit) +
+  editing.Selection().SelectPad(1);
+  editing.StatusLine().Show("Restored the unsaved changes to " + KitWords(kit) + " kept at " + WhenKept(kit) +
                  ". Save the kit to keep them.");
 }
 
@@ -58,7 +58,7 @@ std::string RecoveryQuestion(const TRecoveredKit& kit) {
          WhenKept(kit) + ". Restore them, or discard them?";
 }
 
-bool OfferRecovery(TKitEditing& editing, const std::string& folder) {
+bool OfferRecovery(TEditing& editing, const std::string& folder) {
   std::vector<TRecoveryOffer> offers = TKitRecovery::LeftBehind(folder);
   for (auto offer = offers.rbegin(); offer != offers.rend(); ++offer) {
     if (!offer->Read.Kit) {

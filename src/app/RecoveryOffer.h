@@ -8,7 +8,7 @@
 
 namespace zb6 {
 
-class TKitEditing;
+class TEditing;
 
 inline constexpr const char* kRestoreText = "Restore";
 inline constexpr const char* kDiscardText = "Discard";
@@ -21,6 +21,6 @@ std::string RecoveryQuestion(const TRecoveredKit& kit);
 // edits the kit, unsaved, with its kit file kept, so that Save writes there; Discard, once the
 // user confirms it, removes the copy (not confirmed: it is offered again at the next start). A
 // copy that cannot be read is told with the reason and removed. True when one was restored.
-bool OfferRecovery(TKitEditing& editing, const std::string& folder);
+bool OfferRecovery(TEditing& editing, const std::string& folder);
 
 }  // namespace zb6

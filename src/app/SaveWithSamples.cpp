@@ -5,7 +5,7 @@
 
 #include "app/ApplyLevels.h"
 #include "app/CollectSamples.h"
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "kit/KitFileName.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
@@ -14,11 +14,11 @@ namespace zb6 {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> SaveKitWithSamples(TKitEditing& editing,
+std::optional<std::string> SaveKitWithSamples(TEditing& editing,
                                               const std::function<bool()>& checkBeforeSave) {
   const TKitDocument& document = editing.Document();
   // Before any dialog: a sample the editor cannot find cannot be copied, whatever the folder.
-  const std::vector<std::string> missing = editing.SamplesNotFound();
+  const std::vector<std::string> missing = editing.Files().SamplesNotFound();
   if (!missing.empty()) {
     ShowListDialog({kSaveWithSamplesTitle,
                     "The kit cannot be saved with its samples: these samples are missing. File > "
@@ -45,10 +45,10 @@ std::optional<std::string> SaveKitWithSamples(TKitEditing& editing,
       CollectSamples({*kit, document.Texts(), chosen.parent_path().string(),
                       chosen.filename().string(), kSaveWithSamplesTitle, false});
   if (collected.Cancelled)
-    editing.Status("Saving with samples was cancelled; " + collected.Plan.Folder +
+    editing.StatusLine().Show("Saving with samples was cancelled; " + collected.Plan.Folder +
                    " is as it was.");
   if (!collected.Saved) return std::nullopt;
-  editing.AdoptCollectedKit(collected.Plan);
+  editing.Files().AdoptCollectedKit(collected.Plan);
   return collected.Plan.KitPath;
 }
 

@@ -10,14 +10,14 @@
 
 namespace zb6 {
 
-class TKitEditing;
+class TEditing;
 
 inline constexpr const char* kSaveWithSamplesTitle = "Save kit with samples";
 
 // `checkBeforeSave` runs the kit check as every save does, asking the user about its warnings;
 // false ends the command. Returns the kit file written, or nothing when nothing was (the user was
 // told why, or cancelled).
-std::optional<std::string> SaveKitWithSamples(TKitEditing& editing,
+std::optional<std::string> SaveKitWithSamples(TEditing& editing,
                                               const std::function<bool()>& checkBeforeSave);
 
 }  // namespace zb6

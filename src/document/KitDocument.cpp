@@ -95,23 +95,20 @@ TKitDocument::TKitDocument(TKit& kit) : kit_(kit), saved_(CurrentContent()) {}
 
 TKitDocument::~TKitDocument() {
   // The steps refer back to the document; they go first, and tell no listener.
-  listeners_.clear();
+  listeners_.Clear();
   undoStack_.clear();
 }
 
 int TKitDocument::AddListener(TListener listener) {
-  listeners_.emplace_back(nextListener_, std::move(listener));
-  return nextListener_++;
+  return listeners_.Add(std::move(listener));
 }
 
 void TKitDocument::RemoveListener(int id) {
-  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+  listeners_.Remove(id);
 }
 
 void TKitDocument::Notify(const TKitChange& change) {
-  // A listener may remove itself (a closing window): call a copy.
-  const auto listeners = listeners_;
-  for (const auto& [id, listener] : listeners) listener(change);
+  listeners_.Call(change);
 }
 
 void TKitDocument::EditPad(int pad, const std::string& text,

@@ -19,6 +19,7 @@
 
 #include "document/PadState.h"
 #include "kit/Kit.h"
+#include "kit/Listeners.h"
 
 namespace zb6 {
 
@@ -44,7 +45,7 @@ enum class TMergeKind { None, PadName, ZoneCount, RootKey, Group, SampleDirector
 
 class TKitDocument {
  public:
-  using TListener = std::function<void(const TKitChange& change)>;
+  using TListener = TListeners<const TKitChange&>::TListener;
 
   explicit TKitDocument(TKit& kit);
   ~TKitDocument();
@@ -129,8 +130,7 @@ class TKitDocument {
   TSavedContent saved_;
   int mergeEpoch_ = 0;
   QUndoStack undoStack_;
-  std::vector<std::pair<int, TListener>> listeners_;
-  int nextListener_ = 1;
+  TListeners<const TKitChange&> listeners_;
 };
 
 }  // namespace zb6

@@ -1,7 +1,6 @@
 #pragma once
 // Process-wide state of the editor: the kit with its selection, and the sample browser's state.
-// It lives as long as the process. Every window reads it; only the editing layer (TKitEditing)
-// changes it.
+// It lives as long as the process. Every window reads it; only the editing layer changes it.
 
 #include <string>
 

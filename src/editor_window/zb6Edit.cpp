@@ -61,24 +61,24 @@ class TReplayKeys : public QObject {
 }  // namespace
 
 TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
-    : TForm(AOwner), FEditing(std::make_unique<TKitEditing>(Kit)) {
+    : TForm(AOwner), FEditing(std::make_unique<TEditing>(Kit)) {
   CreateDesign();
   BindHandlers();
   FEditing->Document().AddListener([this](const TKitChange& change) { ShowKitChange(change); });
-  FEditing->AddSelectionListener([this](int pad, int) {
+  FEditing->Selection().AddListener([this](int pad, int) {
     // Moved by another window or a command (an opened kit shows pad 1): shown as a click shows
     // it, without playing.
     if (!FSelecting) ShowSelection(pad, false);
   });
-  FEditing->AddStatusListener([this](const std::string& text) { ShowStatus(text); });
+  FEditing->StatusLine().AddListener([this](const std::string& text) { ShowStatus(text); });
   // Every sound of the kit and the browser plays through the designed player component.
-  FEditing->SetSoundOutput({[this](const std::string& path) {
+  FEditing->Sound().SetOutput({[this](const std::string& path) {
                               PlayerWave1->SetWaveName(path);
                               return PlayerWave1->Play();
                             },
                             [this] { PlayerWave1->Stop(); },
                             [] { return PlaySoundFailure(); }});
-  FEditing->SetSampleMemoryFolder(SampleMemoryFolder());
+  FEditing->Files().SetSampleMemoryFolder(SampleMemoryFolder());
   // The message and the kit file's name each have their own part of the line.
   FStatusMessage = new TStatusMessage(StatusBar());
   FStatusMessage->setObjectName("statusMessage");
@@ -119,7 +119,7 @@ void TZb6EditorForm::ShowDefaultKit() {
   FileList1->SetMask(Filter1->Mask());
   Filter1Change(this);
   // The default kit is where the document starts: nothing to undo, nothing unsaved.
-  FEditing->StartWithDefaultKit({EditDirectory->Text(), CopyrightEdit->Text()});
+  FEditing->Rules().StartWithDefaultKit({EditDirectory->Text(), CopyrightEdit->Text()});
   for (int pad = 1; pad <= PadCount; ++pad) PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
   PadNameEdit->SetText(Kit.Pads[1].Name);
   RootKeyEdit->SetValue(Kit.Pads[1].RootKey);
@@ -132,18 +132,18 @@ void TZb6EditorForm::PadClick(int pad) {
 void TZb6EditorForm::SelectPad(int pad, bool play) {
   {
     const QScopedValueRollback selecting(FSelecting, true);
-    FEditing->SelectPad(pad);
+    FEditing->Selection().SelectPad(pad);
   }
   ShowSelection(pad, play);
 }
 
 void TZb6EditorForm::ShowSelection(int pad, bool play) {
   PadDisplay->SetValue(pad);
-  VelocityTab->SetTabIndex(FEditing->SelectedZone() - 1);
+  VelocityTab->SetTabIndex(FEditing->Selection().SelectedZone() - 1);
   VelocityEdit->SetValue(Kit.Pads[pad].Zones);
   // The zone's own sample, wherever the browser is now; an empty zone plays nothing but still
   // cuts the sound that plays, as any new play does.
-  if (play) FEditing->PlayZone(pad, 1);
+  if (play) FEditing->Sound().PlayZone(pad, 1);
   PadNameEdit->SetText(Kit.Pads[pad].Name);
   FlagPadName();
   ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
@@ -161,7 +161,7 @@ void TZb6EditorForm::FlashPad(int pad) {
 void TZb6EditorForm::PadNameEditChange(TObject*) {
   if (FShowingChange) return;
   const int pad = Kit.CurrentPad;
-  FEditing->SetPadName(pad, PadNameEdit->Text());
+  FEditing->Rules().SetPadName(pad, PadNameEdit->Text());
   // The button follows every keystroke, also one that changes nothing in the kit.
   PadButton(pad)->SetCaption(Kit.Pads[pad].Name);
   FlagPadName();
@@ -169,41 +169,41 @@ void TZb6EditorForm::PadNameEditChange(TObject*) {
 
 void TZb6EditorForm::VelocityEditChange(TObject*) {
   if (FShowingChange) return;
-  FEditing->SetZoneCount(Kit.CurrentPad, VelocityEdit->Value());
+  FEditing->Rules().SetZoneCount(Kit.CurrentPad, VelocityEdit->Value());
 }
 
 void TZb6EditorForm::VelocityTabChange(TObject*) {
   {
     const QScopedValueRollback selecting(FSelecting, true);
-    FEditing->SelectZone(VelocityTab->TabIndex() + 1);
+    FEditing->Selection().SelectZone(VelocityTab->TabIndex() + 1);
   }
   ShowZoneSample(Kit.Sounds[Kit.CurrentSound]);
 }
 
 void TZb6EditorForm::RootKeyEditChange(TObject*) {
   if (FShowingChange) return;
-  FEditing->SetRootKey(Kit.CurrentPad, RootKeyEdit->Value());
+  FEditing->Rules().SetRootKey(Kit.CurrentPad, RootKeyEdit->Value());
 }
 
 void TZb6EditorForm::GroupIndexEditChange(TObject*) {
   if (FShowingChange) return;
-  FEditing->SetGroup(Kit.CurrentPad, GroupIndexEdit->Value());
+  FEditing->Rules().SetGroup(Kit.CurrentPad, GroupIndexEdit->Value());
 }
 
 void TZb6EditorForm::DriveCombo1Change(TObject*) {
-  FEditing->BrowserShows(DirList1->Directory());
+  FEditing->Selection().BrowserShows(DirList1->Directory());
 }
 
 void TZb6EditorForm::Filter1Change(TObject*) {
-  FEditing->BrowserShows(DirList1->Directory());
+  FEditing->Selection().BrowserShows(DirList1->Directory());
 }
 
 void TZb6EditorForm::FileList1Change(TObject*) {
-  FEditing->BrowserSelects(DirList1->Directory(), FileList1->FileName());
+  FEditing->Selection().BrowserSelects(DirList1->Directory(), FileList1->FileName());
 }
 
 void TZb6EditorForm::previewButtonClick(TObject*) {
-  FEditing->PlayPreview(FileList1->FileName());
+  FEditing->Sound().PlayPreview(FileList1->FileName());
 }
 
 void TZb6EditorForm::ShowZoneSample(const TSound& sound) {
@@ -257,7 +257,7 @@ void TZb6EditorForm::AddToKitButtonClick(TObject*) {
   TEditResult result;
   {
     const QScopedValueRollback selecting(FSelecting, true);
-    result = FEditing->Transfer(Kit.CurrentPad, VelocityTab->TabIndex() + 1, FileList1->FileName());
+    result = FEditing->Rules().Transfer(Kit.CurrentPad, VelocityTab->TabIndex() + 1, FileList1->FileName());
   }
   if (!result.Done) {
     ShowMessage(result.Text);
@@ -284,7 +284,7 @@ bool TZb6EditorForm::SaveUnderNewName() {
 }
 
 bool TZb6EditorForm::SaveTo(const std::string& fileName) {
-  if (const std::vector<std::string> warnings = FEditing->SampleLocationWarnings(fileName);
+  if (const std::vector<std::string> warnings = FEditing->Files().SampleLocationWarnings(fileName);
       !warnings.empty()) {
     std::string text = "The instrument may not find the samples of this kit:\n";
     for (const std::string& warning : warnings) text += "\n" + warning;
@@ -296,7 +296,7 @@ bool TZb6EditorForm::SaveTo(const std::string& fileName) {
     if (answer.Choice == 0) return OnSaveWithSamples && OnSaveWithSamples();
     if (answer.Choice != 1) return false;
   }
-  if (FEditing->ChangedOnDisk(fileName)) {
+  if (FEditing->Files().ChangedOnDisk(fileName)) {
     // Another program or window wrote the file: writing over it loses that without a question.
     const TChoiceAnswer answer = AskChoice(
         {"Save kit",
@@ -312,7 +312,7 @@ bool TZb6EditorForm::SaveTo(const std::string& fileName) {
     }
     if (answer.Choice != 0) return false;
   }
-  const TEditResult result = FEditing->Save(fileName);
+  const TEditResult result = FEditing->Files().Save(fileName);
   if (!result.Done) ShowErrorMessage(result.Text);
   return result.Done;
 }
@@ -336,7 +336,7 @@ void TZb6EditorForm::LoadButtonClick(TObject*) {
 
 void TZb6EditorForm::initialisierButtonClick(TObject*) {
   // The reset keeps the texts: only the kit's own changes would be lost.
-  if (FEditing->KitChanged() && !SaveChangesFirst(kResetQuestion, [this] { return SaveKit(); }))
+  if (FEditing->Files().KitChanged() && !SaveChangesFirst(kResetQuestion, [this] { return SaveKit(); }))
     return;
   initialisieren();
 }
@@ -345,7 +345,7 @@ void TZb6EditorForm::initialisieren() {
   FileList1->SetMask(Filter1->Mask());
   Filter1Change(this);
   // Pad 1 is shown through the selection's listener.
-  FEditing->Reset();
+  FEditing->Rules().Reset();
 }
 
 void TZb6EditorForm::ShowKitChange(const TKitChange& change) {
@@ -392,15 +392,15 @@ void TZb6EditorForm::ShowSelectedPad() {
 }
 
 void TZb6EditorForm::EditDirectoryChange(TObject*) {
-  if (!FShowingChange) FEditing->SetSampleDirectoryText(EditDirectory->Text());
+  if (!FShowingChange) FEditing->Rules().SetSampleDirectoryText(EditDirectory->Text());
 }
 
 void TZb6EditorForm::CopyrightEditChange(TObject*) {
-  if (!FShowingChange) FEditing->SetCopyrightText(CopyrightEdit->Text());
+  if (!FShowingChange) FEditing->Rules().SetCopyrightText(CopyrightEdit->Text());
 }
 
 bool TZb6EditorForm::CheckBeforeSave() {
-  const TSaveCheck check = FEditing->CheckBeforeSave();
+  const TSaveCheck check = FEditing->Files().CheckBeforeSave();
   if (!check.Refusal.empty()) {
     ShowErrorMessage(check.Refusal);
     return false;
@@ -421,7 +421,7 @@ void TZb6EditorForm::FlagPadName() {
 }
 
 bool TZb6EditorForm::CloseQuery() {
-  return !FEditing->WorkChanged() || SaveChangesFirst(kCloseQuestion, [this] { return SaveKit(); });
+  return !FEditing->Files().WorkChanged() || SaveChangesFirst(kCloseQuestion, [this] { return SaveKit(); });
 }
 
 }  // namespace zb6

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editing/EditorState.h"
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "platform/toolkit/Form.h"
 
 #include <QColor>
@@ -130,7 +130,7 @@ class TZb6EditorForm : public TForm {
 
   // The editing layer the window shows and calls: the kit document, the selection, the sample
   // facts, the status messages and the sound all live there. The window owns it.
-  TKitEditing& Editing() { return *FEditing; }
+  TEditing& Editing() { return *FEditing; }
   TKitDocument& Document() { return FEditing->Document(); }
 
   // The window may close: asks first when work would be lost.
@@ -196,7 +196,7 @@ class TZb6EditorForm : public TForm {
   void FlagPadName();
 
   std::array<THemisphereButton*, PadCount> FPadButtons{};
-  std::unique_ptr<TKitEditing> FEditing;
+  std::unique_ptr<TEditing> FEditing;
   // Set while the window shows a change of the document.
   bool FShowingChange = false;
   // Set while a handler of the window moves the selection and shows it itself.

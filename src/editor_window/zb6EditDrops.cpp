@@ -17,7 +17,7 @@ void TZb6EditorForm::InstallDropTargets() {
       if (paths.size() == 1 && HasExtension(paths[0], ".txt")) return {};
       return "drop a kit file on the window, or samples on a pad";
     }
-    return FEditing->PadDropRefusal(pad, static_cast<int>(paths.size()));
+    return FEditing->Rules().PadDropRefusal(pad, static_cast<int>(paths.size()));
   };
   FDropFilter->Hover = [this](int pad, const std::vector<std::string>& paths,
                               const std::string& refusal) {
@@ -27,7 +27,7 @@ void TZb6EditorForm::InstallDropTargets() {
       ShowStatus("Drop to open " + FileNameOf(paths[0]) + ".");
     } else if (paths.size() == 1) {
       ShowStatus("Drop to put " + FileNameOf(paths[0]) + " into " +
-                 ZoneWords(pad, FEditing->SelectedZone()) + ".");
+                 ZoneWords(pad, FEditing->Selection().SelectedZone()) + ".");
     } else {
       ShowStatus("Drop to put " + std::to_string(paths.size()) + " samples into pad " +
                  std::to_string(pad) + ", zones 1 to " + std::to_string(paths.size()) + ".");
@@ -46,7 +46,7 @@ void TZb6EditorForm::InstallDropTargets() {
 }
 
 bool TZb6EditorForm::DropSamplesOnPad(int pad, std::vector<std::string> paths, int firstZone) {
-  const TEditResult result = FEditing->DropSamples(pad, std::move(paths), firstZone);
+  const TEditResult result = FEditing->Rules().DropSamples(pad, std::move(paths), firstZone);
   if (!result.Done && !result.Text.empty()) ShowMessage(result.Text);
   return result.Done;
 }

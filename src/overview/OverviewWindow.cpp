@@ -23,7 +23,7 @@
 #include <cmath>
 
 #include "analysis/KitLoudnessOrder.h"
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "kit/Names.h"
 #include "kit/VelocityZones.h"
 #include "platform/toolkit/DraggedFiles.h"
@@ -50,7 +50,7 @@ bool ValidZoneCount(int zones) {
 
 }  // namespace
 
-TOverviewWindow::TOverviewWindow(TKitEditing& editing, QWidget* owner, unsigned analysisThreads)
+TOverviewWindow::TOverviewWindow(TEditing& editing, QWidget* owner, unsigned analysisThreads)
     : QWidget(owner, Qt::Window), editing_(editing) {
   setObjectName("overview");
   model_ = new TOverviewModel(editing_.Kit(), this);
@@ -70,11 +70,11 @@ TOverviewWindow::TOverviewWindow(TKitEditing& editing, QWidget* owner, unsigned 
     // The texts show nowhere here.
     if (!change.TextsOnly) KitChanged(change.Pad);
   });
-  selectionListener_ = editing_.AddSelectionListener([this](int pad, int) {
+  selectionListener_ = editing_.Selection().AddListener([this](int pad, int) {
     model_->SetSelectedPad(pad);
     ChoosePad(pad);
   });
-  const int selected = editing_.SelectedPad();
+  const int selected = editing_.Selection().SelectedPad();
   model_->SetSelectedPad(selected);
   ChoosePad(selected >= 1 ? selected : 1);
   MeasureAgain();
@@ -87,7 +87,7 @@ TOverviewWindow::~TOverviewWindow() {
   analyser_->Stop();
   sweep_.Stop();
   editing_.Document().RemoveListener(documentListener_);
-  editing_.RemoveSelectionListener(selectionListener_);
+  editing_.Selection().RemoveListener(selectionListener_);
   if (isVisible()) SaveGeometry();
 }
 
@@ -191,7 +191,7 @@ void TOverviewWindow::BuildWindow() {
   QAction* stop = add("stopSound", "Stop", Qt::Key_Escape);
   connect(stop, &QAction::triggered, this, [this] {
     StopSweep();
-    editing_.StopSound();
+    editing_.Sound().Stop();
   });
   QAction* again = add("measureAgain", "Measure again", QKeySequence::Refresh);
   connect(again, &QAction::triggered, this, [this] { MeasureAgain(); });
@@ -221,7 +221,7 @@ void TOverviewWindow::BuildWindow() {
     const QModelIndex cell = table_->currentIndex();
     const int zone = TOverviewModel::ZoneOf(cell);
     if (zone == 0) return;
-    const TEditResult result = editing_.SetZoneLevel(TOverviewModel::PadOf(cell), zone, level);
+    const TEditResult result = editing_.Rules().SetZoneLevel(TOverviewModel::PadOf(cell), zone, level);
     if (!result.Text.empty()) ShowStatus(result.Text);
   });
   connect(orderPad, &QPushButton::clicked, this, [this] { OrderByLoudness(false); });
@@ -231,7 +231,7 @@ void TOverviewWindow::BuildWindow() {
           [this](const QModelIndex& cell) { CellClicked(cell); });
   connect(table_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
     const int pad = TOverviewModel::PadOf(cell);
-    editing_.SelectPad(pad);
+    editing_.Selection().SelectPad(pad);
     ShowStatus("Pad " + std::to_string(pad) + " is shown in the editor window.");
   });
   connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
@@ -251,7 +251,7 @@ void TOverviewWindow::BuildWindow() {
   table_->DeletePressed = [this](const QModelIndex& cell) {
     const int zone = TOverviewModel::ZoneOf(cell);
     if (zone == 0) return;
-    const TEditResult result = editing_.EmptyZone(TOverviewModel::PadOf(cell), zone);
+    const TEditResult result = editing_.Rules().EmptyZone(TOverviewModel::PadOf(cell), zone);
     if (!result.Text.empty()) ShowStatus(result.Text);
   };
   table_->SpacePressed = [this](const QModelIndex& cell) { CellClicked(cell); };
@@ -313,7 +313,7 @@ void TOverviewWindow::SaveGeometry() {
   WriteSetting(GeometryKey, saveGeometry());
   // Told once, in the editor's status line, which stays when the overview is closed.
   if (const std::string problem = UntoldSettingsProblem(); !problem.empty())
-    editing_.Status(problem);
+    editing_.StatusLine().Show(problem);
 }
 
 void TOverviewWindow::showEvent(QShowEvent* event) {
@@ -468,7 +468,7 @@ double TOverviewWindow::PlayLit(int pad, int zone) {
   const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
   // Lit as the sound starts.
   model_->SetSounding(pad, zone);
-  const bool playing = editing_.PlayZone(pad, zone);
+  const bool playing = editing_.Sound().PlayZone(pad, zone);
   double seconds = 0;
   if (const auto analysis = model_->AnalysisOf(sound.Path); analysis && analysis->Ok())
     seconds = analysis->Seconds;
@@ -594,11 +594,11 @@ std::string TOverviewWindow::WouldRefuseDrop(const QModelIndex& cell, const QMim
   const int zone = TOverviewModel::ZoneOf(cell);
   if (const auto from = TOverviewModel::DraggedZone(dragged)) {
     if (from->first == pad && from->second == zone) return "that is where it is";
-    return editing_.ZoneDropRefusal(pad, zone, 1);
+    return editing_.Rules().ZoneDropRefusal(pad, zone, 1);
   }
   const std::vector<std::string> paths = DraggedLocalFiles(dragged);
   if (paths.empty()) return "only files can be dropped here";
-  return editing_.ZoneDropRefusal(pad, zone, static_cast<int>(paths.size()));
+  return editing_.Rules().ZoneDropRefusal(pad, zone, static_cast<int>(paths.size()));
 }
 
 void TOverviewWindow::HoverText(const QModelIndex& cell, const QMimeData* dragged, bool copy,
@@ -633,7 +633,7 @@ void TOverviewWindow::Drop(const QModelIndex& cell, const QMimeData* dragged, bo
   const int pad = TOverviewModel::PadOf(cell);
   const int zone = TOverviewModel::ZoneOf(cell);
   if (const auto from = TOverviewModel::DraggedZone(dragged)) {
-    const TEditResult result = editing_.MoveOrCopy(from->first, from->second, pad, zone, copy);
+    const TEditResult result = editing_.Rules().MoveOrCopy(from->first, from->second, pad, zone, copy);
     if (!result.Text.empty()) ShowStatus(result.Text);
     return;
   }
@@ -641,7 +641,7 @@ void TOverviewWindow::Drop(const QModelIndex& cell, const QMimeData* dragged, bo
   const std::size_t count = paths.size();
   const std::string first = count == 1 ? FileNameOf(paths[0]) : std::string();
   // The transfer's checks, one undo step; a refusal is told as the designed window tells it.
-  const TEditResult result = editing_.DropSamples(pad, std::move(paths), zone);
+  const TEditResult result = editing_.Rules().DropSamples(pad, std::move(paths), zone);
   if (!result.Done && !result.Text.empty()) ShowMessage(result.Text);
   if (result.Done)
     ShowStatus(count == 1 ? "Dropped " + first + " into " + ZoneWords(pad, zone) + "."

@@ -32,7 +32,7 @@ class QStatusBar;
 namespace zb6 {
 
 class TOverviewModel;
-class TKitEditing;
+class TEditing;
 class TOverviewTable;
 
 class TOverviewWindow : public QWidget {
@@ -42,7 +42,7 @@ class TOverviewWindow : public QWidget {
 
   // A window over `editing`, of `owner`'s (it closes with it, and opens beside it);
   // `analysisThreads` as TBackgroundAnalyser takes it. The editing layer must outlive the window.
-  TOverviewWindow(TKitEditing& editing, QWidget* owner, unsigned analysisThreads = 0);
+  TOverviewWindow(TEditing& editing, QWidget* owner, unsigned analysisThreads = 0);
   ~TOverviewWindow() override;
 
   TOverviewModel& Model() { return *model_; }
@@ -118,7 +118,7 @@ class TOverviewWindow : public QWidget {
   void HoverText(const QModelIndex& cell, const QMimeData* dragged, bool copy,
                  const std::string& refusal);
 
-  TKitEditing& editing_;
+  TEditing& editing_;
   TOverviewModel* model_ = nullptr;  // owned as a child
   TOverviewTable* table_ = nullptr;
   QSpinBox* velocity_ = nullptr;

@@ -68,7 +68,7 @@ TEST_F(EditorShellTest, OpeningAKitFindsItsSamplesBesideItAndPadsPlayThem) {
   EXPECT_EQ(Kit.Sounds[10].FileName, "sn_soft.wav");
   EXPECT_EQ(Kit.Sounds[10].Path, Path("kits/rock/sn_soft.wav"));
   EXPECT_EQ(form_->PadButton(7)->Caption(), "closeHH");
-  EXPECT_FALSE(form_->Editing().WorkChanged());
+  EXPECT_FALSE(form_->Editing().Files().WorkChanged());
   EXPECT_EQ(Status(), "Opened " + Path("kits/rock.txt") + ".");
   // A message that fits the line shows whole.
   EXPECT_EQ(form_->StatusBar()->findChild<QLabel*>("statusMessage")->text().toStdString(),
@@ -175,7 +175,7 @@ TEST_F(EditorShellTest, MissingSamplesAreFoundInAFolderTheUserPicks) {
   EXPECT_EQ(Kit.Sounds[1].Path, Path("kits/rock/bd01.wav"));
   EXPECT_EQ(form_->Document().UndoStack().undoText().toStdString(), "locate samples");
   // Where samples were found is not something to save.
-  EXPECT_FALSE(form_->Editing().WorkChanged());
+  EXPECT_FALSE(form_->Editing().Files().WorkChanged());
 
   form_->Document().UndoStack().undo();
   EXPECT_EQ(Kit.Sounds[25].Path, "");

@@ -141,7 +141,7 @@ TEST_F(ImportExportTest, AnImportReplacesTheKitWithAReportAndUndoBringsItBack) {
 
   // A new kit with changes to lose, one undo step after the kit before.
   EXPECT_EQ(form_->Document().FileName(), "");
-  EXPECT_TRUE(form_->Editing().WorkChanged());
+  EXPECT_TRUE(form_->Editing().Files().WorkChanged());
   ASSERT_EQ(stack.count(), steps + 1);
   EXPECT_EQ(stack.undoText().toStdString(), "import kit.sfz");
   stack.undo();
@@ -536,7 +536,7 @@ TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {
   unqueuedChoice_ = "Export anyway";  // past the placeholder author
   WriteWave16(Path("a/loud.wav"), {20000, -1000});
   Transfer("a", "loud.wav", 1, 1);
-  ASSERT_TRUE(form_->Editing().SetZoneLevel(1, 1, 6).Done);
+  ASSERT_TRUE(form_->Editing().Rules().SetZoneLevel(1, 1, 6).Done);
   answer_ = true;
   listAnswer_ = false;
   dialogAnswer_ = Path("out/gig");
@@ -569,7 +569,7 @@ TEST_F(ImportExportTest, AnExportNotApplyingTheLevelsWritesThemInTheFormatsField
   unqueuedChoice_ = "Export anyway";  // past the placeholder author
   Transfer("a", "bd_01.wav", 1, 1);
   Transfer("c", "sn.wav", 2, 1);
-  ASSERT_TRUE(form_->Editing().SetZoneLevel(1, 1, -6).Done);
+  ASSERT_TRUE(form_->Editing().Rules().SetZoneLevel(1, 1, -6).Done);
   answer_ = false;  // the SFZ refers to the samples; the Hydrogen copies keep no level
   dialogAnswer_ = Path("out/gig");
   Trigger("exportSfz");

@@ -25,7 +25,7 @@
 #include "app/SaveWithSamples.h"
 #include "common/TinyWave.h"
 #include "common/WorkedExampleKitFile.h"
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 #include "editor_window/zb6Edit.h"
 #include "overview/OverviewWindow.h"
 #include "platform/toolkit/Edit.h"
@@ -113,7 +113,7 @@ TEST_F(NothingLostTest, TheSaveWarningsSaveWithSamplesPutsTheKitAndItsSamplesInO
   EXPECT_EQ(dialogs_[1].Title.rfind(kSaveWithSamplesTitle, 0), 0u) << dialogs_[1].Title;
   EXPECT_EQ(FilesIn(Path("gig/new")), (std::set<std::string>{"two.txt", "bd01.wav", "tom.wav"}));
   EXPECT_EQ(form_->Document().FileName(), Path("gig/new/two.txt"));
-  EXPECT_FALSE(form_->Editing().WorkChanged());
+  EXPECT_FALSE(form_->Editing().Files().WorkChanged());
 }
 
 // Fault 2: two windows on one kit file; B saved, then A saved over it without a word.
@@ -128,10 +128,10 @@ TEST_F(NothingLostTest, ASaveOverAFileAnotherWindowWroteAsksAndCancelKeepsThatFi
   EXPECT_FALSE(shell_->FileWatch().Offered());
 
   TKit kitOfB;
-  TKitEditing b(kitOfB);
-  ASSERT_TRUE(b.Open(file).Done);
-  b.SetPadName(1, "KickB");
-  ASSERT_TRUE(b.Save(file).Done);
+  TEditing b(kitOfB);
+  ASSERT_TRUE(b.Files().Open(file).Done);
+  b.Rules().SetPadName(1, "KickB");
+  ASSERT_TRUE(b.Files().Save(file).Done);
   const std::string bytesOfB = ReadFile(file);
 
   // A says so at once, before any save.
@@ -146,7 +146,7 @@ TEST_F(NothingLostTest, ASaveOverAFileAnotherWindowWroteAsksAndCancelKeepsThatFi
   EXPECT_EQ(choices_[0].Choices,
             (std::vector<std::string>{"Overwrite", "Save as\u2026", "Cancel"}));
   EXPECT_EQ(ReadFile(file), bytesOfB);
-  EXPECT_TRUE(form_->Editing().WorkChanged());
+  EXPECT_TRUE(form_->Editing().Files().WorkChanged());
 
   choiceAnswers_.push_back({0, false});  // Overwrite
   Trigger("saveKit");
@@ -154,9 +154,9 @@ TEST_F(NothingLostTest, ASaveOverAFileAnotherWindowWroteAsksAndCancelKeepsThatFi
   EXPECT_FALSE(shell_->FileWatch().Offered());
 
   // B writes again; A, with changes of its own, reloads: the question first, then B's kit.
-  ASSERT_TRUE(b.Open(file).Done);
-  b.SetPadName(1, "KickC");
-  ASSERT_TRUE(b.Save(file).Done);
+  ASSERT_TRUE(b.Files().Open(file).Done);
+  b.Rules().SetPadName(1, "KickC");
+  ASSERT_TRUE(b.Files().Save(file).Done);
   ASSERT_TRUE(WaitFor([this] { return shell_->FileWatch().Offered(); }));
   ReplaceEditText(form_->PadNameEdit, "mine");
   choices_.clear();
@@ -299,7 +299,7 @@ TEST_F(NothingLostTest, SaveOfAKitWithoutANameAsksOneAndACancelledNameStopsTheAc
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].Kind, TFileDialogKind::Save);
   EXPECT_EQ(Zone(1, 1).FileName, "bd01.wav");
-  EXPECT_TRUE(form_->Editing().KitChanged());
+  EXPECT_TRUE(form_->Editing().Files().KitChanged());
 }
 
 // Fault 5: every sample was one folder below the one picked, and Locate looked no deeper.
@@ -381,14 +381,14 @@ TEST_F(NothingLostTest, TheStatusLineElidesALongMessageBesideTheKitFileName) {
   ASSERT_NE(message, nullptr);
   ASSERT_NE(file, nullptr);
 
-  form_->Editing().Status("Saved.");
+  form_->Editing().StatusLine().Show("Saved.");
   EXPECT_EQ(message->text(), "Saved.");
   EXPECT_EQ(message->toolTip(), "");
 
   const std::string longText =
       "Cannot play " + std::string(120, 'x') + ".wav: the file is not an audio file libsndfile "
       "reads.";
-  form_->Editing().Status(longText);
+  form_->Editing().StatusLine().Show(longText);
   EXPECT_EQ(message->toolTip().toStdString(), longText);
   EXPECT_TRUE(message->text().endsWith(QChar(0x2026))) << message->text().toStdString();
   EXPECT_LE(message->fontMetrics().horizontalAdvance(message->text()),

@@ -77,9 +77,9 @@ class PlayMenuTest : public ShellFixture {
     for (const auto& [pad, key, level] : {std::tuple{1, 36, 0.8f}, std::tuple{2, 38, 0.4f}}) {
       const std::string file = Path("pad" + std::to_string(pad) + ".wav");
       WriteRamp(file, level);
-      Editing().SetZoneCount(pad, 1);
-      Editing().SetRootKey(pad, key);
-      ASSERT_TRUE(Editing().Transfer(pad, 1, file).Done);
+      Editing().Rules().SetZoneCount(pad, 1);
+      Editing().Rules().SetRootKey(pad, key);
+      ASSERT_TRUE(Editing().Rules().Transfer(pad, 1, file).Done);
     }
   }
 
@@ -115,8 +115,9 @@ class PlayMenuTest : public ShellFixture {
 
   static QStringList RememberedSetting() { return QSettings().value("midi/inputPort").toStringList(); }
 
-  TKitEditing& Editing() { return form_->Editing(); }
+  TEditing& Editing() { return form_->Editing(); }
   TKitPlayer& Player() { return shell_->Player(); }
+  TMidiPorts& Midi() { return shell_->PlayMenu().Midi(); }
 
   // The next `frames` frames of the mix (the left side).
   std::vector<float> Render(std::size_t frames) {
@@ -162,7 +163,7 @@ TEST_F(PlayMenuTest, LetterKeysPlayPadsAtTheDigitsVelocityButNeverWhileTyping) {
   QTest::keyClick(list, Qt::Key_W);
   EXPECT_FLOAT_EQ(NextLevel(), 0.4f) << "W is pad 2";
   EXPECT_TRUE(form_->PadButton(2)->Down()) << "a hit shows on its pad for a moment";
-  EXPECT_EQ(Editing().SelectedPad(), 1) << "a hit does not move the selection";
+  EXPECT_EQ(Editing().Selection().SelectedPad(), 1) << "a hit does not move the selection";
   RingOut();
 
   QTest::keyClick(list, Qt::Key_3);
@@ -279,7 +280,7 @@ TEST_F(PlayMenuTest, AMidiPortChosenInTheMenuPlaysLightsAndSelectsThePadOfTheNot
   QAction* port = MenuPort("pads");
   ASSERT_NE(port, nullptr) << "the controller's port is not offered";
   port->trigger();
-  ASSERT_TRUE(Player().MidiPort()) << Status();
+  ASSERT_TRUE(Midi().Port()) << Status();
   auto* sign = form_->StatusBar()->findChild<QLabel*>("midiSign");
   EXPECT_TRUE(sign->isEnabled());
   Trigger("selectFromMidi");
@@ -289,9 +290,9 @@ TEST_F(PlayMenuTest, AMidiPortChosenInTheMenuPlaysLightsAndSelectsThePadOfTheNot
   ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&snare); },
                              [&] {
                                QCoreApplication::processEvents();
-                               return Editing().SelectedPad() == 2;
+                               return Editing().Selection().SelectedPad() == 2;
                              }));
-  EXPECT_EQ(Editing().SelectedPad(), 2) << "the note did not select its pad";
+  EXPECT_EQ(Editing().Selection().SelectedPad(), 2) << "the note did not select its pad";
   // Each snare that arrived (one, or more when a repeat got through too) started in this block.
   const float snares = NextLevel() / 0.4f;
   EXPECT_GE(snares, 1.0f);
@@ -301,7 +302,7 @@ TEST_F(PlayMenuTest, AMidiPortChosenInTheMenuPlaysLightsAndSelectsThePadOfTheNot
 
   Q_EMIT menu->aboutToShow();
   shell_->Action("midiNone")->trigger();
-  EXPECT_FALSE(Player().MidiPort());
+  EXPECT_FALSE(Midi().Port());
   EXPECT_FALSE(sign->isEnabled());
 }
 
@@ -316,15 +317,15 @@ TEST_F(PlayMenuTest, TheMidiPortChosenIsOpenedAgainAtTheNextStartAndKeptWhenItIs
   QAction* port = MenuPort("pads");
   ASSERT_NE(port, nullptr) << "the controller's port is not offered";
   port->trigger();
-  ASSERT_TRUE(Player().MidiPort()) << Status();
-  const std::string name = Player().MidiPort()->Name;
+  ASSERT_TRUE(Midi().Port()) << Status();
+  const std::string name = Midi().Port()->Name;
   const QStringList remembered{"jack", QString::fromStdString(name)};
   EXPECT_EQ(RememberedSetting(), remembered);
 
   Restart();
-  EXPECT_FALSE(Player().MidiPort()) << "opened before the window's first paint was handled";
-  ASSERT_TRUE(Until([this] { return Player().MidiPort().has_value(); })) << Status();
-  EXPECT_EQ(Player().MidiPort()->Name, name);
+  EXPECT_FALSE(Midi().Port()) << "opened before the window's first paint was handled";
+  ASSERT_TRUE(Until([this] { return Midi().Port().has_value(); })) << Status();
+  EXPECT_EQ(Midi().Port()->Name, name);
   EXPECT_EQ(Status(), "Listening to " + name + " (JACK).");
   auto* sign = form_->StatusBar()->findChild<QLabel*>("midiSign");
   EXPECT_TRUE(sign->isEnabled());
@@ -344,7 +345,7 @@ TEST_F(PlayMenuTest, TheMidiPortChosenIsOpenedAgainAtTheNextStartAndKeptWhenItIs
   Restart();
   const std::string told = "The MIDI input port chosen last time, " + name + " (JACK), is not there";
   ASSERT_TRUE(Until([&] { return Status().find(told) != std::string::npos; })) << Status();
-  EXPECT_FALSE(Player().MidiPort());
+  EXPECT_FALSE(Midi().Port());
   auto* menu = form_->MenuBar()->findChild<QMenu*>("midiMenu");
   Q_EMIT menu->aboutToShow();
   EXPECT_TRUE(shell_->Action("midiNone")->isChecked());
@@ -367,7 +368,7 @@ TEST_F(PlayMenuTest, AMidiPortChoiceThatCannotBeRememberedIsToldOnce) {
                                "\"", 0),
             0u)
       << Status();
-  Editing().Status("");
+  Editing().StatusLine().Show("");
   Q_EMIT menu->aboutToShow();
   shell_->Action("midiNone")->trigger();
   EXPECT_EQ(Status(), "");

@@ -88,7 +88,7 @@ TEST_F(RecoveryOfferTest, RestorePutsTheEditsBackUnsavedAndSaveWritesToTheKitsOw
   EXPECT_EQ(Kit.Sounds[1].LevelDb, -4.5);
   EXPECT_EQ(form_->Document().Texts().Copyright, "jo");
   EXPECT_EQ(form_->Document().FileName(), kitFile);
-  EXPECT_TRUE(form_->Editing().WorkChanged());
+  EXPECT_TRUE(form_->Editing().Files().WorkChanged());
   EXPECT_EQ(KitFileLabel(), "rock.txt *");
   EXPECT_EQ(form_->Document().UndoStack().undoText().toStdString(), "restore rock.txt");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(copy)));
@@ -148,7 +148,7 @@ TEST_P(NotRestored, TheKitStaysAsItWas) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].Text.substr(0, std::string(c.Message).size()), c.Message);
   EXPECT_EQ(Kit, before);
-  EXPECT_FALSE(form_->Editing().WorkChanged());
+  EXPECT_FALSE(form_->Editing().Files().WorkChanged());
   EXPECT_EQ(form_->Document().UndoStack().count(), 0);
   EXPECT_EQ(QFile::exists(QString::fromStdString(copy)), c.CopyKept);
   EXPECT_EQ(TKitRecovery::LeftBehind(folder_).size(), c.CopyKept ? 1u : 0u);

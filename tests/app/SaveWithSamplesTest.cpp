@@ -104,7 +104,7 @@ TEST_F(SaveWithSamplesTest, SamplesOfSeveralFoldersGoIntoOneFolderWithDistinctNa
 
   // The window now edits the kit as written: its zones play the copies, and it is saved.
   EXPECT_EQ(form_->Document().FileName(), Path("stick/gig.txt"));
-  EXPECT_FALSE(form_->Editing().WorkChanged());
+  EXPECT_FALSE(form_->Editing().Files().WorkChanged());
   EXPECT_EQ(Kit.Sounds[5].FileName, "bd_01 (2).wav");
   EXPECT_EQ(Kit.Sounds[5].Path, Path("stick/bd_01 (2).wav"));
   EXPECT_EQ(Kit.Sounds[10].Path, Path("stick/bd_01.wav"));
@@ -120,7 +120,7 @@ TEST_F(SaveWithSamplesTest, SamplesOfSeveralFoldersGoIntoOneFolderWithDistinctNa
   stack.undo();
   EXPECT_EQ(Kit, before);
   EXPECT_EQ(form_->Document().FileName(), "");
-  EXPECT_TRUE(form_->Editing().WorkChanged());
+  EXPECT_TRUE(form_->Editing().Files().WorkChanged());
 
   // Saving the same kit again finds every file in place: nothing is written but the kit file.
   stack.redo();
@@ -271,7 +271,7 @@ TEST_P(StopTest, LeavesTheFolderAsItWas) {
   EXPECT_EQ(FolderFiles(Path("stick")), folder);
   EXPECT_EQ(Kit, before);
   EXPECT_EQ(form_->Document().FileName(), "");
-  EXPECT_TRUE(form_->Editing().WorkChanged());
+  EXPECT_TRUE(form_->Editing().Files().WorkChanged());
   EXPECT_EQ(form_->Document().UndoStack().count(), steps);
   EXPECT_EQ(Status(), *c.Status == '\0' ? status : c.Status + Path("stick") + " is as it was.");
   EXPECT_TRUE(TRecentFiles().Files().empty());

@@ -2,7 +2,7 @@
 // what it refuses and why (the kit staying as it was), the selection and its listeners, the
 // status messages and the plays.
 
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +32,15 @@ class KitEditingTest : public ::testing::Test {
     root_ = temp_.path().toStdString();
     for (const char* name : {"bd01.wav", "sn_hard.wav", "sn_soft.wav", "hh_closed.wav", "crash.wav"})
       WriteTinyWave(Path(name));
-    editing_.StartWithDefaultKit({"C:\\samples", "jorin vasko"});
-    editing_.SetSoundOutput({[this](const std::string& path) {
+    editing_.Rules().StartWithDefaultKit({"C:\\samples", "jorin vasko"});
+    editing_.Sound().SetOutput({[this](const std::string& path) {
                                plays_.push_back(path);
                                return !path.empty();
                              },
                              [this] { ++stops_; },
                              {}});
-    editing_.AddStatusListener([this](const std::string& text) { status_.push_back(text); });
-    editing_.AddSelectionListener(
+    editing_.StatusLine().AddListener([this](const std::string& text) { status_.push_back(text); });
+    editing_.Selection().AddListener(
         [this](int pad, int zone) { selections_.push_back({pad, zone}); });
   }
 
@@ -51,7 +51,7 @@ class KitEditingTest : public ::testing::Test {
   QTemporaryDir temp_;
   std::string root_;
   TKit kit_;
-  TKitEditing editing_{kit_};
+  TEditing editing_{kit_};
   std::vector<std::string> plays_;
   int stops_ = 0;
   std::vector<std::string> status_;
@@ -60,10 +60,10 @@ class KitEditingTest : public ::testing::Test {
 
 TEST_F(KitEditingTest, StartsWithTheDefaultKitAndNothingToUndoOrSave) {
   EXPECT_EQ(kit_.Pads[1].Name, DefaultPadTable()[1].Name);
-  EXPECT_EQ(editing_.SelectedPad(), 1);
-  EXPECT_EQ(editing_.SelectedZone(), 1);
+  EXPECT_EQ(editing_.Selection().SelectedPad(), 1);
+  EXPECT_EQ(editing_.Selection().SelectedZone(), 1);
   EXPECT_EQ(Steps(), 0);
-  EXPECT_FALSE(editing_.WorkChanged());
+  EXPECT_FALSE(editing_.Files().WorkChanged());
 }
 
 // --- Transfer and drops: what enters a zone, and what is refused ------------------------------
@@ -101,11 +101,11 @@ class RefusedTransfer : public KitEditingTest,
                         public ::testing::WithParamInterface<TRefusedSample> {};
 
 TEST_P(RefusedTransfer, SaysWhyAndLeavesTheZoneAsItWas) {
-  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
   const std::string file = GetParam().File;
   if (GetParam().Make != nullptr) GetParam().Make(Path(file));
   const TKit before = kit_;
-  const TEditResult result = editing_.Transfer(1, 1, file.empty() ? "" : Path(file));
+  const TEditResult result = editing_.Rules().Transfer(1, 1, file.empty() ? "" : Path(file));
   EXPECT_FALSE(result.Done);
   EXPECT_EQ(result.Text, GetParam().Message);
   EXPECT_EQ(kit_, before);
@@ -118,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(Samples, RefusedTransfer, ::testing::ValuesIn(kRefusedS
                          [](const auto& sample) { return std::string(sample.param.Name); });
 
 TEST_F(KitEditingTest, TransferAboveTheZoneCountIsRefusedUntilTheCountIsRaised) {
-  EXPECT_EQ(editing_.Transfer(1, 2, Path("sn_soft.wav")).Text, kIncreaseZonesMessage);
+  EXPECT_EQ(editing_.Rules().Transfer(1, 2, Path("sn_soft.wav")).Text, kIncreaseZonesMessage);
   EXPECT_TRUE(Zone(1, 2).FileName.empty());
-  editing_.SetZoneCount(1, 2);
-  ASSERT_TRUE(editing_.Transfer(1, 2, Path("sn_soft.wav")).Done);
+  editing_.Rules().SetZoneCount(1, 2);
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 2, Path("sn_soft.wav")).Done);
   EXPECT_EQ(Zone(1, 2).FileName, "sn_soft.wav");
   EXPECT_EQ(Zone(1, 2).Path, Path("sn_soft.wav"));
   EXPECT_EQ(editing_.Document().UndoStack().undoText().toStdString(),
@@ -169,11 +169,11 @@ class RefusedDrop : public KitEditingTest, public ::testing::WithParamInterface<
 TEST_P(RefusedDrop, ChangesNothingAndSaysWhy) {
   WriteBytes(Path("broken.wav"), "RIFF and nothing");
   WriteTinyWave(Path("bd,02.wav"));
-  editing_.SelectZone(GetParam().SelectedZone);
+  editing_.Selection().SelectZone(GetParam().SelectedZone);
   const TKit before = kit_;
   std::vector<std::string> paths;
   for (const std::string& file : GetParam().Files) paths.push_back(Path(file));
-  const TEditResult result = editing_.DropSamples(1, paths, GetParam().FirstZone);
+  const TEditResult result = editing_.Rules().DropSamples(1, paths, GetParam().FirstZone);
   EXPECT_FALSE(result.Done);
   EXPECT_EQ(result.Text, GetParam().Message);
   EXPECT_EQ(kit_, before);
@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Drops, RefusedDrop, ::testing::ValuesIn(kRefusedDrops),
                          [](const auto& drop) { return std::string(drop.param.Name); });
 
 TEST_F(KitEditingTest, OneDroppedSampleGoesIntoTheSelectedZone) {
-  editing_.SetZoneCount(1, 2);
-  editing_.SelectZone(2);
-  ASSERT_TRUE(editing_.DropSamples(1, {Path("sn_soft.wav")}).Done);
+  editing_.Rules().SetZoneCount(1, 2);
+  editing_.Selection().SelectZone(2);
+  ASSERT_TRUE(editing_.Rules().DropSamples(1, {Path("sn_soft.wav")}).Done);
   EXPECT_EQ(Zone(1, 2).FileName, "sn_soft.wav");
   EXPECT_EQ(status_, (std::vector<std::string>{"Dropped sn_soft.wav on pad 1."}));
   // Nothing plays: a drop is a transfer.
@@ -196,10 +196,10 @@ TEST_F(KitEditingTest, OneDroppedSampleGoesIntoTheSelectedZone) {
 
 TEST_F(KitEditingTest, SeveralDroppedSamplesFillTheZonesByNameAndRaiseTheCountInOneStep) {
   // A count typed out of range gives way too.
-  editing_.SetZoneCount(6, 0);
+  editing_.Rules().SetZoneCount(6, 0);
   const int steps = Steps();
   ASSERT_TRUE(
-      editing_.DropSamples(6, {Path("sn_soft.wav"), Path("bd01.wav"), Path("hh_closed.wav")}).Done);
+      editing_.Rules().DropSamples(6, {Path("sn_soft.wav"), Path("bd01.wav"), Path("hh_closed.wav")}).Done);
   EXPECT_EQ(kit_.Pads[6].Zones, 3);
   EXPECT_EQ(Zone(6, 1).FileName, "bd01.wav");
   EXPECT_EQ(Zone(6, 2).FileName, "hh_closed.wav");
@@ -209,8 +209,8 @@ TEST_F(KitEditingTest, SeveralDroppedSamplesFillTheZonesByNameAndRaiseTheCountIn
 }
 
 TEST_F(KitEditingTest, ADropFromAGivenZoneFillsThatZoneAndTheOnesAfter) {
-  editing_.SetZoneCount(2, 3);
-  ASSERT_TRUE(editing_.DropSamples(2, {Path("sn_hard.wav"), Path("sn_soft.wav")}, 2).Done);
+  editing_.Rules().SetZoneCount(2, 3);
+  ASSERT_TRUE(editing_.Rules().DropSamples(2, {Path("sn_hard.wav"), Path("sn_soft.wav")}, 2).Done);
   EXPECT_EQ(Zone(2, 2).FileName, "sn_hard.wav");
   EXPECT_EQ(Zone(2, 3).FileName, "sn_soft.wav");
   EXPECT_EQ(kit_.Pads[2].Zones, 3);
@@ -230,10 +230,10 @@ struct TZoneEditCase {
 class ZoneEdit : public KitEditingTest, public ::testing::WithParamInterface<TZoneEditCase> {
  protected:
   void SetUp() override {
-    editing_.SetZoneCount(1, 2);
-    editing_.SetZoneCount(2, 2);
-    ASSERT_TRUE(editing_.DropSamples(1, {Path("bd01.wav"), Path("sn_hard.wav")}, 1).Done);
-    ASSERT_TRUE(editing_.DropSamples(2, {Path("sn_soft.wav")}, 1).Done);
+    editing_.Rules().SetZoneCount(1, 2);
+    editing_.Rules().SetZoneCount(2, 2);
+    ASSERT_TRUE(editing_.Rules().DropSamples(1, {Path("bd01.wav"), Path("sn_hard.wav")}, 1).Done);
+    ASSERT_TRUE(editing_.Rules().DropSamples(2, {Path("sn_soft.wav")}, 1).Done);
     // A sample named in the kit that is not on this machine.
     editing_.Document().EditPad(3, "test set-up", [](TPadState& state) {
       state.Zone(1).FileName = "lost.wav";
@@ -248,7 +248,7 @@ TEST_P(ZoneEdit, DoesOneStepOrChangesNothing) {
   const TZoneEditCase& c = GetParam();
   const int steps = Steps();
   const TKit before = kit_;
-  const TEditResult result = c.Edit(editing_);
+  const TEditResult result = c.Edit(editing_.Rules());
   EXPECT_EQ(result.Done, c.Done);
   EXPECT_EQ(result.Text, c.Text);
   EXPECT_EQ(Files(), c.After);
@@ -301,22 +301,22 @@ TEST_F(KitEditingTest, KeyAndGroupAreKeptToTheKitFilesRanges) {
     int Group;
   } cases[] = {{0, 1, 0}, {-5, 1, 0}, {60, 60, 60}, {127, 127, 127}, {300, 127, 127}};
   for (const auto& c : cases) {
-    editing_.SetRootKey(2, c.Typed);
-    editing_.SetGroup(2, c.Typed);
+    editing_.Rules().SetRootKey(2, c.Typed);
+    editing_.Rules().SetGroup(2, c.Typed);
     EXPECT_EQ(kit_.Pads[2].RootKey, c.Key) << c.Typed;
     EXPECT_EQ(kit_.Pads[2].Group, c.Group) << c.Typed;
   }
 }
 
 TEST_F(KitEditingTest, TypingIsOneStepPerFieldUntilThePadIsSelectedAgain) {
-  for (const char* name : {"b", "bi", "big"}) editing_.SetPadName(1, name);
-  for (const char* text : {"C:\\s", "C:\\sa"}) editing_.SetSampleDirectoryText(text);
-  for (const char* text : {"j", "jo"}) editing_.SetCopyrightText(text);
+  for (const char* name : {"b", "bi", "big"}) editing_.Rules().SetPadName(1, name);
+  for (const char* text : {"C:\\s", "C:\\sa"}) editing_.Rules().SetSampleDirectoryText(text);
+  for (const char* text : {"j", "jo"}) editing_.Rules().SetCopyrightText(text);
   EXPECT_EQ(Steps(), 3);
-  editing_.SelectPad(1);
-  editing_.SetPadName(1, "bigger");
+  editing_.Selection().SelectPad(1);
+  editing_.Rules().SetPadName(1, "bigger");
   EXPECT_EQ(Steps(), 4);
-  EXPECT_TRUE(editing_.WorkChanged());
+  EXPECT_TRUE(editing_.Files().WorkChanged());
 
   QUndoStack& stack = editing_.Document().UndoStack();
   stack.undo();
@@ -327,22 +327,22 @@ TEST_F(KitEditingTest, TypingIsOneStepPerFieldUntilThePadIsSelectedAgain) {
   EXPECT_EQ(editing_.Document().Texts().SampleDirectory, "C:\\samples");
   stack.undo();
   EXPECT_EQ(kit_.Pads[1].Name, DefaultPadTable()[1].Name);
-  EXPECT_FALSE(editing_.WorkChanged());
+  EXPECT_FALSE(editing_.Files().WorkChanged());
 }
 
 // --- The selection ----------------------------------------------------------------------------
 
 TEST_F(KitEditingTest, TheSelectionIsHeardAndNoUndoMovesIt) {
-  editing_.SelectPad(5);
-  editing_.SetZoneCount(5, 3);
-  editing_.SelectZone(3);
-  editing_.SelectZone(3);  // no change: not heard again
+  editing_.Selection().SelectPad(5);
+  editing_.Rules().SetZoneCount(5, 3);
+  editing_.Selection().SelectZone(3);
+  editing_.Selection().SelectZone(3);  // no change: not heard again
   EXPECT_EQ(selections_, (std::vector<std::pair<int, int>>{{5, 1}, {5, 3}}));
   EXPECT_EQ(kit_.CurrentPad, 5);
   EXPECT_EQ(kit_.CurrentSound, kit_.SoundSlot(5, 3));
 
-  ASSERT_TRUE(editing_.Transfer(5, 3, Path("crash.wav")).Done);
-  editing_.SelectPad(9);
+  ASSERT_TRUE(editing_.Rules().Transfer(5, 3, Path("crash.wav")).Done);
+  editing_.Selection().SelectPad(9);
   editing_.Document().UndoStack().undo();
   editing_.Document().UndoStack().undo();
   EXPECT_EQ(kit_.CurrentPad, 9);
@@ -350,13 +350,13 @@ TEST_F(KitEditingTest, TheSelectionIsHeardAndNoUndoMovesIt) {
 }
 
 TEST_F(KitEditingTest, AResetKeepsTheZonePageAndShowsPadOne) {
-  editing_.SelectPad(4);
-  editing_.SetZoneCount(4, 2);
-  editing_.SelectZone(2);
-  ASSERT_TRUE(editing_.Transfer(4, 2, Path("crash.wav")).Done);
-  editing_.Reset();
-  EXPECT_EQ(editing_.SelectedPad(), 1);
-  EXPECT_EQ(editing_.SelectedZone(), 2);
+  editing_.Selection().SelectPad(4);
+  editing_.Rules().SetZoneCount(4, 2);
+  editing_.Selection().SelectZone(2);
+  ASSERT_TRUE(editing_.Rules().Transfer(4, 2, Path("crash.wav")).Done);
+  editing_.Rules().Reset();
+  EXPECT_EQ(editing_.Selection().SelectedPad(), 1);
+  EXPECT_EQ(editing_.Selection().SelectedZone(), 2);
   EXPECT_EQ(kit_.CurrentSound, kit_.SoundSlot(1, 2));
   EXPECT_TRUE(Zone(4, 2).FileName.empty());
   EXPECT_EQ(selections_.back(), (std::pair<int, int>{1, 2}));
@@ -367,13 +367,13 @@ TEST_F(KitEditingTest, AResetKeepsTheZonePageAndShowsPadOne) {
 // --- Sounds --------------------------------------------------------------------------------
 
 TEST_F(KitEditingTest, AZonePlaysItsOwnSampleAndAMissingOneSaysSo) {
-  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
-  EXPECT_TRUE(editing_.PlayZone(1, 1));
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
+  EXPECT_TRUE(editing_.Sound().PlayZone(1, 1));
   EXPECT_EQ(plays_, (std::vector<std::string>{Path("bd01.wav")}));
 
   editing_.Document().EditPad(2, "test set-up",
                               [](TPadState& state) { state.Zone(1).FileName = "lost.wav"; });
-  EXPECT_FALSE(editing_.PlayZone(2, 1));
+  EXPECT_FALSE(editing_.Sound().PlayZone(2, 1));
   EXPECT_EQ(stops_, 1);
   EXPECT_EQ(status_.back(),
             "Pad 2, zone 1: the sample lost.wav is missing; File > Locate samples\u2026 can look "
@@ -383,22 +383,22 @@ TEST_F(KitEditingTest, AZonePlaysItsOwnSampleAndAMissingOneSaysSo) {
 // The file's own problem comes first; a file that is fine failed in the output, which says why.
 TEST_F(KitEditingTest, AFileThatDoesNotPlayTellsWhy) {
   WriteBytes(Path("noise.wav"), std::string(512, '\x5A'));
-  editing_.SetSoundOutput({[](const std::string&) { return false; }, [] {},
+  editing_.Sound().SetOutput({[](const std::string&) { return false; }, [] {},
                            [] { return std::string("the sound device \"default\" is busy"); }});
-  EXPECT_FALSE(editing_.PlayPreview(Path("noise.wav")));
+  EXPECT_FALSE(editing_.Sound().PlayPreview(Path("noise.wav")));
   EXPECT_EQ(PreviewFile, Path("noise.wav"));
   EXPECT_EQ(status_.back(), "Cannot play noise.wav: the file is not an audio file.");
-  EXPECT_FALSE(editing_.PlayPreview(Path("bd01.wav")));
+  EXPECT_FALSE(editing_.Sound().PlayPreview(Path("bd01.wav")));
   EXPECT_EQ(status_.back(), "Cannot play bd01.wav: the sound device \"default\" is busy.");
   // An output that cannot tell.
-  editing_.SetSoundOutput({[](const std::string&) { return false; }, [] {}, {}});
-  EXPECT_FALSE(editing_.PlayPreview(Path("bd01.wav")));
+  editing_.Sound().SetOutput({[](const std::string&) { return false; }, [] {}, {}});
+  EXPECT_FALSE(editing_.Sound().PlayPreview(Path("bd01.wav")));
   EXPECT_EQ(status_.back(), "Cannot play bd01.wav.");
 }
 
 TEST_F(KitEditingTest, APadAtAVelocityPlaysTheZoneWhoseRangeHoldsIt) {
-  editing_.SetZoneCount(3, 4);
-  ASSERT_TRUE(editing_.DropSamples(
+  editing_.Rules().SetZoneCount(3, 4);
+  ASSERT_TRUE(editing_.Rules().DropSamples(
                           3, {Path("bd01.wav"), Path("crash.wav"), Path("hh_closed.wav"),
                               Path("sn_hard.wav")})
                   .Done);
@@ -408,68 +408,68 @@ TEST_F(KitEditingTest, APadAtAVelocityPlaysTheZoneWhoseRangeHoldsIt) {
     int Zone;
   } cases[] = {{127, 1}, {121, 1}, {120, 2}, {96, 2}, {95, 3}, {66, 3}, {65, 4}, {1, 4}};
   for (const auto& c : cases) {
-    EXPECT_EQ(editing_.ZoneAtVelocity(3, c.Velocity), c.Zone) << c.Velocity;
+    EXPECT_EQ(editing_.Sound().ZoneAtVelocity(3, c.Velocity), c.Zone) << c.Velocity;
     plays_.clear();
-    EXPECT_TRUE(editing_.PlayPadAtVelocity(3, c.Velocity));
+    EXPECT_TRUE(editing_.Sound().PlayPadAtVelocity(3, c.Velocity));
     EXPECT_EQ(plays_, (std::vector<std::string>{Zone(3, c.Zone).Path})) << c.Velocity;
   }
-  editing_.SetZoneCount(3, 7);
-  EXPECT_EQ(editing_.ZoneAtVelocity(3, 100), 0);
-  EXPECT_FALSE(editing_.PlayPadAtVelocity(3, 100));
+  editing_.Rules().SetZoneCount(3, 7);
+  EXPECT_EQ(editing_.Sound().ZoneAtVelocity(3, 100), 0);
+  EXPECT_FALSE(editing_.Sound().PlayPadAtVelocity(3, 100));
 }
 
 // --- Files: save, open, check ----------------------------------------------------------------
 
 TEST_F(KitEditingTest, ASavedKitOpensAgainAsItWasWithItsTexts) {
-  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
-  editing_.SetPadName(1, "kick");
-  editing_.SetCopyrightText("me");
-  const TEditResult saved = editing_.Save(Path("kit"));
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
+  editing_.Rules().SetPadName(1, "kick");
+  editing_.Rules().SetCopyrightText("me");
+  const TEditResult saved = editing_.Files().Save(Path("kit"));
   ASSERT_TRUE(saved.Done) << saved.Text;
   EXPECT_EQ(saved.Text, "Saved " + Path("kit.txt") + ".");
-  EXPECT_FALSE(editing_.WorkChanged());
+  EXPECT_FALSE(editing_.Files().WorkChanged());
 
-  editing_.Reset();
-  editing_.SelectPad(7);
-  const TOpenResult opened = editing_.Open(Path("kit.txt"));
+  editing_.Rules().Reset();
+  editing_.Selection().SelectPad(7);
+  const TOpenResult opened = editing_.Files().Open(Path("kit.txt"));
   ASSERT_TRUE(opened.Done) << opened.Text;
   EXPECT_EQ(opened.Text, "Opened " + Path("kit.txt") + ".");
   EXPECT_EQ(kit_.Pads[1].Name, "kick");
   EXPECT_EQ(Zone(1, 1).Path, Path("bd01.wav"));
   EXPECT_EQ(editing_.Document().Texts(), (TKitTexts{"C:\\samples", "me"}));
-  EXPECT_EQ(editing_.SelectedPad(), 1);
-  EXPECT_FALSE(editing_.WorkChanged());
+  EXPECT_EQ(editing_.Selection().SelectedPad(), 1);
+  EXPECT_FALSE(editing_.Files().WorkChanged());
 }
 
 TEST_F(KitEditingTest, WhatCannotBeOpenedOrSavedIsRefusedWithTheKitAsItWas) {
-  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
   WriteBytes(Path("bad.txt"), "not a kit\n");
   const TKit before = kit_;
-  const TOpenResult opened = editing_.Open(Path("bad.txt"));
+  const TOpenResult opened = editing_.Files().Open(Path("bad.txt"));
   EXPECT_FALSE(opened.Done);
   EXPECT_NE(opened.Text.find("bad.txt"), std::string::npos) << opened.Text;
-  const TEditResult saved = editing_.Save(Path("no such folder/kit"));
+  const TEditResult saved = editing_.Files().Save(Path("no such folder/kit"));
   EXPECT_FALSE(saved.Done);
   EXPECT_FALSE(saved.Text.empty());
   EXPECT_EQ(kit_, before);
   EXPECT_EQ(Steps(), 1);
-  EXPECT_TRUE(editing_.WorkChanged());
+  EXPECT_TRUE(editing_.Files().WorkChanged());
 }
 
 TEST_F(KitEditingTest, TheCheckBeforeASaveRefusesOrWarnsOrLetsThrough) {
-  EXPECT_EQ(editing_.CheckBeforeSave().Refusal, "");
-  EXPECT_TRUE(editing_.CheckBeforeSave().Warnings.empty());
+  EXPECT_EQ(editing_.Files().CheckBeforeSave().Refusal, "");
+  EXPECT_TRUE(editing_.Files().CheckBeforeSave().Warnings.empty());
 
   // Zone 1 of 2 filled: the pad is left out, which only warns.
-  editing_.SetZoneCount(1, 2);
-  ASSERT_TRUE(editing_.Transfer(1, 1, Path("bd01.wav")).Done);
-  const TSaveCheck warned = editing_.CheckBeforeSave();
+  editing_.Rules().SetZoneCount(1, 2);
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
+  const TSaveCheck warned = editing_.Files().CheckBeforeSave();
   EXPECT_EQ(warned.Refusal, "");
   EXPECT_EQ(warned.Warnings.size(), 1u);
-  EXPECT_EQ(editing_.CheckLines(), warned.Warnings);
+  EXPECT_EQ(editing_.Files().CheckLines(), warned.Warnings);
 
-  editing_.SetSampleDirectoryText("C:\\a,b");
-  const TSaveCheck refused = editing_.CheckBeforeSave();
+  editing_.Rules().SetSampleDirectoryText("C:\\a,b");
+  const TSaveCheck refused = editing_.Files().CheckBeforeSave();
   EXPECT_NE(refused.Refusal.find("comma"), std::string::npos) << refused.Refusal;
 }
 
@@ -491,32 +491,32 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   };
   const std::vector<std::int16_t> recorded{1000, -2000, 4000, -8000, 20000, 0};
   WriteWave16(Path("kick.wav"), recorded);
-  ASSERT_TRUE(editing_.Transfer(1, 1, Path("kick.wav")).Done);
-  ASSERT_TRUE(editing_.Save(Path("kit.txt")).Done);
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("kick.wav")).Done);
+  ASSERT_TRUE(editing_.Files().Save(Path("kit.txt")).Done);
   const std::string plain = bytes(Path("kit.txt"));
-  editing_.SetSampleMemoryFolder(Path("memory"));
+  editing_.Files().SetSampleMemoryFolder(Path("memory"));
   const int steps = Steps();
 
-  EXPECT_EQ(editing_.SetZoneLevel(2, 1, 3).Text,
+  EXPECT_EQ(editing_.Rules().SetZoneLevel(2, 1, 3).Text,
             "Cannot set a level: pad 2, zone 1 holds no sample.");
   // Stepping the level is one undo step, kept to 0.1 dB and the range.
-  EXPECT_TRUE(editing_.SetZoneLevel(1, 1, 3).Done);
-  EXPECT_TRUE(editing_.SetZoneLevel(1, 1, 6.0206).Done);
+  EXPECT_TRUE(editing_.Rules().SetZoneLevel(1, 1, 3).Done);
+  EXPECT_TRUE(editing_.Rules().SetZoneLevel(1, 1, 6.0206).Done);
   EXPECT_EQ(Steps(), steps + 1);
   EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
-  EXPECT_TRUE(editing_.WorkChanged());
+  EXPECT_TRUE(editing_.Files().WorkChanged());
   editing_.Document().UndoStack().undo();
   EXPECT_EQ(Zone(1, 1).LevelDb, 0.0);
-  EXPECT_FALSE(editing_.WorkChanged());
+  EXPECT_FALSE(editing_.Files().WorkChanged());
   editing_.Document().UndoStack().redo();
   EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
   editing_.Document().EndMerging();
-  editing_.SetZoneLevel(1, 1, 99);
+  editing_.Rules().SetZoneLevel(1, 1, 99);
   EXPECT_EQ(Zone(1, 1).LevelDb, kMaxZoneLevelDb);
   editing_.Document().UndoStack().undo();
 
   // It plays a copy at +6 dB: twice the samples (10^(6/20) = 1.995), the loudest clipped.
-  ASSERT_TRUE(editing_.PlayZone(1, 1));
+  ASSERT_TRUE(editing_.Sound().PlayZone(1, 1));
   ASSERT_NE(plays_.back(), Path("kick.wav"));
   const std::vector<int> played = Samples16(plays_.back());
   ASSERT_EQ(played.size(), recorded.size());
@@ -525,58 +525,58 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   EXPECT_EQ(played[4], 32767);
 
   // The level moves with its sample; an emptied zone has none.
-  ASSERT_TRUE(editing_.MoveOrCopy(1, 1, 1, 2, true).Done == false);  // zone 2 not played
-  editing_.SetZoneCount(1, 2);
-  ASSERT_TRUE(editing_.MoveOrCopy(1, 1, 1, 2, true).Done);
+  ASSERT_TRUE(editing_.Rules().MoveOrCopy(1, 1, 1, 2, true).Done == false);  // zone 2 not played
+  editing_.Rules().SetZoneCount(1, 2);
+  ASSERT_TRUE(editing_.Rules().MoveOrCopy(1, 1, 1, 2, true).Done);
   EXPECT_EQ(Zone(1, 2).LevelDb, 6.0);
-  ASSERT_TRUE(editing_.EmptyZone(1, 2).Done);
+  ASSERT_TRUE(editing_.Rules().EmptyZone(1, 2).Done);
   EXPECT_EQ(Zone(1, 2).LevelDb, 0.0);
-  editing_.SetZoneCount(1, 1);
+  editing_.Rules().SetZoneCount(1, 1);
 
   // Saved and opened again: the level is back, the kit file the same bytes as without it.
-  ASSERT_TRUE(editing_.Save(Path("kit.txt")).Done);
+  ASSERT_TRUE(editing_.Files().Save(Path("kit.txt")).Done);
   EXPECT_EQ(bytes(Path("kit.txt")), plain);
-  editing_.Reset();
-  ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
+  editing_.Rules().Reset();
+  ASSERT_TRUE(editing_.Files().Open(Path("kit.txt")).Done);
   EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
-  EXPECT_FALSE(editing_.WorkChanged());
+  EXPECT_FALSE(editing_.Files().WorkChanged());
   // Without the memory (another machine) it opens at the samples' own levels.
-  editing_.SetSampleMemoryFolder("");
-  ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
+  editing_.Files().SetSampleMemoryFolder("");
+  ASSERT_TRUE(editing_.Files().Open(Path("kit.txt")).Done);
   EXPECT_EQ(Zone(1, 1).LevelDb, 0.0);
 }
 
 TEST_F(KitEditingTest, AFileWrittenElsewhereSinceItWasOpenedOrSavedHereIsNoticed) {
-  ASSERT_TRUE(editing_.Save(Path("kit")).Done);
-  EXPECT_FALSE(editing_.ChangedOnDisk(Path("kit")));
-  EXPECT_FALSE(editing_.ChangedOnDisk(Path("other.txt"))) << "never seen here";
+  ASSERT_TRUE(editing_.Files().Save(Path("kit")).Done);
+  EXPECT_FALSE(editing_.Files().ChangedOnDisk(Path("kit")));
+  EXPECT_FALSE(editing_.Files().ChangedOnDisk(Path("other.txt"))) << "never seen here";
 
   TKit otherKit;
-  TKitEditing other(otherKit);
-  ASSERT_TRUE(other.Open(Path("kit.txt")).Done);
-  other.SetPadName(1, "theirs");
-  ASSERT_TRUE(other.Save(Path("kit.txt")).Done);
-  EXPECT_TRUE(editing_.ChangedOnDisk(Path("kit.txt")));
-  EXPECT_TRUE(editing_.KitFileChangedOnDisk());
-  EXPECT_FALSE(other.KitFileChangedOnDisk());
+  TEditing other(otherKit);
+  ASSERT_TRUE(other.Files().Open(Path("kit.txt")).Done);
+  other.Rules().SetPadName(1, "theirs");
+  ASSERT_TRUE(other.Files().Save(Path("kit.txt")).Done);
+  EXPECT_TRUE(editing_.Files().ChangedOnDisk(Path("kit.txt")));
+  EXPECT_TRUE(editing_.Files().KitFileChangedOnDisk());
+  EXPECT_FALSE(other.Files().KitFileChangedOnDisk());
 
   // Opened again, it is what this editing saw last.
-  ASSERT_TRUE(editing_.Open(Path("kit.txt")).Done);
-  EXPECT_FALSE(editing_.KitFileChangedOnDisk());
+  ASSERT_TRUE(editing_.Files().Open(Path("kit.txt")).Done);
+  EXPECT_FALSE(editing_.Files().KitFileChangedOnDisk());
   std::filesystem::remove(Path("kit.txt"));
-  EXPECT_TRUE(editing_.KitFileChangedOnDisk());
+  EXPECT_TRUE(editing_.Files().KitFileChangedOnDisk());
 }
 
 TEST_F(KitEditingTest, LocatingFindsMissingSamplesInAFolderAsOneStep) {
   editing_.Document().EditPad(2, "test set-up",
                               [](TPadState& state) { state.Zone(1).FileName = "crash.wav"; });
   const int steps = Steps();
-  const TEditResult found = editing_.Locate(root_);
+  const TEditResult found = editing_.Files().Locate(root_);
   EXPECT_TRUE(found.Done);
   EXPECT_EQ(found.Text, "Found 1 of 1 missing samples in " + root_ + ".");
   EXPECT_EQ(Zone(2, 1).Path, Path("crash.wav"));
   EXPECT_EQ(Steps(), steps + 1);
-  EXPECT_FALSE(editing_.Locate(root_).Done);
+  EXPECT_FALSE(editing_.Files().Locate(root_).Done);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@
 
 #include "common/FloatWave.h"
 #include "common/JackServer.h"
-#include "editing/KitEditing.h"
+#include "editing/Editing.h"
+#include "editing/MidiPorts.h"
 #include "player/MidiFileWriter.h"
 #include "player/Sequencer.h"
 
@@ -39,19 +40,19 @@ void WriteLevel(const std::string& path, float level, int frames = 32) {
 class KitPlayerTest : public ::testing::Test {
  protected:
   KitPlayerTest() {
-    editing_.StartWithDefaultKit({"C:\\samples", "jorin vasko"});
-    editing_.AddStatusListener([this](const std::string& text) { status_.push_back(text); });
+    editing_.Rules().StartWithDefaultKit({"C:\\samples", "jorin vasko"});
+    editing_.StatusLine().AddListener([this](const std::string& text) { status_.push_back(text); });
   }
 
   std::string Path(const std::string& name) const { return temp_.path().toStdString() + "/" + name; }
 
   // Pad `pad` with four zones, zone z playing a sample at kZoneLevels[z - 1].
   void FillPad(int pad) {
-    editing_.SetZoneCount(pad, 4);
+    editing_.Rules().SetZoneCount(pad, 4);
     for (int zone = 1; zone <= 4; ++zone) {
       const std::string file = Path("p" + std::to_string(pad) + "z" + std::to_string(zone) + ".wav");
       WriteLevel(file, kZoneLevels[zone - 1]);
-      ASSERT_TRUE(editing_.Transfer(pad, zone, file).Done);
+      ASSERT_TRUE(editing_.Rules().Transfer(pad, zone, file).Done);
     }
   }
 
@@ -68,7 +69,7 @@ class KitPlayerTest : public ::testing::Test {
 
   QTemporaryDir temp_;
   TKit kit_;
-  TKitEditing editing_{kit_};
+  TEditing editing_{kit_};
   Mixer mixer_{Mixer::Settings{}};
   Sequencer sequencer_{mixer_};
   float kitGain_ = static_cast<float>(std::pow(10.0, mixer_.Config().KitGainDb / 20.0));
@@ -114,7 +115,7 @@ TEST_F(KitPlayerTest, TheNextHitPlaysTheKitAsEditedWithoutWaitingForTheWindow) {
   ASSERT_TRUE(player.HitPad(2, 127));
   EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0]);
   WriteLevel(Path("new.wav"), 0.3f);
-  ASSERT_TRUE(editing_.Transfer(2, 1, Path("new.wav")).Done);
+  ASSERT_TRUE(editing_.Rules().Transfer(2, 1, Path("new.wav")).Done);
   ASSERT_TRUE(player.HitPad(2, 127));
   EXPECT_FLOAT_EQ(NextLevel(), 0.3f);
   // Undone: the old sample again.
@@ -122,7 +123,7 @@ TEST_F(KitPlayerTest, TheNextHitPlaysTheKitAsEditedWithoutWaitingForTheWindow) {
   ASSERT_TRUE(player.HitPad(2, 127));
   EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0]);
   // A zone level set in the overview: -6 dB, about half.
-  ASSERT_TRUE(editing_.SetZoneLevel(2, 1, -6.0).Done);
+  ASSERT_TRUE(editing_.Rules().SetZoneLevel(2, 1, -6.0).Done);
   ASSERT_TRUE(player.HitPad(2, 127));
   EXPECT_NEAR(NextLevel(), kZoneLevels[0] * std::pow(10.0, -6.0 / 20), 1e-4);
 }
@@ -139,7 +140,7 @@ TEST_F(KitPlayerTest, AHitThatCannotPlaySaysWhyAndPlaysNothing) {
     return !outputFails;
   });
   kit_.Sounds[kit_.SoundSlot(3, 2)].Path.clear();  // its file went away
-  editing_.SetZoneCount(4, 1);
+  editing_.Rules().SetZoneCount(4, 1);
   const struct {
     int Pad;
     int Velocity;
@@ -205,11 +206,31 @@ TEST_F(KitPlayerTest, AZoneWhoseSampleCannotBeDecodedSaysWhyNamingTheFile) {
 
   // A good sample put in its place plays: the reason went with the kit it belonged to.
   WriteLevel(Path("good.wav"), 0.5f);
-  ASSERT_TRUE(editing_.Transfer(3, 2, Path("good.wav")).Done);
+  ASSERT_TRUE(editing_.Rules().Transfer(3, 2, Path("good.wav")).Done);
   status_.clear();
   ASSERT_TRUE(player.HitPad(3, 100));
   EXPECT_TRUE(status_.empty()) << status_.back();
   EXPECT_FLOAT_EQ(NextLevel(), 0.5f);
+}
+
+// A render's kit is the one of the moment it was asked for (on the window's thread), not the one
+// its worker finds when it runs.
+TEST_F(KitPlayerTest, ARenderPlaysTheKitAsItWasWhenItWasPrepared) {
+  FillPad(3);
+  const auto bytes = WriteMidiFile(0, 96, {{TempoEvent(0, 120), NoteOnEvent(0, 9, kit_.Pads[3].RootKey, 127)}});
+  std::ofstream(Path("song.mid"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  TKitPlayer player(editing_);
+  ASSERT_TRUE(player.OpenSong(Path("song.mid")));
+  const TKitPlayer::TRenderJob job = player.PrepareRender();
+  ASSERT_TRUE(editing_.Rules().EmptyZone(3, 1).Done);
+
+  const TRenderResult prepared = player.RenderSong(job, Path("prepared.wav"));
+  ASSERT_TRUE(prepared.Written) << prepared.Error;
+  EXPECT_FLOAT_EQ(prepared.Peak, kZoneLevels[0] * kitGain_);
+  const TRenderResult now = player.RenderSong(Path("now.wav"));
+  ASSERT_TRUE(now.Written) << now.Error;
+  EXPECT_EQ(now.Peak, 0.0f) << "the zone was emptied before this render was asked for";
 }
 
 // --- MIDI input --------------------------------------------------------------------------------
@@ -243,18 +264,18 @@ class KitPlayerMidiTest : public KitPlayerTest {
     // A busy server may answer a listing late: asked again a few times.
     for (int tries = 0; tries < 20; ++tries) {
       if (errors) errors->clear();
-      for (const TMidiPort& port : TKitPlayer::MidiPorts(errors))
+      for (const TMidiPort& port : TMidiPorts::List(errors))
         if (port.Backend == TMidiBackend::Jack && port.Name.find(part) != std::string::npos) return port;
     }
     return std::nullopt;
   }
 
-  // Pad 7 on key 50, and the player attached and telling the notes it hears.
-  void PlayPadSevenOnKey50(TKitPlayer& player) {
+  // Pad 7 on key 50, and the player attached and its ports telling the notes they hear.
+  void PlayPadSevenOnKey50(TKitPlayer& player, TMidiPorts& midi) {
     FillPad(7);
-    editing_.SetRootKey(7, 50);
+    editing_.Rules().SetRootKey(7, 50);
     player.Attach(mixer_, sequencer_);
-    player.AddNoteListener([this](int key, int velocity) { heard_.emplace_back(key, velocity); });
+    midi.AddNoteListener([this](int key, int velocity) { heard_.emplace_back(key, velocity); });
   }
 
   std::vector<std::pair<int, int>> heard_;
@@ -297,13 +318,14 @@ TEST_F(KitPlayerMidiTest, ANoteFromAPortPlaysThePadOfItsKeyAndSelectsItWhenAsked
   RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
   controller.openVirtualPort("pads");
   TKitPlayer player(editing_);
-  PlayPadSevenOnKey50(player);
+  TMidiPorts midi(player, editing_);
+  PlayPadSevenOnKey50(player, midi);
 
   std::vector<std::string> errors;
   const std::optional<TMidiPort> pads = ListedPort("pads", &errors);
   ASSERT_TRUE(pads) << "the controller's port is not listed: " << ::testing::PrintToString(errors);
-  ASSERT_TRUE(player.OpenMidiPort(*pads)) << status_.back();
-  ASSERT_EQ(player.MidiPort()->Name, pads->Name);
+  ASSERT_TRUE(midi.Open(*pads)) << status_.back();
+  ASSERT_EQ(midi.Port()->Name, pads->Name);
 
   // A key no pad has, until one arrives.
   const std::vector<unsigned char> unknownKey{0x99, 1, 64};
@@ -325,20 +347,20 @@ TEST_F(KitPlayerMidiTest, ANoteFromAPortPlaysThePadOfItsKeyAndSelectsItWhenAsked
   ASSERT_TRUE(WaitFor(50));
   EXPECT_EQ(heard_.back(), std::make_pair(50, 127));
   EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0]);
-  EXPECT_EQ(editing_.SelectedPad(), 1) << "selected without being asked";
+  EXPECT_EQ(editing_.Selection().SelectedPad(), 1) << "selected without being asked";
 
-  player.SetSelectFromMidi(true);
+  midi.SetSelectFromMidi(true);
   const std::vector<unsigned char> soft{0x90, 50, 20};
   heard_.clear();
   controller.sendMessage(&soft);
   ASSERT_TRUE(WaitFor(50));
   EXPECT_EQ(heard_.back(), std::make_pair(50, 20));
   EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[3]);
-  EXPECT_EQ(editing_.SelectedPad(), 7);
-  EXPECT_GE(player.MidiNotesReceived(), 4u);
+  EXPECT_EQ(editing_.Selection().SelectedPad(), 7);
+  EXPECT_GE(midi.NotesReceived(), 4u);
 
-  player.CloseMidiPort();
-  EXPECT_FALSE(player.MidiPort());
+  midi.Close();
+  EXPECT_FALSE(midi.Port());
 }
 
 // At start the port chosen last time is opened on a thread of its own; the window goes on and
@@ -350,16 +372,17 @@ TEST_F(KitPlayerMidiTest, APortReopenedAsideListensAndOneGoneIsToldNamingIt) {
   RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
   controller.openVirtualPort("pads");
   TKitPlayer player(editing_);
-  PlayPadSevenOnKey50(player);
+  TMidiPorts midi(player, editing_);
+  PlayPadSevenOnKey50(player, midi);
   const std::optional<TMidiPort> pads = ListedPort("pads");
   ASSERT_TRUE(pads) << "the controller's port is not listed";
 
   std::optional<bool> opened;
-  player.ReopenMidiPort(*pads, [&opened](bool done) { opened = done; });
+  midi.Reopen(*pads, [&opened](bool done) { opened = done; });
   ASSERT_TRUE(WaitForReopen(opened));
   ASSERT_TRUE(*opened) << status_.back();
-  ASSERT_TRUE(player.MidiPort());
-  EXPECT_EQ(player.MidiPort()->Name, pads->Name);
+  ASSERT_TRUE(midi.Port());
+  EXPECT_EQ(midi.Port()->Name, pads->Name);
   EXPECT_EQ(status_.back(), "Listening to " + pads->Name + " (JACK).");
   player.WaitForKit();
   const std::vector<unsigned char> hard{0x99, 50, 127};
@@ -377,16 +400,16 @@ TEST_F(KitPlayerMidiTest, APortReopenedAsideListensAndOneGoneIsToldNamingIt) {
   // Chosen meanwhile (None here): the reopen that ends later is dropped unheard. The next reopen
   // waits for it, so its answer comes after the dropped one's.
   std::optional<bool> late;
-  player.ReopenMidiPort(*pads, [&late](bool done) { late = done; });
-  player.CloseMidiPort();
+  midi.Reopen(*pads, [&late](bool done) { late = done; });
+  midi.Close();
   status_.clear();
   std::optional<bool> gone;
   const TMidiPort unplugged{TMidiBackend::Jack, "zb6 unplugged:pads"};
-  player.ReopenMidiPort(unplugged, [&gone](bool done) { gone = done; });
+  midi.Reopen(unplugged, [&gone](bool done) { gone = done; });
   ASSERT_TRUE(WaitForReopen(gone));
   EXPECT_FALSE(*gone);
   EXPECT_FALSE(late) << "a reopen overtaken by the user's choice was heard";
-  EXPECT_FALSE(player.MidiPort());
+  EXPECT_FALSE(midi.Port());
   EXPECT_EQ(status_, std::vector<std::string>{
                          "The MIDI input port chosen last time, zb6 unplugged:pads (JACK), is not "
                          "there: no such port on JACK now. It is looked for again at the next start."});

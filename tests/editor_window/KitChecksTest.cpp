@@ -127,7 +127,7 @@ TEST_F(KitCheckBeforeSave, ListsWhatItFoundAndCancelWritesNothing) {
   EXPECT_EQ(lists_[0].RejectText, "Cancel");
   EXPECT_TRUE(dialogs_.empty());
   EXPECT_FALSE(Exists(Path("kits/rock.txt")));
-  EXPECT_TRUE(form_->Editing().WorkChanged());
+  EXPECT_TRUE(form_->Editing().Files().WorkChanged());
 }
 
 TEST_F(KitCheckBeforeSave, SaveAnywayWritesWhatThePlainSaveWrites) {
@@ -138,7 +138,7 @@ TEST_F(KitCheckBeforeSave, SaveAnywayWritesWhatThePlainSaveWrites) {
   std::filesystem::create_directories(Path("plain"));
   SaveKitFile(Kit, Path("plain/rock"), form_->EditDirectory->Text(), form_->CopyrightEdit->Text());
   EXPECT_EQ(ReadFile(Path("kits/rock.txt")), ReadFile(Path("plain/rock.txt")));
-  EXPECT_FALSE(form_->Editing().WorkChanged());
+  EXPECT_FALSE(form_->Editing().Files().WorkChanged());
 }
 
 TEST_F(KitChecks, AKitWithNothingToReportSavesWithoutAnExtraQuestion) {
@@ -150,7 +150,7 @@ TEST_F(KitChecks, AKitWithNothingToReportSavesWithoutAnExtraQuestion) {
   EXPECT_TRUE(lists_.empty());
   EXPECT_TRUE(messages_.empty());
   EXPECT_TRUE(Exists(Path("kits/rock.txt")));
-  EXPECT_TRUE(form_->Editing().CheckLines().empty());
+  EXPECT_TRUE(form_->Editing().Files().CheckLines().empty());
 }
 
 }  // namespace

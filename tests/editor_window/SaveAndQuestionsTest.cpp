@@ -37,7 +37,7 @@ TEST_F(EditorSave, CancelledDialogWritesNothing) {
   EXPECT_FALSE(Exists(samples_ + "/drumkit.txt"));
   EXPECT_FALSE(Exists(samples_ + "/drumkit"));
   EXPECT_TRUE(messages_.empty());
-  EXPECT_TRUE(form_->Editing().KitChanged());
+  EXPECT_TRUE(form_->Editing().Files().KitChanged());
 }
 
 TEST_F(EditorSave, NameEndingInTxtIsNotGivenASecondEnding) {
@@ -112,13 +112,13 @@ TEST_P(EditorFailedSave, ShowsTheReasonAndKeepsTheKit) {
   EXPECT_NE(messages_.back().Text.find(c.Expected), std::string::npos) << messages_.back().Text;
   EXPECT_EQ(Kit, before);
   EXPECT_EQ(ReadFile(Path("kits/old.txt")), "previous kit");
-  EXPECT_TRUE(form_->Editing().KitChanged());
+  EXPECT_TRUE(form_->Editing().Files().KitChanged());
 
   ReplaceEditText(form_->PadNameEdit, "kick");
   dialogAnswer_ = Path("kits/good");
   ClickButton(form_->SaveButton);
   EXPECT_NE(ReadFile(Path("kits/good.txt")).find("1,0,0,35,kick,bd01.wav,"), std::string::npos);
-  EXPECT_FALSE(form_->Editing().KitChanged());
+  EXPECT_FALSE(form_->Editing().Files().KitChanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +205,7 @@ TEST_F(EditorSave, ResetMakesTheDefaultKitTheUnchangedOne) {
   ClickButton(form_->AddToKitButton);
   choiceAnswers_.push_back({1, false});  // Don't save
   ClickButton(form_->initialisierButton);
-  EXPECT_FALSE(form_->Editing().KitChanged());
+  EXPECT_FALSE(form_->Editing().Files().KitChanged());
   messages_.clear();
   ClickButton(form_->initialisierButton);
   EXPECT_TRUE(messages_.empty());

@@ -149,14 +149,14 @@ TEST_F(UndoTest, UndoingBackToTheSavedKitLeavesNothingToAskAbout) {
   ClickButton(form_->AddToKitButton);
   dialogAnswer_ = Path("kits/rock");
   ClickButton(form_->SaveButton);
-  ASSERT_FALSE(form_->Editing().WorkChanged());
+  ASSERT_FALSE(form_->Editing().Files().WorkChanged());
 
   ClickPad(3);
   ClickFile("sn_hard.wav");
   ClickButton(form_->AddToKitButton);
-  ASSERT_TRUE(form_->Editing().WorkChanged());
+  ASSERT_TRUE(form_->Editing().Files().WorkChanged());
   Stack().undo();
-  EXPECT_FALSE(form_->Editing().WorkChanged());
+  EXPECT_FALSE(form_->Editing().Files().WorkChanged());
   form_->Close();
   EXPECT_TRUE(messages_.empty());
   EXPECT_FALSE(form_->Widget()->isVisible());

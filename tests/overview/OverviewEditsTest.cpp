@@ -318,7 +318,7 @@ TEST_F(OverviewEditsTest, TheLevelBoxSetsTheChosenZonesLevelAsOneUndoStep) {
   box.setValue(3.5);
   EXPECT_EQ(UndoCount(), steps + 1);
   EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 2)].LevelDb, 3.5);
-  EXPECT_TRUE(form_->Editing().WorkChanged());
+  EXPECT_TRUE(form_->Editing().Files().WorkChanged());
   const TOverviewModel& model = overview_->Model();
   EXPECT_NE(model.data(model.CellIndex(1, 2), Qt::ToolTipRole).toString().toStdString().find(
                 "Level +3.5 dB"),
