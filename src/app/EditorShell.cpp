@@ -154,7 +154,7 @@ void TEditorShell::BuildMenus() {
   stop->setShortcut(Qt::Key_Escape);
   connect(stop, &QAction::triggered, this, [this] {
     editing_.Sound().Stop();
-    play_->Player().StopSong();
+    play_->StopSong();
   });
 
   QMenu* kit = bar->addMenu("&Kit");

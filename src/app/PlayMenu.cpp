@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/SongStatus.h"
 #include "editing/Editing.h"
 #include "kit/Names.h"
 #include "platform/settings/SettingsStore.h"
@@ -75,14 +76,15 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   RebuildGroovesMenu();
   QAction* playSong = Add(play, "playSong", "Play &song");
   playSong->setShortcut(Qt::Key_F5);
+  songStatus_ = new TSongStatus(editing_.StatusLine(), [this] { return player_.SongPlaying(); }, this);
   connect(playSong, &QAction::triggered, this, [this] {
     if (player_.PlaySong())
-      editing_.StatusLine().Show("Playing " + FileNameOf(player_.SongFile()) +
-                      (player_.Loop() ? ", looped." : "."));
+      songStatus_->Started("Playing " + FileNameOf(player_.SongFile()) +
+                           (player_.Loop() ? ", looped." : "."));
   });
   QAction* stopSong = Add(play, "stopSong", "Sto&p song");
   stopSong->setShortcut(Qt::Key_F6);
-  connect(stopSong, &QAction::triggered, this, [this] { player_.StopSong(); });
+  connect(stopSong, &QAction::triggered, this, [this] { StopSong(); });
   QAction* loop = Add(play, "loopSong", "&Loop song");
   loop->setCheckable(true);
   connect(loop, &QAction::toggled, this, [this](bool on) { player_.SetLoop(on); });
@@ -160,6 +162,11 @@ void TPlayMenu::BuildKeyboardPads(QMenu* menu) {
     for (QAction* action : velocities_->actions()) action->setShortcutContext(
         on ? Qt::WindowShortcut : Qt::WidgetShortcut);
   });
+}
+
+void TPlayMenu::StopSong() {
+  player_.StopSong();
+  songStatus_->Stopped();
 }
 
 void TPlayMenu::ShowVelocity() {

@@ -138,14 +138,22 @@ void TMidiPorts::AdoptReopened(const std::shared_ptr<TReopening>& attempt, std::
   }
   if (opener_.joinable()) opener_.join();
   const TMidiPort& wanted = attempt->Wanted;
+  // At start the kit's message (samples missing) came first: it stays, this one after it. One of
+  // ours gives way.
+  const std::string before =
+      editing_.StatusLine().Text() == shown_ ? std::string() : editing_.StatusLine().Text();
+  const auto after = [&before](const std::string& text) {
+    return before.empty() ? text : before + " " + text;
+  };
   if (!attempt->Input) {
-    editing_.StatusLine().Show("The MIDI input port chosen last time, " + wanted.Name + " (" +
-                    MidiBackendName(wanted.Backend) + "), is not there: " + Sentence(attempt->Error) +
-                    " It is looked for again at the next start.");
+    Show(after("The MIDI input port chosen last time, " + wanted.Name + " (" +
+                MidiBackendName(wanted.Backend) + "), is not there: " + Sentence(attempt->Error) +
+                " It is looked for again at the next start."));
     if (done) done(false);
     return;
   }
   Listen(std::move(attempt->Input), attempt->Found);
+  Show(after(editing_.StatusLine().Text()));
   if (done) done(true);
 }
 
@@ -153,7 +161,12 @@ void TMidiPorts::Listen(std::unique_ptr<MidiInput> input, const TMidiPort& port)
   input_ = std::move(input);
   port_ = port;
   player_.Start();
-  editing_.StatusLine().Show("Listening to " + port.Name + " (" + MidiBackendName(port.Backend) + ").");
+  Show("Listening to " + port.Name + " (" + MidiBackendName(port.Backend) + ").");
+}
+
+void TMidiPorts::Show(const std::string& text) {
+  shown_ = text;
+  editing_.StatusLine().Show(text);
 }
 
 unsigned long TMidiPorts::NotesReceived() const {

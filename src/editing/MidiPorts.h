@@ -64,6 +64,8 @@ class TMidiPorts {
 
  private:
   void NoteArrived(int key, int velocity);
+  // A status message of ours, remembered so that the next one of ours replaces it.
+  void Show(const std::string& text);
   std::unique_ptr<MidiInput> MakeInput();
   void Listen(std::unique_ptr<MidiInput> input, const TMidiPort& port);
   struct TReopening;
@@ -79,6 +81,7 @@ class TMidiPorts {
   std::thread opener_;
   std::shared_ptr<TReopening> reopening_;
   bool selectFromMidi_ = false;
+  std::string shown_;
   std::unique_ptr<QObject> context_;  // notes are handed to the event loop's thread through it
   TListeners<int, int> noteListeners_;
 };

@@ -205,20 +205,31 @@ TEST_F(PlayMenuTest, ASongPlaysItsNotesOnTheirFramesUntilStoppedOrItsEnd) {
   const std::size_t second = kRate / 4;
   // The snare comes in over the kick's ramp, on its own frame.
   EXPECT_NEAR(heard[second] - heard[second - 1], 0.4f * kitGain_, 1e-3f);
+  EXPECT_EQ(Status(), "Playing two.mid.");
   Render(64);
   EXPECT_FALSE(sequencer_.Playing()) << "a song not looped ends";
+  EXPECT_TRUE(Until([this] { return Status().empty(); })) << "still: " << Status();
 
   Trigger("loopSong");
   Trigger("playSong");
+  EXPECT_EQ(Status(), "Playing two.mid, looped.");
   Render(kRate);
   EXPECT_TRUE(sequencer_.Playing()) << "a looped song starts again at its end";
   Trigger("stopSong");
   EXPECT_FALSE(sequencer_.Playing());
+  EXPECT_EQ(Status(), "");
 
   // Escape stops everything that sounds, the song too.
   Trigger("playSong");
   Trigger("stopSound");
   EXPECT_FALSE(sequencer_.Playing());
+  EXPECT_EQ(Status(), "");
+
+  // A message that came after the song's is not taken away when the song stops.
+  Trigger("playSong");
+  Editing().StatusLine().Show("Saved.");
+  Trigger("stopSong");
+  EXPECT_EQ(Status(), "Saved.");
 }
 
 TEST_F(PlayMenuTest, RenderingThroughTheMenuWritesTheOfflineRenderWithItsProgress) {
@@ -343,8 +354,12 @@ TEST_F(PlayMenuTest, TheMidiPortChosenIsOpenedAgainAtTheNextStartAndKeptWhenItIs
 
   controller.closePort();
   Restart();
+  // What the kit opened at start says is not hidden by the port's message: it comes first.
+  const std::string kitSays = "Opened kit.txt. 1 sample is missing.";
+  Editing().StatusLine().Show(kitSays);
   const std::string told = "The MIDI input port chosen last time, " + name + " (JACK), is not there";
   ASSERT_TRUE(Until([&] { return Status().find(told) != std::string::npos; })) << Status();
+  EXPECT_EQ(Status().rfind(kitSays + " " + told, 0), 0u) << Status();
   EXPECT_FALSE(Midi().Port());
   auto* menu = form_->MenuBar()->findChild<QMenu*>("midiMenu");
   Q_EMIT menu->aboutToShow();
