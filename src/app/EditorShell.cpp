@@ -155,6 +155,7 @@ void TEditorShell::BuildMenus() {
   connect(stop, &QAction::triggered, this, [this] {
     editing_.Sound().Stop();
     play_->StopSong();
+    play_->Midi().CancelLearn();
   });
 
   QMenu* kit = bar->addMenu("&Kit");

@@ -66,6 +66,9 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   QAction* select = Add(play, "selectFromMidi", "&Select pads from MIDI");
   select->setCheckable(true);
   connect(select, &QAction::toggled, this, [this](bool on) { midi_.SetSelectFromMidi(on); });
+  QAction* learn = Add(play, "learnKey", "L&earn key");
+  learn->setToolTip("The next note from the MIDI input port becomes the selected pad's key");
+  connect(learn, &QAction::triggered, this, [this] { midi_.StartLearn(); });
   play->addSeparator();
 
   QAction* open = Add(play, "openSong", "&Open MIDI file\u2026");
@@ -102,13 +105,20 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   midiSign_->setAutoFillBackground(true);
   midiSign_->setEnabled(false);
   midiSign_->setToolTip("Lights when a MIDI note arrives (Play > MIDI input)");
+  lastNote_ = new QLabel(status);
+  lastNote_->setObjectName("lastNote");
+  lastNote_->setToolTip("The last note from the MIDI input port, and the pads it plays");
+  status->addPermanentWidget(lastNote_);
   status->addPermanentWidget(midiSign_);
   midiFade_ = new QTimer(this);
   midiFade_->setSingleShot(true);
   midiFade_->setInterval(kMidiSignMs);
   connect(midiFade_, &QTimer::timeout, this, [this] { midiSign_->setStyleSheet({}); });
   ShowVelocity();
-  noteListener_ = midi_.AddNoteListener([this](int key, int) { NoteArrived(key); });
+  noteListener_ = midi_.AddNoteListener([this](int key, int velocity) {
+    lastNote_->setText(QString::fromStdString(MidiNoteText(key, velocity, player_.PadsOfKey(key))));
+    NoteArrived(key);
+  });
 }
 
 TPlayMenu::~TPlayMenu() {

@@ -80,6 +80,7 @@ class TPlayMenu : public QObject {
   std::vector<QAction*> padKeys_;
   QLabel* velocityLabel_ = nullptr;
   QLabel* midiSign_ = nullptr;
+  QLabel* lastNote_ = nullptr;
   QTimer* midiFade_ = nullptr;
   TSongStatus* songStatus_ = nullptr;
   int noteListener_ = 0;

@@ -44,6 +44,17 @@ std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports, const
   return std::nullopt;
 }
 
+std::string MidiNoteText(int key, int velocity, const std::vector<int>& pads) {
+  const std::string note = "note " + std::to_string(key);
+  const std::string strength = "velocity " + std::to_string(velocity);
+  if (pads.empty()) return note + " plays no pad (" + strength + ")";
+  std::string text = note + " (" + strength + "): pad";
+  if (pads.size() > 1) text += "s";
+  for (std::size_t i = 0; i < pads.size(); ++i)
+    text += (i == 0 ? " " : ", ") + std::to_string(pads[i]);
+  return text;
+}
+
 struct TMidiPorts::TReopening {
   TMidiPort Wanted;
   TMidiPort Found;  // its name now
@@ -173,12 +184,35 @@ unsigned long TMidiPorts::NotesReceived() const {
   return input_ ? input_->NotesReceived() : 0;
 }
 
+void TMidiPorts::StartLearn() {
+  const int pad = editing_.Selection().SelectedPad();
+  if (!port_) {
+    Show("Learn key listens to a MIDI input port: choose one first (Play > MIDI input).");
+    return;
+  }
+  learning_ = true;
+  Show("Strike the pad on the controller: its note becomes the key of pad " + std::to_string(pad) +
+       ". Esc cancels.");
+}
+
+void TMidiPorts::CancelLearn() {
+  if (!learning_) return;
+  learning_ = false;
+  Show("Learn key was cancelled; the key stays as it was.");
+}
+
 void TMidiPorts::NoteArrived(int key, int velocity) {
   // The mixer played the note already, on the MIDI thread; a zone it found silent is told here.
   for (const int pad : player_.PadsOfKey(key)) {
     const int zone = editing_.Sound().ZoneAtVelocity(pad, velocity);
     if (const std::string silent = zone == 0 ? std::string() : player_.SilentZone(pad, zone); !silent.empty())
       editing_.StatusLine().Show("Cannot play " + silent + ".");
+  }
+  if (learning_) {
+    learning_ = false;
+    const int pad = editing_.Selection().SelectedPad();
+    editing_.Rules().SetRootKey(pad, key);
+    Show("Pad " + std::to_string(pad) + " now plays on key " + std::to_string(key) + ".");
   }
   if (selectFromMidi_) {
     const std::vector<int> pads = player_.PadsOfKey(key);

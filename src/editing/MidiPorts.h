@@ -30,6 +30,10 @@ class TKitPlayer;
 // ("nanoPAD2:nanoPAD2 MIDI 1 24:0" plugged in again as "... 28:0").
 std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports, const TMidiPort& wanted);
 
+// What the status line's note sign says of an incoming note: "note 38 (velocity 100): pad 2",
+// "note 61 plays no pad (velocity 90)".
+std::string MidiNoteText(int key, int velocity, const std::vector<int>& pads);
+
 class TMidiPorts {
  public:
   using TNoteListener = TListeners<int, int>::TListener;  // key, velocity
@@ -58,6 +62,11 @@ class TMidiPorts {
   // With it, an incoming note also selects the (first) pad whose key it is.
   void SetSelectFromMidi(bool select) { selectFromMidi_ = select; }
   bool SelectFromMidi() const { return selectFromMidi_; }
+  // Learn key: the next incoming note becomes the selected pad's root key (one undo step).
+  // Cancelling (Esc) leaves the key as it was; both are told in the status line.
+  void StartLearn();
+  void CancelLearn();
+  bool Learning() const { return learning_; }
   // Heard on the event loop's thread after each incoming note.
   int AddNoteListener(TNoteListener listener) { return noteListeners_.Add(std::move(listener)); }
   void RemoveNoteListener(int id) { noteListeners_.Remove(id); }
@@ -81,6 +90,7 @@ class TMidiPorts {
   std::thread opener_;
   std::shared_ptr<TReopening> reopening_;
   bool selectFromMidi_ = false;
+  bool learning_ = false;
   std::string shown_;
   std::unique_ptr<QObject> context_;  // notes are handed to the event loop's thread through it
   TListeners<int, int> noteListeners_;

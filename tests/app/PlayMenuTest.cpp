@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTest>
+#include <QUndoStack>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +316,60 @@ TEST_F(PlayMenuTest, AMidiPortChosenInTheMenuPlaysLightsAndSelectsThePadOfTheNot
   shell_->Action("midiNone")->trigger();
   EXPECT_FALSE(Midi().Port());
   EXPECT_FALSE(sign->isEnabled());
+}
+
+// Learn key: the next note becomes the selected pad's key, one undo step; Esc before a note
+// leaves the key. The status line's sign names the last note and what it plays.
+TEST_F(PlayMenuTest, LearnKeyGivesTheSelectedPadTheNextNotesKeyAndEscCancels) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
+  controller.openVirtualPort("pads");
+  QAction* port = MenuPort("pads");
+  ASSERT_NE(port, nullptr) << "the controller's port is not offered";
+  port->trigger();
+  ASSERT_TRUE(Midi().Port()) << Status();
+  auto* lastNote = form_->StatusBar()->findChild<QLabel*>("lastNote");
+  ASSERT_NE(lastNote, nullptr);
+
+  Editing().Selection().SelectPad(2);
+  Trigger("learnKey");
+  EXPECT_EQ(Status(), "Strike the pad on the controller: its note becomes the key of pad 2. Esc cancels.");
+  QUndoStack& stack = form_->Document().UndoStack();
+  const int steps = stack.count();
+  const std::vector<unsigned char> note61{0x99, 61, 90};
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&note61); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return Kit.Pads[2].RootKey == 61;
+                             }));
+  EXPECT_EQ(Status(), "Pad 2 now plays on key 61.");
+  EXPECT_FALSE(Midi().Learning());
+  EXPECT_EQ(stack.count(), steps + 1);
+  stack.undo();
+  EXPECT_EQ(Kit.Pads[2].RootKey, 38);
+
+  // Key 61 is no pad's now: the sign says so.
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&note61); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return lastNote->text() == "note 61 plays no pad (velocity 90)";
+                             }))
+      << lastNote->text().toStdString();
+
+  Trigger("learnKey");
+  Trigger("stopSound");  // Esc
+  EXPECT_FALSE(Midi().Learning());
+  EXPECT_EQ(Status(), "Learn key was cancelled; the key stays as it was.");
+  const std::vector<unsigned char> snare{0x99, 38, 100};
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&snare); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return lastNote->text() == "note 38 (velocity 100): pads 2, 3";  // pad 3 of the default fill too
+                             }))
+      << lastNote->text().toStdString();
+  EXPECT_EQ(Kit.Pads[2].RootKey, 38);
+  EXPECT_EQ(stack.count(), steps);
 }
 
 // The port chosen is remembered by its backend and name: the next start opens it again once the
