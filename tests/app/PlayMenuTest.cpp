@@ -336,7 +336,7 @@ TEST_F(PlayMenuTest, LearnKeyGivesTheSelectedPadTheNextNotesKeyAndEscCancels) {
   Trigger("learnKey");
   EXPECT_EQ(Status(), "Strike the pad on the controller: its note becomes the key of pad 2. Esc cancels.");
   QUndoStack& stack = form_->Document().UndoStack();
-  const int steps = stack.count();
+  const int steps = stack.index();
   const std::vector<unsigned char> note61{0x99, 61, 90};
   ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&note61); },
                              [&] {
@@ -345,7 +345,7 @@ TEST_F(PlayMenuTest, LearnKeyGivesTheSelectedPadTheNextNotesKeyAndEscCancels) {
                              }));
   EXPECT_EQ(Status(), "Pad 2 now plays on key 61.");
   EXPECT_FALSE(Midi().Learning());
-  EXPECT_EQ(stack.count(), steps + 1);
+  EXPECT_EQ(stack.index(), steps + 1);
   stack.undo();
   EXPECT_EQ(Kit.Pads[2].RootKey, 38);
 
@@ -369,7 +369,7 @@ TEST_F(PlayMenuTest, LearnKeyGivesTheSelectedPadTheNextNotesKeyAndEscCancels) {
                              }))
       << lastNote->text().toStdString();
   EXPECT_EQ(Kit.Pads[2].RootKey, 38);
-  EXPECT_EQ(stack.count(), steps);
+  EXPECT_EQ(stack.index(), steps);
 }
 
 // The port chosen is remembered by its backend and name: the next start opens it again once the
