@@ -63,9 +63,15 @@ struct TMidiPorts::TReopening {
 };
 
 TMidiPorts::TMidiPorts(TKitPlayer& player, TEditing& editing)
-    : player_(player), editing_(editing), context_(std::make_unique<QObject>()) {}
+    : player_(player),
+      editing_(editing),
+      context_(std::make_unique<QObject>()),
+      watch_([this](const std::optional<TMidiPort>& found) {
+        if (watched_) PortChanged(*watched_, found);
+      }) {}
 
 TMidiPorts::~TMidiPorts() {
+  watch_.Stop();
   if (opener_.joinable()) opener_.join();
   if (reopening_) reopening_->Input.reset();
   input_.reset();  // no more notes from its thread
@@ -102,6 +108,29 @@ void TMidiPorts::Close() {
   ++choices_;
   input_.reset();
   port_.reset();
+  watched_.reset();
+  watch_.Stop();
+}
+
+void TMidiPorts::PortChanged(const TMidiPort& wanted, const std::optional<TMidiPort>& found) {
+  const std::string label = wanted.Name + " (" + MidiBackendName(wanted.Backend) + ")";
+  if (!found) {
+    input_.reset();  // its client would hear nothing more
+    Show("The MIDI input port " + label +
+         " is gone; it is listened to again as soon as it is back.");
+    return;
+  }
+  auto input = MakeInput();
+  std::string error;
+  if (!input->Open(*found, error)) {
+    // Seen but not opened: the next look tries again.
+    watch_.Watch(wanted, false);
+    return;
+  }
+  input_ = std::move(input);
+  port_ = *found;
+  player_.Start();
+  Show("The MIDI input port " + label + " is back: listening to it again.");
 }
 
 std::unique_ptr<MidiInput> TMidiPorts::MakeInput() {
@@ -159,7 +188,9 @@ void TMidiPorts::AdoptReopened(const std::shared_ptr<TReopening>& attempt, std::
   if (!attempt->Input) {
     Show(after("The MIDI input port chosen last time, " + wanted.Name + " (" +
                 MidiBackendName(wanted.Backend) + "), is not there: " + Sentence(attempt->Error) +
-                " It is looked for again at the next start."));
+                " It is listened to as soon as it is there."));
+    watched_ = wanted;
+    watch_.Watch(wanted, false);
     if (done) done(false);
     return;
   }
@@ -171,6 +202,8 @@ void TMidiPorts::AdoptReopened(const std::shared_ptr<TReopening>& attempt, std::
 void TMidiPorts::Listen(std::unique_ptr<MidiInput> input, const TMidiPort& port) {
   input_ = std::move(input);
   port_ = port;
+  watched_ = port;
+  watch_.Watch(port, true);
   player_.Start();
   Show("Listening to " + port.Name + " (" + MidiBackendName(port.Backend) + ").");
 }

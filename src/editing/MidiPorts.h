@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "editing/MidiPortWatch.h"
 #include "kit/Listeners.h"
 #include "player/MidiInput.h"
 
@@ -56,6 +57,10 @@ class TMidiPorts {
   // the event loop's thread. A port chosen or closed meanwhile wins: the late one is dropped
   // unheard.
   void Reopen(const TMidiPort& port, std::function<void(bool opened)> done = {});
+  // The port chosen is watched: gone, it is told in the status line; back (the same name), it is
+  // listened to again and that is told too. Also the one of an earlier run that was not there.
+  // How often the ports are looked at (ms), for tests.
+  void SetWatchInterval(int ms) { watch_.SetInterval(ms); }
   // The port listened to, if any.
   std::optional<TMidiPort> Port() const { return port_; }
   unsigned long NotesReceived() const;
@@ -73,6 +78,7 @@ class TMidiPorts {
 
  private:
   void NoteArrived(int key, int velocity);
+  void PortChanged(const TMidiPort& wanted, const std::optional<TMidiPort>& found);
   // A status message of ours, remembered so that the next one of ours replaces it.
   void Show(const std::string& text);
   std::unique_ptr<MidiInput> MakeInput();
@@ -85,6 +91,8 @@ class TMidiPorts {
   TEditing& editing_;
   std::unique_ptr<MidiInput> input_;
   std::optional<TMidiPort> port_;
+  // The port chosen, watched for going and coming back.
+  std::optional<TMidiPort> watched_;
   // A port reopened aside: its thread, and what it opened until the event loop takes it.
   std::uint64_t choices_ = 0;  // ports opened or closed so far; a late reopen sees the change
   std::thread opener_;
@@ -94,6 +102,8 @@ class TMidiPorts {
   std::string shown_;
   std::unique_ptr<QObject> context_;  // notes are handed to the event loop's thread through it
   TListeners<int, int> noteListeners_;
+  // Last: its answers call into the members above.
+  TMidiPortWatch watch_;
 };
 
 }  // namespace zb6
