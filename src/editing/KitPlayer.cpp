@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string_view>
 
 #include "document/KitDocument.h"
@@ -172,6 +173,25 @@ std::vector<int> TKitPlayer::PadsOfKey(int key) const {
   return pads;
 }
 
+std::string TKitPlayer::NotesOnNoPad(const TMidiSong& song) const {
+  std::map<int, int> silent;  // key, notes
+  for (const TMidiNote& note : song.Notes)
+    if (PadsOfKey(note.Key).empty()) ++silent[note.Key];
+  if (silent.empty()) return {};
+  int notes = 0;
+  std::string keys;
+  int listed = 0;
+  for (const auto& [key, count] : silent) {
+    notes += count;
+    if (++listed > 8) continue;
+    keys += (listed == 1 ? "" : ", ") + std::string("key ") + std::to_string(key) + " (" +
+            std::to_string(count) + (count == 1 ? " note)" : " notes)");
+  }
+  if (listed > 8) keys += " and " + std::to_string(listed - 8) + " more keys";
+  return " " + std::to_string(notes) + (notes == 1 ? " note plays" : " notes play") +
+         " no pad, as no pad has its key: " + keys + ".";
+}
+
 bool TKitPlayer::OpenSong(const std::string& path) {
   TMidiReadResult read = ReadMidiFile(path);
   if (!read.Song) {
@@ -185,7 +205,8 @@ bool TKitPlayer::OpenSong(const std::string& path) {
   char length[32];
   std::snprintf(length, sizeof length, "%.1f s", song_->LengthSeconds);
   editing_.StatusLine().Show(FileNameOf(path) + ": " + std::to_string(song_->Notes.size()) + " notes, " +
-                  length + " at " + std::to_string(std::lround(song_->FirstTempoBpm)) + " BPM.");
+                  length + " at " + std::to_string(std::lround(song_->FirstTempoBpm)) + " BPM." +
+                  NotesOnNoPad(*song_));
   return true;
 }
 

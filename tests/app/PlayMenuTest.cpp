@@ -233,6 +233,21 @@ TEST_F(PlayMenuTest, ASongPlaysItsNotesOnTheirFramesUntilStoppedOrItsEnd) {
   EXPECT_EQ(Status(), "Saved.");
 }
 
+// Notes on keys no pad has play silently: the open says how many, on which keys.
+TEST_F(PlayMenuTest, OpeningASongTellsTheNotesOnKeysNoPadHas) {
+  const std::vector<std::uint8_t> bytes = WriteMidiFile(
+      0, 480,
+      {{TempoEvent(0, 120), NoteOnEvent(0, 9, 36, 100), NoteOnEvent(0, 9, 61, 100),
+        NoteOnEvent(120, 9, 63, 100), NoteOnEvent(120, 9, 61, 100), TMidiEventOut{480, {0xFF, 0x01, 0x00}}}});
+  const std::string path = Path("stray.mid");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  OpenSong(path);
+  EXPECT_EQ(Status(),
+            "stray.mid: 4 notes, 0.5 s at 120 BPM. 3 notes play no pad, as no pad has its key: key "
+            "61 (2 notes), key 63 (1 note).");
+}
+
 TEST_F(PlayMenuTest, RenderingThroughTheMenuWritesTheOfflineRenderWithItsProgress) {
   const std::string song = WriteSong("two.mid");
   OpenSong(song);
