@@ -15,6 +15,7 @@
 
 #include "app/ExportKit.h"
 #include "app/ImportKit.h"
+#include "app/KeepOnScreen.h"
 #include "app/PlayMenu.h"
 #include "app/SaveWithSamples.h"
 #include "app_info/AppInfo.h"
@@ -45,6 +46,7 @@ const char* const kLocateFolderSetting = "locate/lastFolder";
 TEditorShell::TEditorShell(TForm& window, TEditing& editing, TWindowCommands commands)
     : window_(window), editing_(editing), commands_(std::move(commands)) {
   BuildMenus();
+  KeepWholeOnScreen(window_.Widget());
   fileWatch_ = new TKitFileWatch(*window_.StatusBar(), editing_, [this] { ReloadKit(); });
   // The MIDI input port of the last run, once the window is up: the MIDI libraries are loaded on
   // first use, and the start does not wait for them.
@@ -68,6 +70,9 @@ TOverviewWindow* TEditorShell::ShowOverview() {
     // The kit is saved from there too, with the same keys.
     overview_->addAction(Action("saveKit"));
     overview_->addAction(Action("saveKitAs"));
+    // A key means the same in both windows: the song plays and stops from there too.
+    overview_->addAction(Action("playSong"));
+    overview_->addAction(Action("stopSong"));
   }
   overview_->show();
   overview_->raise();

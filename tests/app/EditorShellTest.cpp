@@ -21,6 +21,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/zb6Edit.h"
 #include "hemisphere_button/Hemibtn.h"
+#include "overview/OverviewWindow.h"
 #include "platform/toolkit/Edit.h"
 #include "platform/toolkit/FileListBox.h"
 #include "platform/toolkit/SpinEdit.h"
@@ -269,6 +271,34 @@ TEST_F(EditorShellTest, AKitFileDroppedOnTheWindowOpensIt) {
   QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window, &drop);
   EXPECT_EQ(form_->Document().FileName(), Path("kits/rock.txt"));
+}
+
+// A key does one thing whichever window is in front: each key of the overview is either its own
+// or the editor's action of the same name (F5 plays the song in both).
+TEST_F(EditorShellTest, AKeyHasOneMeaningInTheEditorAndTheOverview) {
+  OpenShell();
+  TOverviewWindow* overview = shell_->ShowOverview();
+  std::map<QString, QString> editorKeys;
+  const auto inOverview = [overview](const QObject* object) {
+    for (; object != nullptr; object = object->parent())
+      if (object == overview) return true;
+    return false;
+  };
+  for (QAction* action : form_->Widget()->findChildren<QAction*>())
+    if (!inOverview(action))
+      for (const QKeySequence& key : action->shortcuts())
+        editorKeys[key.toString()] = action->objectName();
+  int shared = 0;
+  for (QAction* action : overview->actions())
+    for (const QKeySequence& key : action->shortcuts()) {
+      const auto editor = editorKeys.find(key.toString());
+      if (editor == editorKeys.end()) continue;
+      ++shared;
+      EXPECT_EQ(editor->second.toStdString(), action->objectName().toStdString())
+          << key.toString().toStdString();
+    }
+  EXPECT_GT(shared, 0) << "no key in common, not even Esc";
+  EXPECT_EQ(editorKeys.at("F5"), "playSong");
 }
 
 TEST_F(EditorShellTest, AboutNamesTheVersionTheLicenceAndTheContactAddress) {
