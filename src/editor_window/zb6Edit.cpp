@@ -20,6 +20,7 @@
 #include "kit/Names.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/PlaySound.h"
+#include "platform/sound/SoundSource.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -57,6 +58,16 @@ class TReplayKeys : public QObject {
  private:
   std::function<void()> replay_;
 };
+
+// The file type box's third entry: every file libsndfile reads, which the editor previews and
+// transfers (the kit check says which the instrument cannot play).
+constexpr int kAllSoundFilesEntry = 2;
+
+std::string AllSoundFilesMask() {
+  std::string mask;
+  for (const std::string& ending : ReadableSoundEndings()) mask += (mask.empty() ? "*." : ";*.") + ending;
+  return mask;
+}
 
 }  // namespace
 
@@ -195,6 +206,7 @@ void TZb6EditorForm::DriveCombo1Change(TObject*) {
 }
 
 void TZb6EditorForm::Filter1Change(TObject*) {
+  if (Filter1->ItemIndex() == kAllSoundFilesEntry) FileList1->SetMask(AllSoundFilesMask());
   FEditing->Selection().BrowserShows(DirList1->Directory());
 }
 
