@@ -59,6 +59,20 @@ class TReplayKeys : public QObject {
   std::function<void()> replay_;
 };
 
+// A list with the focus keeps the letters typed for its type-to-find, as a text field keeps them:
+// the window's single-key shortcuts (the computer-keyboard pads, the velocity digits) give way.
+class TTypeToFind : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool modified = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!modified && !key->text().isEmpty() && key->text().at(0).isPrint() && key->text() != " ")
+      event->accept();
+    return false;
+  }
+};
+
 // The file type box's third entry: every file libsndfile reads, which the editor previews and
 // transfers (the kit check says which the instrument cannot play).
 constexpr int kAllSoundFilesEntry = 2;
@@ -100,6 +114,11 @@ TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
   StatusBar()->addPermanentWidget(FKitFileLabel);
   FPadNameTextColor = PadNameEdit->LineEdit()->palette().color(QPalette::Text);
   InstallDropTargets();
+  for (QWidget* list : {DirList1->ListWidget(), FileList1->ListWidget()}) {
+    auto* typeToFind = new TTypeToFind;
+    typeToFind->setParent(list);
+    list->installEventFilter(typeToFind);
+  }
   auto* replay = new TReplayKeys([this] {
     if (!FileList1->FileName().empty())
       RunEventHandler(FileList1, [this] { previewButtonClick(FileList1); });

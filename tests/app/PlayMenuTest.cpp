@@ -33,6 +33,7 @@
 #include "common/UnwritableSettings.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/Edit.h"
 #include "platform/toolkit/FileListBox.h"
 #include "platform/toolkit/SpinEdit.h"
@@ -160,14 +161,15 @@ TEST_F(PlayMenuTest, LetterKeysPlayPadsAtTheDigitsVelocityButNeverWhileTyping) {
   QWidget* list = form_->FileList1->ListWidget();
   form_->Widget()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Widget()));
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_W);
+  QWidget* pad = form_->PadButton(5)->Widget();
+  pad->setFocus();
+  QTest::keyClick(pad, Qt::Key_W);
   EXPECT_FLOAT_EQ(NextLevel(), 0.4f) << "W is pad 2";
   EXPECT_TRUE(form_->PadButton(2)->Down()) << "a hit shows on its pad for a moment";
   EXPECT_EQ(Editing().Selection().SelectedPad(), 1) << "a hit does not move the selection";
   RingOut();
 
-  QTest::keyClick(list, Qt::Key_3);
+  QTest::keyClick(pad, Qt::Key_3);
   EXPECT_EQ(Player().Velocity(), 42);
   EXPECT_EQ(form_->StatusBar()->findChild<QLabel*>("velocitySign")->text(), "Velocity 42");
 
@@ -181,10 +183,26 @@ TEST_F(PlayMenuTest, LetterKeysPlayPadsAtTheDigitsVelocityButNeverWhileTyping) {
   EXPECT_EQ(Player().Velocity(), 42);
   EXPECT_EQ(NextLevel(), 0.0f);
 
-  // Switched off, the list has its letters back.
-  Trigger("keyboardPads");
+  // A list with the focus keeps its letters and digits for type-to-find, as a text field does:
+  // "sfz" in the folder list finds the folder, "p2" in the file list the file, nothing plays.
+  std::filesystem::create_directories(Path("sfz kits"));
+  const std::string root = std::filesystem::path(Path("sfz kits")).parent_path().string();
+  form_->DirList1->SetDirectory(root);
+  QListWidget* folders = form_->DirList1->ListWidget();
+  folders->setFocus();
+  QTest::keyClicks(folders, "sfz");
+  ASSERT_NE(folders->currentItem(), nullptr);
+  EXPECT_EQ(folders->currentItem()->text().trimmed().toStdString(), "sfz kits");
   list->setFocus();
-  QTest::keyClick(list, Qt::Key_Q);
+  QTest::keyClicks(list, "pad2");
+  EXPECT_EQ(form_->FileList1->FileName(), Path("pad2.wav"));
+  EXPECT_EQ(Player().Velocity(), 42) << "the digit went to the list";
+  EXPECT_EQ(NextLevel(), 0.0f);
+
+  // Switched off, the pads' keys do nothing anywhere.
+  Trigger("keyboardPads");
+  pad->setFocus();
+  QTest::keyClick(pad, Qt::Key_Q);
   EXPECT_EQ(NextLevel(), 0.0f);
 }
 
