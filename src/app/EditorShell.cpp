@@ -19,6 +19,7 @@
 #include "app/PlayMenu.h"
 #include "app/SaveWithSamples.h"
 #include "app_info/AppInfo.h"
+#include "editing/DialogStart.h"
 #include "editing/Editing.h"
 #include "kit/Names.h"
 #include "overview/OverviewWindow.h"
@@ -234,7 +235,7 @@ void TEditorShell::OpenWithDialog() {
   dialog.SetTitle("Open kit");
   dialog.SetFilter("kit files|*.txt|all files|*");
   dialog.SetOptions(ofFileMustExist);
-  dialog.SetFileName(KitDocument().FileName());
+  dialog.SetFileName(DialogStart(KitDocument(), KitDocument().FileName()));
   if (!dialog.Execute()) return;
   OpenKitUnasked(dialog.FileName());
 }

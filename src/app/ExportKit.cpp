@@ -5,6 +5,7 @@
 
 #include "app/ApplyLevels.h"
 #include "app/CollectSamples.h"
+#include "editing/DialogStart.h"
 #include "editing/Editing.h"
 #include "kit/KitCheck.h"
 #include "kit/Names.h"
@@ -98,8 +99,7 @@ std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat 
     return sfz ? (EndsWithSfz(chosen) ? chosen : chosen + ".sfz") : HydrogenFile(chosen);
   };
   const std::string& kitFile = document.FileName();
-  const fs::path near = kitFile.empty() ? fs::path() : fs::path(kitFile).parent_path();
-  dialog.SetFileName((near / (KitStem(kitFile) + (sfz ? ".sfz" : ""))).string());
+  dialog.SetFileName(DialogStart(document, KitStem(kitFile) + (sfz ? ".sfz" : "")));
   if (!dialog.Execute()) return std::nullopt;
   const fs::path target = fs::absolute(dialog.TargetFileName(dialog.FileName())).lexically_normal();
   const fs::path folder = target.parent_path();

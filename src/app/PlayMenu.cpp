@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "app/SongStatus.h"
+#include "editing/DialogStart.h"
 #include "editing/Editing.h"
 #include "kit/Names.h"
 #include "platform/settings/SettingsStore.h"
@@ -296,7 +297,7 @@ void TPlayMenu::OpenSongWithDialog() {
   dialog.SetTitle("Open MIDI file");
   dialog.SetFilter("MIDI files|*.mid;*.midi;*.smf|all files|*");
   dialog.SetOptions(ofFileMustExist);
-  dialog.SetFileName(player_.SongFile());
+  dialog.SetFileName(DialogStart(editing_.Document(), player_.SongFile()));
   if (dialog.Execute()) OpenSong(dialog.FileName());
 }
 
@@ -313,7 +314,8 @@ void TPlayMenu::RenderWithDialog() {
   dialog.SetTitle("Render song to WAV");
   dialog.SetFilter("WAV files|*.wav|all files|*");
   dialog.SetOptions(ofOverwritePrompt);
-  dialog.SetFileName(std::filesystem::path(player_.SongFile()).replace_extension(".wav").filename().string());
+  // Beside the song.
+  dialog.SetFileName(std::filesystem::path(player_.SongFile()).replace_extension(".wav").string());
   if (dialog.Execute()) RenderTo(dialog.FileName());
 }
 

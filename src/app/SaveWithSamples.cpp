@@ -5,6 +5,7 @@
 
 #include "app/ApplyLevels.h"
 #include "app/CollectSamples.h"
+#include "editing/DialogStart.h"
 #include "editing/Editing.h"
 #include "kit/KitFileName.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -34,7 +35,8 @@ std::optional<std::string> SaveKitWithSamples(TEditing& editing,
   dialog.SetFilter("kit files|*.txt");
   dialog.SetOptions(ofOverwritePrompt);
   dialog.TargetFileName = [](const std::string& chosen) { return KitOutputPath(chosen); };
-  dialog.SetFileName(document.FileName().empty() ? "drumkit.txt" : document.FileName());
+  dialog.SetFileName(
+      DialogStart(document, document.FileName().empty() ? "drumkit.txt" : document.FileName()));
   if (!dialog.Execute()) return std::nullopt;
   const fs::path chosen = fs::absolute(dialog.FileName()).lexically_normal();
 

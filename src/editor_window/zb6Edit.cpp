@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "editing/DialogStart.h"
 #include "editor_window/DropFilter.h"
 #include "platform/toolkit/SaveQuestion.h"
 #include "editor_window/StatusMessage.h"
@@ -310,6 +311,8 @@ bool TZb6EditorForm::SaveAll() {
 }
 
 bool TZb6EditorForm::SaveUnderNewName() {
+  // A name without a folder ("drumkit") opens where the user was, not in the program's folder.
+  SaveDialog1->SetFileName(DialogStart(Document(), SaveDialog1->FileName()));
   if (!SaveDialog1->Execute()) return false;
   return SaveTo(SaveDialog1->FileName());
 }

@@ -301,6 +301,24 @@ TEST_F(EditorShellTest, AKeyHasOneMeaningInTheEditorAndTheOverview) {
   EXPECT_EQ(editorKeys.at("F5"), "playSong");
 }
 
+// The file dialogs open where the user was: in the folder the browser shows for a kit never
+// saved, beside the kit's file once it has one; never in the folder the program started in.
+TEST_F(EditorShellTest, FileDialogsOpenWhereTheUserWas) {
+  OpenShell();
+  OpenDirectory(Path("other"));
+  dialogAnswer_.reset();  // each dialog cancelled
+  for (const char* action : {"openKit", "importKit", "openSong"}) {
+    Trigger(action);
+    ASSERT_FALSE(dialogs_.empty()) << action;
+    EXPECT_EQ(dialogs_.back().FileName, Path("other/")) << action;
+  }
+  ASSERT_TRUE(shell_->OpenKit(Path("kits/rock.txt")));
+  for (const char* action : {"importKit", "openSong"}) {
+    Trigger(action);
+    EXPECT_EQ(dialogs_.back().FileName, Path("kits/")) << action;
+  }
+}
+
 TEST_F(EditorShellTest, AboutNamesTheVersionTheLicenceAndTheContactAddress) {
   OpenShell();
   Trigger("about");

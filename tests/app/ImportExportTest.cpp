@@ -521,7 +521,8 @@ TEST_F(ImportExportTest, AnExportListsWhatTheOtherSamplerWillNotGet) {
 
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].Title, "Export SFZ");
-  EXPECT_EQ(dialogs_[0].FileName, "drumkit.sfz");
+  // A kit never saved: beside the samples the browser shows.
+  EXPECT_EQ(dialogs_[0].FileName, Path("b/drumkit.sfz"));
   ASSERT_EQ(lists_.size(), 1u);
   EXPECT_EQ(lists_[0].Title, "Export SFZ");
   EXPECT_EQ(lists_[0].Items, std::vector<std::string>{

@@ -272,7 +272,7 @@ TEST_F(PlayMenuTest, RenderingThroughTheMenuWritesTheOfflineRenderWithItsProgres
   dialogAnswer_ = Path("two.wav");
   Trigger("renderSong");
   EXPECT_EQ(dialogs_.back().Kind, TFileDialogKind::Save);
-  EXPECT_EQ(dialogs_.back().FileName, "two.wav");
+  EXPECT_EQ(dialogs_.back().FileName, Path("two.wav"));  // beside the song
   ASSERT_TRUE(Exists(Path("two.wav"))) << Status();
   EXPECT_EQ(Status().rfind("Rendered two.mid to two.wav (", 0), 0u) << Status();
 
