@@ -106,6 +106,14 @@ class PlayMenuTest : public ShellFixture {
     return nullptr;
   }
 
+  // Chooses the port whose label has `part` in the MIDI menu, as a click does; it must open.
+  void ChooseMenuPort(const char* part) {
+    QAction* port = MenuPort(part);
+    ASSERT_NE(port, nullptr) << "the controller's port is not offered";
+    port->trigger();
+    ASSERT_TRUE(Midi().Port()) << Status();
+  }
+
   // Until `done` holds, handling events; the guard only ends a test that would hang.
   template <typename Done>
   static bool Until(Done done) {
@@ -358,10 +366,7 @@ TEST_F(PlayMenuTest, LearnKeyGivesTheSelectedPadTheNextNotesKeyAndEscCancels) {
   ASSERT_EQ(server.WaitUntilUp(), "");
   RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
   controller.openVirtualPort("pads");
-  QAction* port = MenuPort("pads");
-  ASSERT_NE(port, nullptr) << "the controller's port is not offered";
-  port->trigger();
-  ASSERT_TRUE(Midi().Port()) << Status();
+  ASSERT_NO_FATAL_FAILURE(ChooseMenuPort("pads"));
   auto* lastNote = form_->StatusBar()->findChild<QLabel*>("lastNote");
   ASSERT_NE(lastNote, nullptr);
 
@@ -413,10 +418,7 @@ TEST_F(PlayMenuTest, TheMidiPortChosenIsOpenedAgainAtTheNextStartAndKeptWhenItIs
   ASSERT_EQ(server.WaitUntilUp(), "");
   RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
   controller.openVirtualPort("pads");
-  QAction* port = MenuPort("pads");
-  ASSERT_NE(port, nullptr) << "the controller's port is not offered";
-  port->trigger();
-  ASSERT_TRUE(Midi().Port()) << Status();
+  ASSERT_NO_FATAL_FAILURE(ChooseMenuPort("pads"));
   const std::string name = Midi().Port()->Name;
   const QStringList remembered{"jack", QString::fromStdString(name)};
   EXPECT_EQ(RememberedSetting(), remembered);
