@@ -185,6 +185,8 @@ void TPlayMenu::ShowVelocity() {
 }
 
 void TPlayMenu::NoteArrived(int key) {
+  // Also a port that came back by itself listens.
+  midiSign_->setEnabled(true);
   midiSign_->setStyleSheet("background: #3c3; color: black;");
   midiFade_->start();
   if (flashPad_)
