@@ -152,7 +152,8 @@ std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat 
   } else {
     RunWithProgress({text.Title, "Copying the kit's samples into " + folder.string() + "\u2026"},
                     [&](const TProgressReport& report) {
-                      exported = editing.Files().Export(format, kit, target.string(), result, report);
+                      exported =
+                          editing.Files().Export(format, kit, target.string(), result, report);
                     });
   }
   if (!exported.Done) {
@@ -170,9 +171,9 @@ std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat 
          "Exported to " + result.Path + ". What the other sampler will not get as the kit has it:",
          result.Report, "OK", ""});
   editing.StatusLine().Show("Exported " + result.Path +
-                  (copied ? ", with its samples beside it."
-                          : ", referring to the samples "
-                            "where they are."));
+                            (copied ? ", with its samples beside it."
+                                    : ", referring to the samples "
+                                      "where they are."));
   return result.Path;
 }
 

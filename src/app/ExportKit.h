@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "editing/Editing.h"
+#include "editing/KitFiles.h"
 
 namespace zb6 {
+
+class TEditing;
 
 // Asks for the file (the SFZ file; the Hydrogen kit's folder, or its drumkit.xml), whether to
 // copy the samples, writes, and lists what the other sampler will not get as the kit has it.

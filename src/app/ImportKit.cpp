@@ -34,9 +34,10 @@ bool ImportKitUnasked(TEditing& editing, const std::string& path) {
   }
   TImportChoice choice(reading.Source);
   {
-    TImportChoiceDialog dialog(choice, reading.File,
-                               [&editing](const std::string& sample) { editing.Sound().PlayFile(sample); },
-                               QApplication::activeWindow());
+    TImportChoiceDialog dialog(
+        choice, reading.File,
+        [&editing](const std::string& sample) { editing.Sound().PlayFile(sample); },
+        QApplication::activeWindow());
     const bool accepted = ShowImportChoice(dialog);
     editing.Sound().Stop();
     if (!accepted) return false;

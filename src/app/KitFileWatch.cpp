@@ -10,8 +10,7 @@
 
 namespace zb6 {
 
-TKitFileWatch::TKitFileWatch(QStatusBar& statusBar, TEditing& editing,
-                             std::function<void()> reload)
+TKitFileWatch::TKitFileWatch(QStatusBar& statusBar, TEditing& editing, std::function<void()> reload)
     : QObject(&statusBar), editing_(editing), reload_(std::move(reload)) {
   watcher_ = new QFileSystemWatcher(this);
   notice_ = new QLabel(&statusBar);
@@ -63,9 +62,10 @@ void TKitFileWatch::FileChanged() {
   const bool told = Offered();
   Follow();
   if (Offered() && !told)
-    editing_.StatusLine().Show(FileNameOf(editing_.Document().FileName()) +
-                    " changed on disk since it was opened or saved here: Reload takes it as it "
-                    "is now, and a save asks before writing over it.");
+    editing_.StatusLine().Show(
+        FileNameOf(editing_.Document().FileName()) +
+        " changed on disk since it was opened or saved here: Reload takes it as it "
+        "is now, and a save asks before writing over it.");
 }
 
 }  // namespace zb6

@@ -54,7 +54,8 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   play->setObjectName("playMenu");
   QAction* hit = Add(play, "playPad", "&Play selected pad");
   hit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  connect(hit, &QAction::triggered, this, [this] { player_.HitPad(editing_.Selection().SelectedPad()); });
+  connect(hit, &QAction::triggered, this,
+          [this] { player_.HitPad(editing_.Selection().SelectedPad()); });
   BuildVelocityMenu(play->addMenu("&Velocity"));
   BuildKeyboardPads(play->addMenu("&Keyboard pads"));
   play->addSeparator();

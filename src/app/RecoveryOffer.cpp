@@ -47,8 +47,8 @@ void Restore(TEditing& editing, const TRecoveredKit& kit) {
   editing.Document().ReplaceDocument("restore " + KitName(kit), kit.Kit, kit.Texts, kit.FileName,
                                      false);
   editing.Selection().SelectPad(1);
-  editing.StatusLine().Show("Restored the unsaved changes to " + KitWords(kit) + " kept at " + WhenKept(kit) +
-                 ". Save the kit to keep them.");
+  editing.StatusLine().Show("Restored the unsaved changes to " + KitWords(kit) + " kept at " +
+                            WhenKept(kit) + ". Save the kit to keep them.");
 }
 
 }  // namespace

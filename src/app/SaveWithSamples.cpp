@@ -48,7 +48,7 @@ std::optional<std::string> SaveKitWithSamples(TEditing& editing,
                       chosen.filename().string(), kSaveWithSamplesTitle, false});
   if (collected.Cancelled)
     editing.StatusLine().Show("Saving with samples was cancelled; " + collected.Plan.Folder +
-                   " is as it was.");
+                              " is as it was.");
   if (!collected.Saved) return std::nullopt;
   editing.Files().AdoptCollectedKit(collected.Plan);
   return collected.Plan.KitPath;

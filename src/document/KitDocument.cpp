@@ -7,87 +7,62 @@
 
 namespace zb6 {
 
-// One undo step: either the before and after states of some pads, or of the whole document.
-class TKitDocument::TEditCommand : public QUndoCommand {
+namespace {
+
+// Which steps of one merge kind may become one: any two of the texts, but only two of the same
+// single pad.
+template <typename TValue>
+bool SameTarget(const TValue&, const TValue&) {
+  return true;
+}
+
+bool SameTarget(const std::map<int, TPadState>& pads, const std::map<int, TPadState>& next) {
+  return pads.size() == 1 && next.size() == 1 && pads.begin()->first == next.begin()->first;
+}
+
+}  // namespace
+
+// One undo step: a part of the document (some pads, the texts, the kit or the whole document)
+// from `before` to `after`, put in place by `apply`. Consecutive steps of one merge kind on one
+// target merge until EndMerging, and a step merged back to where it started is obsolete, so the
+// undo stack drops it.
+template <typename TValue>
+class TKitDocument::TChange : public QUndoCommand {
  public:
-  // Pads: before and after of each pad the step changes.
-  TEditCommand(TKitDocument& document, const std::string& text, std::map<int, TPadState> before,
-               std::map<int, TPadState> after, TMergeKind merge)
+  using TApply = void (TKitDocument::*)(const TValue&);
+
+  TChange(TKitDocument& document, const std::string& text, TApply apply, TValue before,
+          TValue after, TMergeKind merge = TMergeKind::None)
       : QUndoCommand(QString::fromStdString(text)),
         document_(document),
-        padsBefore_(std::move(before)),
-        padsAfter_(std::move(after)),
+        apply_(apply),
+        before_(std::move(before)),
+        after_(std::move(after)),
         merge_(merge),
         epoch_(document.mergeEpoch_) {}
 
-  // The whole document; `wholeDocument` also restores its file and saved state.
-  TEditCommand(TKitDocument& document, const std::string& text, TDocumentState before,
-               TDocumentState after, bool wholeDocument)
-      : QUndoCommand(QString::fromStdString(text)),
-        document_(document),
-        documentBefore_(std::move(before)),
-        documentAfter_(std::move(after)),
-        wholeDocument_(wholeDocument),
-        epoch_(document.mergeEpoch_) {}
-
-  // The two texts only.
-  TEditCommand(TKitDocument& document, const std::string& text, const TKitTexts& before,
-               const TKitTexts& after, TMergeKind merge)
-      : QUndoCommand(QString::fromStdString(text)),
-        document_(document),
-        textsBefore_(before),
-        textsAfter_(after),
-        merge_(merge),
-        epoch_(document.mergeEpoch_) {}
-
-  void redo() override {
-    if (textsAfter_)
-      document_.ApplyTexts(*textsAfter_);
-    else if (documentAfter_)
-      document_.ApplyDocument(*documentAfter_, wholeDocument_);
-    else
-      document_.ApplyPads(padsAfter_);
-  }
-
-  void undo() override {
-    if (textsBefore_)
-      document_.ApplyTexts(*textsBefore_);
-    else if (documentBefore_)
-      document_.ApplyDocument(*documentBefore_, wholeDocument_);
-    else
-      document_.ApplyPads(padsBefore_);
-  }
+  void redo() override { (document_.*apply_)(after_); }
+  void undo() override { (document_.*apply_)(before_); }
 
   int id() const override { return merge_ == TMergeKind::None ? -1 : static_cast<int>(merge_); }
 
   bool mergeWith(const QUndoCommand* other) override {
-    const auto* next = dynamic_cast<const TEditCommand*>(other);
-    if (next == nullptr || next->epoch_ != epoch_ || next->merge_ != merge_) return false;
-    if (textsAfter_ && next->textsAfter_) {
-      textsAfter_ = next->textsAfter_;
-      setObsolete(textsAfter_ == textsBefore_);
-      return true;
-    }
-    // Only steps on the same single pad merge.
-    if (padsAfter_.size() != 1 || next->padsAfter_.size() != 1 ||
-        padsAfter_.begin()->first != next->padsAfter_.begin()->first)
+    const auto* next = dynamic_cast<const TChange*>(other);
+    if (next == nullptr || next->epoch_ != epoch_ || next->merge_ != merge_ ||
+        !SameTarget(after_, next->after_))
       return false;
-    padsAfter_ = next->padsAfter_;
+    after_ = next->after_;
     // Typed back to where it started: the step has nothing left to undo.
-    setObsolete(padsAfter_ == padsBefore_);
+    setObsolete(after_ == before_);
     return true;
   }
 
  private:
   TKitDocument& document_;
-  std::map<int, TPadState> padsBefore_;
-  std::map<int, TPadState> padsAfter_;
-  std::optional<TDocumentState> documentBefore_;
-  std::optional<TDocumentState> documentAfter_;
-  std::optional<TKitTexts> textsBefore_;
-  std::optional<TKitTexts> textsAfter_;
-  bool wholeDocument_ = false;
-  TMergeKind merge_ = TMergeKind::None;
+  TApply apply_;
+  TValue before_;
+  TValue after_;
+  TMergeKind merge_;
   int epoch_;
 };
 
@@ -117,7 +92,8 @@ void TKitDocument::EditPad(int pad, const std::string& text,
   TPadState after = before;
   edit(after);
   if (after == before) return;
-  undoStack_.push(new TEditCommand(*this, text, {{pad, before}}, {{pad, after}}, merge));
+  undoStack_.push(new TChange<std::map<int, TPadState>>(*this, text, &TKitDocument::ApplyPads,
+                                                        {{pad, before}}, {{pad, after}}, merge));
 }
 
 void TKitDocument::EditPads(const std::string& text, const std::function<void(TKit&)>& edit) {
@@ -134,8 +110,8 @@ void TKitDocument::EditPads(const std::string& text, const std::function<void(TK
   }
   if (after.empty()) return;
   EndMerging();
-  undoStack_.push(
-      new TEditCommand(*this, text, std::move(before), std::move(after), TMergeKind::None));
+  undoStack_.push(new TChange<std::map<int, TPadState>>(*this, text, &TKitDocument::ApplyPads,
+                                                        std::move(before), std::move(after)));
 }
 
 void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TKitTexts& texts) {
@@ -147,7 +123,8 @@ void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TK
   if (after.Pads == before.Pads && after.Sounds == before.Sounds && after.Texts == before.Texts)
     return;
   EndMerging();
-  undoStack_.push(new TEditCommand(*this, text, std::move(before), std::move(after), false));
+  undoStack_.push(new TChange<TDocumentState>(*this, text, &TKitDocument::ApplyKitAndTexts,
+                                              std::move(before), std::move(after)));
 }
 
 void TKitDocument::ReplaceDocument(const std::string& text, const TKit& kit, const TKitTexts& texts,
@@ -158,7 +135,8 @@ void TKitDocument::ReplaceDocument(const std::string& text, const TKit& kit, con
   // has changes to lose.
   if (onDisk) after.Saved = ContentOf(kit, texts);
   EndMerging();
-  undoStack_.push(new TEditCommand(*this, text, std::move(before), std::move(after), true));
+  undoStack_.push(new TChange<TDocumentState>(*this, text, &TKitDocument::ApplyDocument,
+                                              std::move(before), std::move(after)));
 }
 
 void TKitDocument::EndMerging() {
@@ -167,7 +145,8 @@ void TKitDocument::EndMerging() {
 
 void TKitDocument::EditTexts(const std::string& text, const TKitTexts& texts, TMergeKind merge) {
   if (texts == texts_) return;
-  undoStack_.push(new TEditCommand(*this, text, texts_, texts, merge));
+  undoStack_.push(
+      new TChange<TKitTexts>(*this, text, &TKitDocument::ApplyTexts, texts_, texts, merge));
 }
 
 void TKitDocument::SetTexts(const TKitTexts& texts) {
@@ -212,15 +191,17 @@ void TKitDocument::ApplyPads(const std::map<int, TPadState>& pads) {
   for (const auto& [pad, state] : pads) Notify({pad});
 }
 
-void TKitDocument::ApplyDocument(const TDocumentState& state, bool wholeDocument) {
+void TKitDocument::ApplyKitAndTexts(const TDocumentState& state) {
   kit_.Pads = state.Pads;
   kit_.Sounds = state.Sounds;
   texts_ = state.Texts;
-  if (wholeDocument) {
-    fileName_ = state.FileName;
-    saved_ = state.Saved;
-  }
   Notify({});
+}
+
+void TKitDocument::ApplyDocument(const TDocumentState& state) {
+  fileName_ = state.FileName;
+  saved_ = state.Saved;
+  ApplyKitAndTexts(state);
 }
 
 void TKitDocument::ApplyTexts(const TKitTexts& texts) {

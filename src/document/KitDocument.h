@@ -95,8 +95,8 @@ class TKitDocument {
   QUndoStack& UndoStack() { return undoStack_; }
 
  private:
-  class TEditCommand;
-  friend class TEditCommand;
+  template <typename TValue>
+  class TChange;
 
   // What the unsaved-changes question compares: the pads and the file names, not where the
   // samples were found, nor the traces of earlier transfers.
@@ -114,13 +114,16 @@ class TKitDocument {
     TKitTexts Texts;
     std::string FileName;
     TSavedContent Saved;
+    bool operator==(const TDocumentState&) const = default;
   };
 
   static TSavedContent ContentOf(const TKit& kit, const TKitTexts& texts);
   TSavedContent CurrentContent() const;
   void Notify(const TKitChange& change);
   void ApplyPads(const std::map<int, TPadState>& pads);
-  void ApplyDocument(const TDocumentState& state, bool wholeDocument);
+  // The kit and its texts of `state`; ApplyDocument also its file and saved state.
+  void ApplyKitAndTexts(const TDocumentState& state);
+  void ApplyDocument(const TDocumentState& state);
   void ApplyTexts(const TKitTexts& texts);
   TDocumentState State() const;
 

@@ -25,8 +25,8 @@ inline constexpr const char* kNoSampleSelectedMessage =
 
 class TKitEditing {
  public:
-  TKitEditing(TKit& kit, TKitDocument& document, TSampleAnalysisCache& cache,
-              TSelection& selection, TStatusLine& status);
+  TKitEditing(TKit& kit, TKitDocument& document, TSampleAnalysisCache& cache, TSelection& selection,
+              TStatusLine& status);
   TKitEditing(const TKitEditing&) = delete;
   TKitEditing& operator=(const TKitEditing&) = delete;
 

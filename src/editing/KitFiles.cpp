@@ -69,17 +69,15 @@ TOpenResult TKitFiles::Open(const std::string& path) {
   }
   const std::string file = AbsolutePath(path);
   // Where this editor last saw the samples, and the zones' levels, which the file cannot hold.
-  const int missing =
-      FindSamplesOfKitFile(contents.Kit, file, contents.SampleDirectory,
-                           memoryFolder_.empty() ? TSampleMemory{}
-                                                 : RecallSamples(memoryFolder_, file));
+  const int missing = FindSamplesOfKitFile(
+      contents.Kit, file, contents.SampleDirectory,
+      memoryFolder_.empty() ? TSampleMemory{} : RecallSamples(memoryFolder_, file));
   Stamp(file);
   document_.ReplaceDocument("open " + FileNameOf(file), contents.Kit,
-                             {contents.SampleDirectory, contents.Copyright}, file);
+                            {contents.SampleDirectory, contents.Copyright}, file);
   const std::string memory = RememberSamplesOf(file);
   selection_.SelectPad(1);
-  TOpenResult result{true, "Opened " + file + "." + MissingSamplesText(missing) + memory, file,
-                     {}};
+  TOpenResult result{true, "Opened " + file + "." + MissingSamplesText(missing) + memory, file, {}};
   for (const TKitReadWarning& warning : contents.Warnings) result.Lines.push_back(warning.Text);
   status_.Show(result.Text);
   return result;
@@ -120,8 +118,8 @@ TEditResult TKitFiles::FinishLocate(const TLocateSearch& search) {
     return {false, text};
   }
   if (search.Result.Found == 0) {
-    const std::string text = "No missing sample is in " + search.Folder +
-                             " or its subfolders." + MissingSamplesText(missing);
+    const std::string text = "No missing sample is in " + search.Folder + " or its subfolders." +
+                             MissingSamplesText(missing);
     status_.Show(text);
     return {false, text};
   }
@@ -146,8 +144,7 @@ TImportReading TKitFiles::ReadImport(const std::string& path) const {
     if (HasExtension(file.string(), ".sfz") && !folder) {
       reading.Source = ReadSfz(file.string(), files);
     } else if (HasExtension(file.string(), ".xml") || folder) {
-      reading.Source =
-          ReadHydrogenKit((folder ? file / "drumkit.xml" : file).string(), files);
+      reading.Source = ReadHydrogenKit((folder ? file / "drumkit.xml" : file).string(), files);
     } else {
       reading.Text = "Cannot import " + file.string() +
                      ": ZB6edit imports SFZ instruments (.sfz) and Hydrogen drum kits "
@@ -181,7 +178,7 @@ TOpenResult TKitFiles::Import(const std::string& file, TImportSource source) {
     return {false, "Cannot import " + file + ": " + failure.what(), file, {}};
   }
   document_.ReplaceDocument("import " + FileNameOf(file), imported.Kit, document_.Texts(), "",
-                             false);
+                            false);
   selection_.SelectPad(1);
   const int pads = UsedPads(imported.Kit);
   const std::string text = "Imported " + file + ": " + std::to_string(pads) +
@@ -234,11 +231,10 @@ TEditResult TKitFiles::AdoptCollectedKit(const TCollectPlan& plan) {
   for (const TCollectFile& file : plan.Files)
     if (file.Step == TCollectStep::Copy || file.Step == TCollectStep::Replace) ++written;
   const std::size_t samples = plan.Files.size();
-  const std::string text = "Saved " + plan.KitPath + " with its " + std::to_string(samples) +
-                           (samples == 1 ? " sample" : " samples") + " (" +
-                           std::to_string(written) + " written, " +
-                           std::to_string(static_cast<int>(samples) - written) +
-                           " already there)." + memory;
+  const std::string text =
+      "Saved " + plan.KitPath + " with its " + std::to_string(samples) +
+      (samples == 1 ? " sample" : " samples") + " (" + std::to_string(written) + " written, " +
+      std::to_string(static_cast<int>(samples) - written) + " already there)." + memory;
   status_.Show(text);
   return {true, text};
 }
@@ -250,7 +246,7 @@ std::string TKitFiles::ExportRefusal() const {
 }
 
 TEditResult TKitFiles::Export(TExportFormat format, const TKit& kit, const std::string& target,
-                                TExportResult& result, const TCollectProgress& progress) {
+                              TExportResult& result, const TCollectProgress& progress) {
   try {
     if (format == TExportFormat::Sfz) {
       result = ExportSfz(kit, target);

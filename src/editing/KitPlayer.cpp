@@ -144,16 +144,17 @@ bool TKitPlayer::HitPad(int pad, int velocity) {
   }
   const int zone = editing_.Sound().ZoneAtVelocity(pad, std::clamp(velocity, 1, 127));
   if (zone == 0) {
-    editing_.StatusLine().Show("Pad " + std::to_string(pad) + " plays no zone: its zone count is not 1 to 4.");
+    editing_.StatusLine().Show("Pad " + std::to_string(pad) +
+                               " plays no zone: its zone count is not 1 to 4.");
     return false;
   }
   const TSound& sound = editing_.Kit().Sounds[editing_.Kit().SoundSlot(pad, zone)];
   if (sound.Path.empty()) {
-    editing_.StatusLine().Show("Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) +
-                    (sound.FileName.empty()
-                         ? std::string(" has no sample.")
-                         : ": the sample " + sound.FileName +
-                               " is missing; File > Locate samples\u2026 can look for it."));
+    editing_.StatusLine().Show(
+        "Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) +
+        (sound.FileName.empty() ? std::string(" has no sample.")
+                                : ": the sample " + sound.FileName +
+                                      " is missing; File > Locate samples\u2026 can look for it."));
     return false;
   }
   WaitForKit();
@@ -204,9 +205,10 @@ bool TKitPlayer::OpenSong(const std::string& path) {
   if (sequencer_ != nullptr) sequencer_->Load(song_);
   char length[32];
   std::snprintf(length, sizeof length, "%.1f s", song_->LengthSeconds);
-  editing_.StatusLine().Show(FileNameOf(path) + ": " + std::to_string(song_->Notes.size()) + " notes, " +
-                  length + " at " + std::to_string(std::lround(song_->FirstTempoBpm)) + " BPM." +
-                  NotesOnNoPad(*song_));
+  editing_.StatusLine().Show(FileNameOf(path) + ": " + std::to_string(song_->Notes.size()) +
+                             " notes, " + length + " at " +
+                             std::to_string(std::lround(song_->FirstTempoBpm)) + " BPM." +
+                             NotesOnNoPad(*song_));
   return true;
 }
 
@@ -237,8 +239,8 @@ bool TKitPlayer::PlaySong() {
   }
   if (silentZones > 0)
     editing_.StatusLine().Show("The song plays " + std::to_string(silentZones) +
-                    (silentZones == 1 ? " zone" : " zones") + " as silence: " + silent +
-                    (silentZones > 1 ? ", and more." : "."));
+                               (silentZones == 1 ? " zone" : " zones") + " as silence: " + silent +
+                               (silentZones > 1 ? ", and more." : "."));
   return true;
 }
 

@@ -33,7 +33,8 @@ std::string_view WithoutSequencerNumbers(std::string_view name) {
 
 }  // namespace
 
-std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports, const TMidiPort& wanted) {
+std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports,
+                                      const TMidiPort& wanted) {
   for (const TMidiPort& port : ports)
     if (port.Backend == wanted.Backend && port.Name == wanted.Name) return port;
   if (wanted.Backend != TMidiBackend::AlsaSequencer) return std::nullopt;
@@ -156,13 +157,15 @@ void TMidiPorts::Reopen(const TMidiPort& port, std::function<void(bool)> done) {
   attempt->Wanted = port;
   reopening_ = attempt;
   opener_ = std::thread([this, attempt, choice = choices_, done = std::move(done)] {
-    const std::vector<TMidiPort> ports = MidiInput::ListPorts(attempt->Wanted.Backend, attempt->Error);
+    const std::vector<TMidiPort> ports =
+        MidiInput::ListPorts(attempt->Wanted.Backend, attempt->Error);
     if (const std::optional<TMidiPort> found = FindMidiPort(ports, attempt->Wanted)) {
       attempt->Found = *found;
       attempt->Input = MakeInput();
       if (!attempt->Input->Open(*found, attempt->Error)) attempt->Input.reset();
     } else if (attempt->Error.empty()) {
-      attempt->Error = std::string("no such port on ") + MidiBackendName(attempt->Wanted.Backend) + " now";
+      attempt->Error =
+          std::string("no such port on ") + MidiBackendName(attempt->Wanted.Backend) + " now";
     }
     QMetaObject::invokeMethod(
         context_.get(), [this, attempt, choice, done] { AdoptReopened(attempt, choice, done); },
@@ -238,7 +241,8 @@ void TMidiPorts::NoteArrived(int key, int velocity) {
   // The mixer played the note already, on the MIDI thread; a zone it found silent is told here.
   for (const int pad : player_.PadsOfKey(key)) {
     const int zone = editing_.Sound().ZoneAtVelocity(pad, velocity);
-    if (const std::string silent = zone == 0 ? std::string() : player_.SilentZone(pad, zone); !silent.empty())
+    if (const std::string silent = zone == 0 ? std::string() : player_.SilentZone(pad, zone);
+        !silent.empty())
       editing_.StatusLine().Show("Cannot play " + silent + ".");
   }
   if (learning_) {
@@ -249,7 +253,8 @@ void TMidiPorts::NoteArrived(int key, int velocity) {
   }
   if (selectFromMidi_) {
     const std::vector<int> pads = player_.PadsOfKey(key);
-    if (!pads.empty() && pads.front() != editing_.Selection().SelectedPad()) editing_.Selection().SelectPad(pads.front());
+    if (!pads.empty() && pads.front() != editing_.Selection().SelectedPad())
+      editing_.Selection().SelectPad(pads.front());
   }
   noteListeners_.Call(key, velocity);
 }

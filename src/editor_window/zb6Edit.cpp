@@ -99,11 +99,10 @@ TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
   FEditing->StatusLine().AddListener([this](const std::string& text) { ShowStatus(text); });
   // Every sound of the kit and the browser plays through the designed player component.
   FEditing->Sound().SetOutput({[this](const std::string& path) {
-                              PlayerWave1->SetWaveName(path);
-                              return PlayerWave1->Play();
-                            },
-                            [this] { PlayerWave1->Stop(); },
-                            [] { return PlaySoundFailure(); }});
+                                 PlayerWave1->SetWaveName(path);
+                                 return PlayerWave1->Play();
+                               },
+                               [this] { PlayerWave1->Stop(); }, [] { return PlaySoundFailure(); }});
   FEditing->Files().SetSampleMemoryFolder(SampleMemoryFolder());
   // The message and the kit file's name each have their own part of the line.
   FStatusMessage = new TStatusMessage(StatusBar());
@@ -289,7 +288,8 @@ void TZb6EditorForm::AddToKitButtonClick(TObject*) {
   TEditResult result;
   {
     const QScopedValueRollback selecting(FSelecting, true);
-    result = FEditing->Rules().Transfer(Kit.CurrentPad, VelocityTab->TabIndex() + 1, FileList1->FileName());
+    result = FEditing->Rules().Transfer(Kit.CurrentPad, VelocityTab->TabIndex() + 1,
+                                        FileList1->FileName());
   }
   if (!result.Done) {
     ShowMessage(result.Text);
@@ -370,7 +370,8 @@ void TZb6EditorForm::LoadButtonClick(TObject*) {
 
 void TZb6EditorForm::initialisierButtonClick(TObject*) {
   // The reset keeps the texts: only the kit's own changes would be lost.
-  if (FEditing->Files().KitChanged() && !SaveChangesFirst(kResetQuestion, [this] { return SaveKit(); }))
+  if (FEditing->Files().KitChanged() &&
+      !SaveChangesFirst(kResetQuestion, [this] { return SaveKit(); }))
     return;
   initialisieren();
 }
@@ -455,7 +456,8 @@ void TZb6EditorForm::FlagPadName() {
 }
 
 bool TZb6EditorForm::CloseQuery() {
-  return !FEditing->Files().WorkChanged() || SaveChangesFirst(kCloseQuestion, [this] { return SaveKit(); });
+  return !FEditing->Files().WorkChanged() ||
+         SaveChangesFirst(kCloseQuestion, [this] { return SaveKit(); });
 }
 
 }  // namespace zb6

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "editing/EditorState.h"
 #include "editing/Editing.h"
+#include "editing/EditorState.h"
 #include "platform/toolkit/Form.h"
 
 #include <QColor>

@@ -26,7 +26,6 @@
 #include "editing/Editing.h"
 #include "kit/Names.h"
 #include "kit/VelocityZones.h"
-#include "platform/toolkit/DraggedFiles.h"
 #include "overview/CellText.h"
 #include "overview/LoudnessOrderList.h"
 #include "overview/OverviewModel.h"
@@ -34,6 +33,7 @@
 #include "overview/ScreenPlace.h"
 #include "overview/ZoneCellDelegate.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/toolkit/DraggedFiles.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/Shortcuts.h"
@@ -222,7 +222,8 @@ void TOverviewWindow::BuildWindow() {
     const QModelIndex cell = table_->currentIndex();
     const int zone = TOverviewModel::ZoneOf(cell);
     if (zone == 0) return;
-    const TEditResult result = editing_.Rules().SetZoneLevel(TOverviewModel::PadOf(cell), zone, level);
+    const TEditResult result =
+        editing_.Rules().SetZoneLevel(TOverviewModel::PadOf(cell), zone, level);
     if (!result.Text.empty()) ShowStatus(result.Text);
   });
   connect(orderPad, &QPushButton::clicked, this, [this] { OrderByLoudness(false); });
@@ -634,7 +635,8 @@ void TOverviewWindow::Drop(const QModelIndex& cell, const QMimeData* dragged, bo
   const int pad = TOverviewModel::PadOf(cell);
   const int zone = TOverviewModel::ZoneOf(cell);
   if (const auto from = TOverviewModel::DraggedZone(dragged)) {
-    const TEditResult result = editing_.Rules().MoveOrCopy(from->first, from->second, pad, zone, copy);
+    const TEditResult result =
+        editing_.Rules().MoveOrCopy(from->first, from->second, pad, zone, copy);
     if (!result.Text.empty()) ShowStatus(result.Text);
     return;
   }

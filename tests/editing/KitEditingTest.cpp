@@ -34,14 +34,15 @@ class KitEditingTest : public ::testing::Test {
       WriteTinyWave(Path(name));
     editing_.Rules().StartWithDefaultKit({"C:\\samples", "jorin vasko"});
     editing_.Sound().SetOutput({[this](const std::string& path) {
-                               plays_.push_back(path);
-                               return !path.empty();
-                             },
-                             [this] { ++stops_; },
-                             {}});
+                                  plays_.push_back(path);
+                                  return !path.empty();
+                                },
+                                [this] { ++stops_; },
+                                {}});
     editing_.StatusLine().AddListener([this](const std::string& text) { status_.push_back(text); });
-    editing_.Selection().AddListener(
-        [this](int pad, int zone) { selections_.push_back({pad, zone}); });
+    editing_.Selection().AddListener([this](int pad, int zone) {
+      selections_.push_back({pad, zone});
+    });
   }
 
   std::string Path(const std::string& name) const { return root_ + "/" + name; }
@@ -198,8 +199,9 @@ TEST_F(KitEditingTest, SeveralDroppedSamplesFillTheZonesByNameAndRaiseTheCountIn
   // A count typed out of range gives way too.
   editing_.Rules().SetZoneCount(6, 0);
   const int steps = Steps();
-  ASSERT_TRUE(
-      editing_.Rules().DropSamples(6, {Path("sn_soft.wav"), Path("bd01.wav"), Path("hh_closed.wav")}).Done);
+  ASSERT_TRUE(editing_.Rules()
+                  .DropSamples(6, {Path("sn_soft.wav"), Path("bd01.wav"), Path("hh_closed.wav")})
+                  .Done);
   EXPECT_EQ(kit_.Pads[6].Zones, 3);
   EXPECT_EQ(Zone(6, 1).FileName, "bd01.wav");
   EXPECT_EQ(Zone(6, 2).FileName, "hh_closed.wav");
@@ -384,7 +386,7 @@ TEST_F(KitEditingTest, AZonePlaysItsOwnSampleAndAMissingOneSaysSo) {
 TEST_F(KitEditingTest, AFileThatDoesNotPlayTellsWhy) {
   WriteBytes(Path("noise.wav"), std::string(512, '\x5A'));
   editing_.Sound().SetOutput({[](const std::string&) { return false; }, [] {},
-                           [] { return std::string("the sound device \"default\" is busy"); }});
+                              [] { return std::string("the sound device \"default\" is busy"); }});
   EXPECT_FALSE(editing_.Sound().PlayPreview(Path("noise.wav")));
   EXPECT_EQ(PreviewFile, Path("noise.wav"));
   EXPECT_EQ(status_.back(), "Cannot play noise.wav: the file is not an audio file.");
@@ -398,9 +400,9 @@ TEST_F(KitEditingTest, AFileThatDoesNotPlayTellsWhy) {
 
 TEST_F(KitEditingTest, APadAtAVelocityPlaysTheZoneWhoseRangeHoldsIt) {
   editing_.Rules().SetZoneCount(3, 4);
-  ASSERT_TRUE(editing_.Rules().DropSamples(
-                          3, {Path("bd01.wav"), Path("crash.wav"), Path("hh_closed.wav"),
-                              Path("sn_hard.wav")})
+  ASSERT_TRUE(editing_.Rules()
+                  .DropSamples(3, {Path("bd01.wav"), Path("crash.wav"), Path("hh_closed.wav"),
+                                   Path("sn_hard.wav")})
                   .Done);
   // Four zones: 121-127, 96-120, 66-95, 0-65.
   const struct {

@@ -218,9 +218,11 @@ TEST_F(KitPlayerTest, AZoneWhoseSampleCannotBeDecodedSaysWhyNamingTheFile) {
 // its worker finds when it runs.
 TEST_F(KitPlayerTest, ARenderPlaysTheKitAsItWasWhenItWasPrepared) {
   FillPad(3);
-  const auto bytes = WriteMidiFile(0, 96, {{TempoEvent(0, 120), NoteOnEvent(0, 9, kit_.Pads[3].RootKey, 127)}});
+  const auto bytes =
+      WriteMidiFile(0, 96, {{TempoEvent(0, 120), NoteOnEvent(0, 9, kit_.Pads[3].RootKey, 127)}});
   std::ofstream(Path("song.mid"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   TKitPlayer player(editing_);
   ASSERT_TRUE(player.OpenSong(Path("song.mid")));
   const TKitPlayer::TRenderJob job = player.PrepareRender();
