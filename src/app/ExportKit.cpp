@@ -78,8 +78,7 @@ std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat 
 
   // A Hydrogen kit names its author and licence after the copyright text: the window's initial
   // text there is warned of as a plain save warns of it.
-  if (format == TExportFormat::Hydrogen &&
-      document.Texts().Copyright == InitialCopyrightText &&
+  if (format == TExportFormat::Hydrogen && document.Texts().Copyright == InitialCopyrightText &&
       AskChoice({text.Title,
                  "The copyright is still the window's initial text \"" +
                      std::string(InitialCopyrightText) +

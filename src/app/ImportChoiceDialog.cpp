@@ -249,8 +249,8 @@ void TImportChoiceDialog::FitToContent() {
   const QMargins margins = layout()->contentsMargins();
   width += 2 * table_->frameWidth() + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
            margins.left() + margins.right();
-  resize(SizeWithinScreen(*this, QSize(std::max(width, sizeHint().width()),
-                                       std::max(560, sizeHint().height()))));
+  resize(SizeWithinScreen(
+      *this, QSize(std::max(width, sizeHint().width()), std::max(560, sizeHint().height()))));
 }
 
 QPushButton* TImportChoiceDialog::Button(const char* name) const {

@@ -33,7 +33,8 @@ void MoveOnScreen(QWidget& window) {
   const int left = std::max(room.left(), std::min(inner.left(), room.right() - inner.width() + 1));
   const int top = std::max(room.top(), std::min(inner.top(), room.bottom() - inner.height() + 1));
   // move() places the frame.
-  if (left != inner.left() || top != inner.top()) window.move(left - frame.left(), top - frame.top());
+  if (left != inner.left() || top != inner.top())
+    window.move(left - frame.left(), top - frame.top());
 }
 
 class TKeepOnScreen : public QObject {

@@ -81,7 +81,8 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   RebuildGroovesMenu();
   QAction* playSong = Add(play, "playSong", "Play &song");
   playSong->setShortcut(Qt::Key_F5);
-  songStatus_ = new TSongStatus(editing_.StatusLine(), [this] { return player_.SongPlaying(); }, this);
+  songStatus_ = new TSongStatus(
+      editing_.StatusLine(), [this] { return player_.SongPlaying(); }, this);
   connect(playSong, &QAction::triggered, this, [this] {
     if (player_.PlaySong())
       songStatus_->Started("Playing " + FileNameOf(player_.SongFile()) +

@@ -205,10 +205,9 @@ bool TKitPlayer::OpenSong(const std::string& path) {
   if (sequencer_ != nullptr) sequencer_->Load(song_);
   char length[32];
   std::snprintf(length, sizeof length, "%.1f s", song_->LengthSeconds);
-  editing_.StatusLine().Show(FileNameOf(path) + ": " + std::to_string(song_->Notes.size()) +
-                             " notes, " + length + " at " +
-                             std::to_string(std::lround(song_->FirstTempoBpm)) + " BPM." +
-                             NotesOnNoPad(*song_));
+  editing_.StatusLine().Show(
+      FileNameOf(path) + ": " + std::to_string(song_->Notes.size()) + " notes, " + length + " at " +
+      std::to_string(std::lround(song_->FirstTempoBpm)) + " BPM." + NotesOnNoPad(*song_));
   return true;
 }
 

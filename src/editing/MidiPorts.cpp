@@ -190,8 +190,8 @@ void TMidiPorts::AdoptReopened(const std::shared_ptr<TReopening>& attempt, std::
   };
   if (!attempt->Input) {
     Show(after("The MIDI input port chosen last time, " + wanted.Name + " (" +
-                MidiBackendName(wanted.Backend) + "), is not there: " + Sentence(attempt->Error) +
-                " It is listened to as soon as it is there."));
+               MidiBackendName(wanted.Backend) + "), is not there: " + Sentence(attempt->Error) +
+               " It is listened to as soon as it is there."));
     watched_ = wanted;
     watch_.Watch(wanted, false);
     if (done) done(false);

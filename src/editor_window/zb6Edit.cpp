@@ -14,7 +14,6 @@
 
 #include "editing/DialogStart.h"
 #include "editor_window/DropFilter.h"
-#include "platform/toolkit/SaveQuestion.h"
 #include "editor_window/StatusMessage.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "kit/KitFileFields.h"
@@ -33,6 +32,7 @@
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/SaveQuestion.h"
 #include "platform/toolkit/SpinEdit.h"
 #include "platform/toolkit/TabControl.h"
 #include "segment_display/LcdDisplay.h"
@@ -67,7 +67,8 @@ class TTypeToFind : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::ShortcutOverride) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool modified = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    const bool modified =
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
     if (!modified && !key->text().isEmpty() && key->text().at(0).isPrint() && key->text() != " ")
       event->accept();
     return false;
@@ -80,7 +81,8 @@ constexpr int kAllSoundFilesEntry = 2;
 
 std::string AllSoundFilesMask() {
   std::string mask;
-  for (const std::string& ending : ReadableSoundEndings()) mask += (mask.empty() ? "*." : ";*.") + ending;
+  for (const std::string& ending : ReadableSoundEndings())
+    mask += (mask.empty() ? "*." : ";*.") + ending;
   return mask;
 }
 

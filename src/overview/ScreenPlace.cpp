@@ -16,9 +16,11 @@ QRect PlaceBeside(const QRect& available, const QRect& beside, const QSize& want
   const QSize size = wanted.boundedTo(room.size());
   // Where the window would go (its inside, without frame), kept within the room.
   const auto within = [&](int left, int top) {
-    return QRect(QPoint(std::clamp(left, room.left(), std::max(room.left(), room.right() - size.width() + 1)),
-                        std::clamp(top, room.top(), std::max(room.top(), room.bottom() - size.height() + 1))),
-                 size);
+    return QRect(
+        QPoint(
+            std::clamp(left, room.left(), std::max(room.left(), room.right() - size.width() + 1)),
+            std::clamp(top, room.top(), std::max(room.top(), room.bottom() - size.height() + 1))),
+        size);
   };
   // Right of it, left of it, below it, above it, each level with its edge; the first that covers
   // none of it, else the one that covers the least.

@@ -1,13 +1,13 @@
 #include "platform/toolkit/ListDialog.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QString>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -47,8 +47,9 @@ bool ShowQtListDialog(const TListDialogRequest& request) {
   const int lineHeight = std::max(list->sizeHintForRow(0), list->fontMetrics().height());
   const int rows = std::clamp(list->count(), 4, 40);
   const QMargins margins = layout->contentsMargins();
-  const int listWidth = std::max(480, list->sizeHintForColumn(0) + 2 * list->frameWidth() +
-                                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+  const int listWidth =
+      std::max(480, list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
   const QSize wanted(listWidth + margins.left() + margins.right(),
                      dialog.sizeHint().height() - list->sizeHint().height() + rows * lineHeight +
                          2 * list->frameWidth());
