@@ -179,18 +179,33 @@ std::string TKitPlayer::NotesOnNoPad(const TMidiSong& song) const {
   for (const TMidiNote& note : song.Notes)
     if (PadsOfKey(note.Key).empty()) ++silent[note.Key];
   if (silent.empty()) return {};
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal before a
+  // string.
   int notes = 0;
   std::string keys;
   int listed = 0;
   for (const auto& [key, count] : silent) {
     notes += count;
     if (++listed > 8) continue;
-    keys += (listed == 1 ? "" : ", ") + std::string("key ") + std::to_string(key) + " (" +
-            std::to_string(count) + (count == 1 ? " note)" : " notes)");
+    if (listed > 1) keys += ", ";
+    keys += "key ";
+    keys += std::to_string(key);
+    keys += " (";
+    keys += std::to_string(count);
+    keys += count == 1 ? " note)" : " notes)";
   }
-  if (listed > 8) keys += " and " + std::to_string(listed - 8) + " more keys";
-  return " " + std::to_string(notes) + (notes == 1 ? " note plays" : " notes play") +
-         " no pad, as no pad has its key: " + keys + ".";
+  if (listed > 8) {
+    keys += " and ";
+    keys += std::to_string(listed - 8);
+    keys += " more keys";
+  }
+  std::string text = " ";
+  text += std::to_string(notes);
+  text += notes == 1 ? " note plays" : " notes play";
+  text += " no pad, as no pad has its key: ";
+  text += keys;
+  text += '.';
+  return text;
 }
 
 bool TKitPlayer::OpenSong(const std::string& path) {

@@ -28,9 +28,15 @@ std::vector<int> KeysOf(std::string_view line) {
 }  // namespace
 
 std::string SfzPadOrderLine(const std::vector<int>& keys) {
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal before a
+  // string.
   std::string line(kPrefix);
-  for (int key : keys) line += " " + std::to_string(key);
-  return line + "\n";
+  for (int key : keys) {
+    line += ' ';
+    line += std::to_string(key);
+  }
+  line += '\n';
+  return line;
 }
 
 void ApplySfzPadOrder(std::string_view text, std::vector<TImportedInstrument>& instruments) {
