@@ -89,7 +89,7 @@ TEST_F(NothingLostTest, AKitOfTwoFoldersSavedWithCtrlSOpensAgainWithEverySample)
   // As after quitting: a new window and editing, the kit opened from the command line.
   shell_.reset();
   form_.reset();
-  Kit = TKit{};
+  TFreshEditorState::Reset();
   OpenShell();
   ASSERT_TRUE(shell_->OpenKitUnasked(Path("kits/two.txt")));
   EXPECT_EQ(Zone(1, 1).Path, samples_ + "/bd01.wav");

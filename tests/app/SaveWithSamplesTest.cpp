@@ -88,13 +88,8 @@ TEST_F(SaveWithSamplesTest, SamplesOfSeveralFoldersGoIntoOneFolderWithDistinctNa
             "2,0,0,36,kick2,bd_01 (2).wav,0,127,0,0,0,0,0,0,\r\n"
             "3,0,0,38,snare1,sn.wav,100,127,0,0,0,0,0,0,\r\n"
             "3,0,0,38,snare1,bd_01.wav,0,99,0,0,0,0,0,0,\r\n"
-            "4,0,0,40,snare2,sn.wav,0,127,0,0,0,0,0,0,\r\n"
-            "\r\n"
-            "-1\r\n"
-            "\r\n"
-            "ZB6edit by Weldrin\r\n"
-            "register to receive free updates\r\n"
-            "mail to: " ZB6_CONTACT_ADDRESS "\r\n");
+            "4,0,0,40,snare2,sn.wav,0,127,0,0,0,0,0,0,\r\n" +
+                kKitFileTrailer);
 
   // One run behind the progress dialog: 76 + 92 + 84 bytes, each file reported, then the whole.
   ASSERT_EQ(progressRuns_.size(), 1u);

@@ -48,12 +48,10 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 [[ -n $window ]] || { echo "no window titled 'ZB6edit by Weldrin' appeared" >&2; exit 1; }
-sleep 0.5  # let the first paint reach the screen
 
 shot="$out_dir/zb6edit-window.png"
+client="$out_dir/zb6edit-client.png"
 mkdir -p "$out_dir"
-import -window "$window" "$shot"
-
 fail=0
 check() {  # check <description> <actual> <expected>
   if [[ $2 == "$3" ]]; then echo "ok: $1 ($2)"; else echo "FAIL: $1: got $2, expected $3" >&2; fail=1; fi
@@ -64,22 +62,38 @@ rgb() {  # rgb <x> <y>: "r,g,b" of the screenshot's pixel
 
 # The designed client area (597 x 403, clGray at its left edge from top to bottom) sits under the
 # menu bar and above the status line; every designed coordinate counts from its top left corner.
-read -r top rows < <(convert "$shot" -crop 1x+4+0 +repage txt:- | awk -F'[ ,:]+' '
-  /^#/ { next }
-  { grey = ($0 ~ /#808080/) }
-  grey && start < 0 { start = $2 }
-  grey && !done { run = $2 - start + 1 }
-  !grey && start >= 0 && !done { done = 1 }
-  BEGIN { start = -1 }
-  END { print start, run }')
+# capture: the window's screenshot, the client area's top and rows in it, the client area cut out.
+capture() {
+  import -window "$window" "$shot"
+  read -r top rows < <(convert "$shot" -crop 1x+4+0 +repage txt:- | awk -F'[ ,:]+' '
+    /^#/ { next }
+    { grey = ($0 ~ /#808080/) }
+    grey && start < 0 { start = $2 }
+    grey && !done { run = $2 - start + 1 }
+    !grey && start >= 0 && !done { done = 1 }
+    BEGIN { start = -1 }
+    END { print start, run }')
+  if [[ $top -ge 0 ]]; then convert "$shot" -crop "597x403+0+$top" +repage "$client"; fi
+}
+# The dark pixels in the sound label's white box (the tab control at 288, 136; its panel at
+# 8, 32; the label at 8, 40): pad 1's sample once the kit from the command line is open.
+sample_text_pixels() {
+  convert "$client" -crop 249x19+304+208 +repage -threshold 50% txt:- | grep -c '#000000' || true
+}
+# The kit opens after the first paint: the window is drawn once the sample's name shows there.
+# At most 10 s; the checks below say what was missing.
+for _ in $(seq 1 200); do
+  capture
+  [[ $rows == 403 && $(sample_text_pixels) -gt 20 ]] && break
+  sleep 0.05
+done
+
 check "client area width" "$(identify -format '%w' "$shot")" "597"
 check "client area height" "$rows" "403"
 # The menu bar sits above the client area, the status line below it.
 check "menu bar above the client area" "$([[ $top -ge 15 ]] && echo yes || echo "top $top")" "yes"
 check "status line below the client area" \
   "$([[ $(identify -format '%h' "$shot") -ge $((top + 403 + 15)) ]] && echo yes || echo no)" "yes"
-client="$out_dir/zb6edit-client.png"
-convert "$shot" -crop "597x403+0+$top" +repage "$client"
 shot_full=$shot
 shot=$client
 check "window colour beside the buttons" "$(rgb 4 300)" "128,128,128"
@@ -101,9 +115,8 @@ lit_zero=$(convert "$shot" -crop 15x25+524+34 +repage txt:- | grep -c '#00FF00' 
 check "display digit 1 lit" "$([[ $lit_one -gt 10 ]] && echo lit || echo "$lit_one pixels")" "lit"
 check "display digit 0 has more lit pixels than 1" "$([[ $lit_zero -gt $lit_one ]] && echo yes || echo "$lit_zero vs $lit_one")" "yes"
 
-# The kit from the command line is open: pad 1's sample shows in the sound label's white box
-# (the tab control at 288, 136; its panel at 8, 32; the label at 8, 40), in dark text.
-text_pixels=$(convert "$shot" -crop 249x19+304+208 +repage -threshold 50% txt:- | grep -c '#000000' || true)
+# The kit from the command line is open: pad 1's sample shows in the sound label, in dark text.
+text_pixels=$(sample_text_pixels)
 check "the opened kit's sample in the sound label" "$([[ $text_pixels -gt 20 ]] && echo shown || echo "$text_pixels dark pixels")" "shown"
 shot=$shot_full
 # Close the window as a user would; an unchanged kit asks nothing, so the program ends.

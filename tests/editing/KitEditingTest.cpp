@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FourZoneTable.h"
 #include "common/TinyWave.h"
 #include "editing/EditorState.h"
 #include "kit/KitFileSave.h"
@@ -404,12 +405,7 @@ TEST_F(KitEditingTest, APadAtAVelocityPlaysTheZoneWhoseRangeHoldsIt) {
                   .DropSamples(3, {Path("bd01.wav"), Path("crash.wav"), Path("hh_closed.wav"),
                                    Path("sn_hard.wav")})
                   .Done);
-  // Four zones: 121-127, 96-120, 66-95, 0-65.
-  const struct {
-    int Velocity;
-    int Zone;
-  } cases[] = {{127, 1}, {121, 1}, {120, 2}, {96, 2}, {95, 3}, {66, 3}, {65, 4}, {1, 4}};
-  for (const auto& c : cases) {
+  for (const TVelocityZone& c : kFourZoneEdges) {
     EXPECT_EQ(editing_.Sound().ZoneAtVelocity(3, c.Velocity), c.Zone) << c.Velocity;
     plays_.clear();
     EXPECT_TRUE(editing_.Sound().PlayPadAtVelocity(3, c.Velocity));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/FloatWave.h"
+#include "common/FourZoneTable.h"
 #include "common/JackServer.h"
 #include "editing/Editing.h"
 #include "editing/MidiPorts.h"
@@ -93,12 +94,7 @@ TEST_F(KitPlayerTest, AHitPlaysTheZoneOfItsVelocityOverTheSoundsRinging) {
   FillPad(5);
   TKitPlayer player(editing_);
   player.Attach(mixer_, sequencer_);
-  // The instrument's 4-zone table: 121-127, 96-120, 66-95, 1-65.
-  const struct {
-    int Velocity;
-    int Zone;
-  } cases[] = {{127, 1}, {121, 1}, {120, 2}, {96, 2}, {95, 3}, {66, 3}, {65, 4}, {1, 4}};
-  for (const auto& c : cases) {
+  for (const TVelocityZone& c : kFourZoneEdges) {
     ASSERT_TRUE(player.HitPad(5, c.Velocity));
     EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[c.Zone - 1]) << "velocity " << c.Velocity;
   }

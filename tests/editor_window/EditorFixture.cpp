@@ -37,12 +37,6 @@ void EditorFixture::SetUp() {
   std::filesystem::create_directories(samples_ + "/more.wav");  // a folder, never listed
   WriteTinyWave(root_ + "/other/tom.wav");
 
-  // The process-wide state as at program load.
-  Kit = TKit{};
-  SampleDirectory.clear();
-  SelectedSample.clear();
-  PreviewFile.clear();
-
   oldCwd_ = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(samples_)));
   oldMessages_ = SetMessagePresenter([this](const TMessageRequest& request) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FreshEditorState.h"
 #include "editor_window/zb6Edit.h"
 #include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -53,6 +54,8 @@ class EditorFixture : public ::testing::Test {
 
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
 
+  // First, so that the state is fresh before anything else is made and after all is gone.
+  TFreshEditorState freshState_;
   QTemporaryDir temp_;
   std::string root_;     // the temporary folder
   std::string samples_;  // root_/samples, where the window starts

@@ -235,9 +235,8 @@ TEST_F(EditorWindow, SavingAnUnchangedKitWritesNoRecords) {
   dialogAnswer_ = Path("kits/empty");
   ClickButton(form_->SaveButton);
   EXPECT_EQ(ReadFile(Path("kits/empty.txt")),
-            "vst samples,\r\nempty,\r\ntype in directory,\r\njorin vasko,\r\n\r\n\r\n-1\r\n\r\n"
-            "ZB6edit by Weldrin\r\nregister to receive free updates\r\n"
-            "mail to: " ZB6_CONTACT_ADDRESS "\r\n");
+            "vst samples,\r\nempty,\r\ntype in directory,\r\njorin vasko,\r\n\r\n" +
+                test::kKitFileTrailer);
 }
 
 TEST_F(EditorWindow, PadClickShowsThePadOnItsFirstPageAndPlaysZoneOne) {

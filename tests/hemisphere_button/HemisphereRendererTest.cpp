@@ -61,6 +61,22 @@ TEST_P(LookPixelTest, Pixels) {
   }
 }
 
+// The pad's pixels below, worked out by hand from its look (65 x 33, olive 128, 128, 0, shading
+// 1.0, a lowered ring 2 wide). The face's centre is (32.5, 16.5), its radii 32.5 and 16.5: a
+// pixel i columns right of column 33 (or left of 32) and j rows below row 17 (or above 16) has
+// u = i / 32.5, v = j / 16.5 and the dome's normal (+-u, +-v, 1 - sqrt(u^2 + v^2)), signs
+// pointing away from the centre. The light is 0.5773502692 * (-1, -1, 1); each channel c becomes
+// c + round(c * light.normal) in the raised image (Out), c - round(...) in the pressed one (In):
+//   (32, 16), (33, 16)  the centre, normal (0, 0, 1): 128 * 0.57735 = 73.9, so 202 and 54
+//   (40, 16)            i = 7, normal (0.21538, 0, 0.78462): 128 * 0.32865 = 42.1, so 170 and 86
+//   (45, 24)            i = 12, j = 7, normal (0.36923, 0.42424, 0.43758):
+//                       128 * -0.20547 = -26.3, so 102
+//   (64, 16)            without a ring, i = 31, normal (0.95385, 0, 0.04615):
+//                       128 * -0.52406 = -67.1, so 61
+// A flat face (no shading, or shading 0) keeps 128, 128, 0. A ring pixel is grey
+// 128 + round(128 * light.normal), its normal (0, +-1, 1) / sqrt 2 at the top and bottom and
+// (+-1, 0, 1) / sqrt 2 at the sides: 128 + round(104.5) = 233 where it faces the light (a lowered
+// ring's bottom and right, a raised ring's top and left), 128 where it faces away.
 const std::vector<PixelCheck> kPadFace = {
     {Img::Out, 32, 16, RGB(202, 202, 0)}, {Img::Out, 33, 16, RGB(202, 202, 0)},
     {Img::In, 32, 16, RGB(54, 54, 0)},    {Img::In, 33, 16, RGB(54, 54, 0)},

@@ -28,25 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* Header =
-    "vst samples,\r\n"
-    "rock,\r\n"
-    "C:\\samples\\rock,\r\n"
-    "jorin vasko,\r\n"
-    "\r\n";
-
-constexpr const char* Trailer =
-    "\r\n"
-    "-1\r\n"
-    "\r\n"
-    "ZB6edit by Weldrin\r\n"
-    "register to receive free updates\r\n"
-    "mail to: " ZB6_CONTACT_ADDRESS "\r\n";
-
+using test::kKitFileTrailer;
+using test::kRockKitFileHeader;
 // Records begin at line 6.
-std::string KitFile(const std::string& records) {
-  return Header + records + Trailer;
-}
+using test::RockKitFile;
 
 // The worked example's records, and others of the same pads, each with its line end.
 const std::string Kick = "1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,0,0,\r\n";
@@ -128,7 +113,7 @@ TEST(KitFileRead, EighteenPadsOfFourZonesWithWindows1252Names) {
       records += std::to_string(pad) + ",0,0," + std::to_string(pad + 30) + "," + names[pad - 1] +
                  "," + names[pad - 1] + "_" + std::to_string(zone) + ".wav," + ranges[zone - 1] +
                  ",0,0,0,0,0," + std::to_string(pad % 3) + ",\r\n";
-  const std::string file = KitFile(records);
+  const std::string file = RockKitFile(records);
 
   const TKitFileContents contents = ReadKitFileText(file);
   EXPECT_TRUE(contents.Warnings.empty());
@@ -166,14 +151,14 @@ class KitFileOpens : public testing::TestWithParam<TOpenCase> {};
 TEST_P(KitFileOpens, WithItsWarnings) {
   const TKitFileContents contents = ReadKitFileText(GetParam().File);
   EXPECT_EQ(contents.Warnings, GetParam().Warnings);
-  EXPECT_EQ(SavedAgain(contents), KitFile(GetParam().Records));
+  EXPECT_EQ(SavedAgain(contents), RockKitFile(GetParam().Records));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Silently, KitFileOpens,
     testing::Values(
         TOpenCase{"LineFeedsOnly",
-                  WithLineFeedsOnly(KitFile(Kick + SnareHard + SnareSoft)),
+                  WithLineFeedsOnly(RockKitFile(Kick + SnareHard + SnareSoft)),
                   {},
                   Kick + SnareHard + SnareSoft},
         TOpenCase{"MixedLineEnds",
@@ -182,16 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   Kick + SnareHard + SnareSoft},
         TOpenCase{"RecordWithoutFinalComma",
-                  KitFile("1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,0,0\r\n"),
+                  RockKitFile("1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,0,0\r\n"),
                   {},
                   Kick},
         TOpenCase{"BlankLinesAndBlanksAroundNumbers",
-                  KitFile("\r\n 1 ,0, 0,\t35,kick1,bd01.wav,0 ,127,0,0,0,0,0,0 , \r\n  \r\n\t\r\n" +
+                  RockKitFile("\r\n 1 ,0, 0,\t35,kick1,bd01.wav,0 ,127,0,0,0,0,0,0 , \r\n  \r\n\t\r\n" +
                           SnareHard + "\r\n" + SnareSoft),
                   {},
                   Kick + SnareHard + SnareSoft},
         TOpenCase{"PadsInAnyOrder",
-                  KitFile(HiHat + SnareHard + SnareSoft + Kick),
+                  RockKitFile(HiHat + SnareHard + SnareSoft + Kick),
                   {},
                   Kick + SnareHard + SnareSoft + HiHat},
         TOpenCase{"NoEmptyLineBeforeTheRecords",
@@ -199,16 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   Kick},
         TOpenCase{"AnythingAfterTheEndMarker",
-                  KitFile(Kick) + "\x81\r\x90,,,\r\nvst samples,\r\n" + std::string(1, '\0'),
+                  RockKitFile(Kick) + "\x81\r\x90,,,\r\nvst samples,\r\n" + std::string(1, '\0'),
                   {},
                   Kick},
         TOpenCase{"EmptyNameAndBlanksInTexts",
-                  KitFile("1,0,0,35,, bd 01.wav ,0,127,0,0,0,0,0,0,\r\n"),
+                  RockKitFile("1,0,0,35,, bd 01.wav ,0,127,0,0,0,0,0,0,\r\n"),
                   {},
                   "1,0,0,35,, bd 01.wav ,0,127,0,0,0,0,0,0,\r\n"},
         TOpenCase{"AsLargeAsAllowed",
                   [] {
-                    std::string file = KitFile(Kick);
+                    std::string file = RockKitFile(Kick);
                     return file + std::string(KitFileSizeLimit - file.size(), 'x');
                   }(),
                   {},
@@ -219,61 +204,61 @@ INSTANTIATE_TEST_SUITE_P(
     NotExactly, KitFileOpens,
     testing::Values(
         TOpenCase{"RecordsSpreadOverTheFile",
-                  KitFile(SnareHard + Kick + SnareSoft),
+                  RockKitFile(SnareHard + Kick + SnareSoft),
                   {{3, 8,
                     "pad 3: its records are spread over the file (lines 6 and 8); they are kept "
                     "together"}},
                   Kick + SnareHard + SnareSoft},
         TOpenCase{"NotInVelocityOrder",
-                  KitFile(SnareSoft + SnareHard),
+                  RockKitFile(SnareSoft + SnareHard),
                   {{3, 6,
                     "pad 3: its records are not in velocity order; sorted with zone 1 the "
                     "loudest: zone 1 from line 7 and zone 2 from line 6"}},
                   SnareHard + SnareSoft},
         TOpenCase{"RecordsDisagreeOnNameKeyAndGroup",
-                  KitFile(SnareHard + "3,0,0,40,snare,sn_soft.wav,0,99,0,0,0,0,0,2,\r\n"),
+                  RockKitFile(SnareHard + "3,0,0,40,snare,sn_soft.wav,0,99,0,0,0,0,0,2,\r\n"),
                   {{3, 7,
                     "pad 3: line 7 gives the name \"snare\", the key 40 and the group 2 where "
                     "line 6 gives \"snare1\", 38 and 0; line 6's are kept"}},
                   SnareHard + SnareSoft},
         TOpenCase{"DuplicateVelocityRanges",
-                  KitFile("3,0,0,38,snare1,sn_hard.wav,0,127,0,0,0,0,0,0,\r\n"
+                  RockKitFile("3,0,0,38,snare1,sn_hard.wav,0,127,0,0,0,0,0,0,\r\n"
                           "3,0,0,38,snare1,sn_soft.wav,0,127,0,0,0,0,0,0,\r\n"),
                   {{3, 6,
                     "pad 3: the velocity ranges 0-127 and 0-127 are not those of 2 zones (100-127 "
                     "and 0-99), which will be written"}},
                   SnareHard + SnareSoft},
         TOpenCase{"OneZoneWithAnotherRange",
-                  KitFile("1,0,0,35,kick1,bd01.wav,10,127,0,0,0,0,0,0,\r\n"),
+                  RockKitFile("1,0,0,35,kick1,bd01.wav,10,127,0,0,0,0,0,0,\r\n"),
                   {{1, 6,
                     "pad 1: the velocity range 10-127 is not the one of 1 zone (0-127), which "
                     "will be written"}},
                   Kick},
         TOpenCase{"NonZeroInTheZeroFields",
-                  KitFile("1,5,0,35,kick1,bd01.wav,0,127,0,0,7,0,0,0,\r\n"),
+                  RockKitFile("1,5,0,35,kick1,bd01.wav,0,127,0,0,7,0,0,0,\r\n"),
                   {{1, 6,
                     "pad 1: line 6 holds 5 in field 2 and 7 in field 11 where a kit file holds "
                     "0; dropped"}},
                   Kick},
         TOpenCase{"KeyAndGroupAboveTheControls",
-                  KitFile("1,0,0,128,kick1,bd01.wav,0,127,0,0,0,0,0,200,\r\n"),
+                  RockKitFile("1,0,0,128,kick1,bd01.wav,0,127,0,0,0,0,0,200,\r\n"),
                   {{1, 6, "pad 1: line 6 gives the key 128, outside 1 to 127; 127 is kept"},
                    {1, 6, "pad 1: line 6 gives the group 200, outside 0 to 127; 127 is kept"}},
                   "1,0,0,127,kick1,bd01.wav,0,127,0,0,0,0,0,127,\r\n"},
         TOpenCase{"KeyAndGroupBelowTheControls",
-                  KitFile("1,0,0,0,kick1,bd01.wav,0,127,0,0,0,0,0,-1,\r\n"),
+                  RockKitFile("1,0,0,0,kick1,bd01.wav,0,127,0,0,0,0,0,-1,\r\n"),
                   {{1, 6, "pad 1: line 6 gives the key 0, outside 1 to 127; 1 is kept"},
                    {1, 6, "pad 1: line 6 gives the group -1, outside 0 to 127; 0 is kept"}},
                   "1,0,0,1,kick1,bd01.wav,0,127,0,0,0,0,0,0,\r\n"},
         TOpenCase{"RecordWithoutFileName",
-                  KitFile(SnareHard + "3,0,0,38,snare1,,0,99,0,0,0,0,0,0,\r\n" + Kick),
+                  RockKitFile(SnareHard + "3,0,0,38,snare1,,0,99,0,0,0,0,0,0,\r\n" + Kick),
                   {{3, 7,
                     "pad 3: line 7 names no sample file for zone 2; a save leaves the pad out "
                     "until it has one"}},
                   Kick},
         TOpenCase{
             "WarningsPadByPad",
-            KitFile("7,0,0,0,closeHH,hh_closed.wav,0,127,0,0,0,0,0,1,\r\n" + SnareSoft + SnareHard),
+            RockKitFile("7,0,0,0,closeHH,hh_closed.wav,0,127,0,0,0,0,0,1,\r\n" + SnareSoft + SnareHard),
             {{3, 7,
               "pad 3: its records are not in velocity order; sorted with zone 1 the "
               "loudest: zone 1 from line 8 and zone 2 from line 7"},
@@ -284,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A comma the header line holds is kept for the window's edit; the save refuses it until changed.
 TEST(KitFileRead, CommaInTheCopyrightIsKeptWithAWarning) {
   const TKitFileContents contents = ReadKitFileText(
-      "vst samples,\r\nrock,\r\nC:\\samples,\r\njorin, vasko,\r\n\r\n" + Kick + Trailer);
+      "vst samples,\r\nrock,\r\nC:\\samples,\r\njorin, vasko,\r\n\r\n" + Kick + kKitFileTrailer);
   EXPECT_EQ(contents.Copyright, "jorin, vasko");
   EXPECT_EQ(contents.Warnings,
             (std::vector<TKitReadWarning>{
@@ -340,12 +325,12 @@ std::string KickWith(int field, const std::string& value) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Header, KitFileRefused,
+    kRockKitFileHeader, KitFileRefused,
     testing::Values(
         TRefusalCase{"Empty", "", 1, "line 1: the file is empty"},
         TRefusalCase{"NotAKitFile", std::string("RIFF$\0\0\0WAVEfmt ", 16), 1,
                      "line 1: a kit file starts with the line \"vst samples,\""},
-        TRefusalCase{"ByteOrderMark", "\xEF\xBB\xBF" + KitFile(Kick), 1,
+        TRefusalCase{"ByteOrderMark", "\xEF\xBB\xBF" + RockKitFile(Kick), 1,
                      "line 1: the file starts with a UTF-8 byte order mark; a kit file is "
                      "Windows-1252 text"},
         TRefusalCase{"CarriageReturnsAlone", "vst samples,\rrock,\rC:\\,\rme,\r\r-1\r", 1,
@@ -353,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"EndsInTheHeader", "vst samples,\r\nrock,\r\n", 3,
                      "line 3: the file ends where the sample directory belongs"},
         TRefusalCase{"CopyrightLineMissing",
-                     "vst samples,\r\nrock,\r\nC:\\samples\\rock,\r\n\r\n" + Kick + Trailer, 4,
+                     "vst samples,\r\nrock,\r\nC:\\samples\\rock,\r\n\r\n" + Kick + kKitFileTrailer, 4,
                      "line 4: the line where the copyright text belongs has no final comma; a "
                      "header line is missing"},
         TRefusalCase{"EndMarkerInTheHeader", "vst samples,\r\nrock,\r\n-1\r\n", 3,
@@ -370,51 +355,51 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Records, KitFileRefused,
     testing::Values(
-        TRefusalCase{"TwelveFields", KitFile(Kick + "1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,\r\n"),
+        TRefusalCase{"TwelveFields", RockKitFile(Kick + "1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,\r\n"),
                      7, "line 7: the record has 12 fields; a record has 14"},
-        TRefusalCase{"FifteenFields", KitFile("1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,0,0,x,\r\n"),
+        TRefusalCase{"FifteenFields", RockKitFile("1,0,0,35,kick1,bd01.wav,0,127,0,0,0,0,0,0,x,\r\n"),
                      6, "line 6: the record has 15 fields; a record has 14"},
-        TRefusalCase{"OneField", KitFile("hello\r\n"), 6,
+        TRefusalCase{"OneField", RockKitFile("hello\r\n"), 6,
                      "line 6: the record has 1 field; a record has 14"},
-        TRefusalCase{"CutShortInARecord", Header + std::string("1,0,0,35,kick1,bd0"), 6,
+        TRefusalCase{"CutShortInARecord", kRockKitFileHeader + std::string("1,0,0,35,kick1,bd0"), 6,
                      "line 6: the record has 6 fields; a record has 14"},
-        TRefusalCase{"PadNotANumber", KitFile(KickWith(1, "x")), 6,
+        TRefusalCase{"PadNotANumber", RockKitFile(KickWith(1, "x")), 6,
                      "line 6: field 1 (the pad number) \"x\" is not a whole number"},
-        TRefusalCase{"PadZero", KitFile(KickWith(1, "0")), 6,
+        TRefusalCase{"PadZero", RockKitFile(KickWith(1, "0")), 6,
                      "line 6: the pad number 0 is outside 1 to 18"},
-        TRefusalCase{"PadNineteen", KitFile(Kick + KickWith(1, "19")), 7,
+        TRefusalCase{"PadNineteen", RockKitFile(Kick + KickWith(1, "19")), 7,
                      "line 7: the pad number 19 is outside 1 to 18"},
-        TRefusalCase{"KeyNotANumber", KitFile(KickWith(4, "3x")), 6,
+        TRefusalCase{"KeyNotANumber", RockKitFile(KickWith(4, "3x")), 6,
                      "line 6: field 4 (the key) \"3x\" is not a whole number"},
-        TRefusalCase{"KeyWithAnUndefinedByte", KitFile(KickWith(4, "\x81")), 6,
+        TRefusalCase{"KeyWithAnUndefinedByte", RockKitFile(KickWith(4, "\x81")), 6,
                      "line 6: field 4 (the key) is not a whole number"},
-        TRefusalCase{"KeyAFraction", KitFile(KickWith(4, "35.5")), 6,
+        TRefusalCase{"KeyAFraction", RockKitFile(KickWith(4, "35.5")), 6,
                      "line 6: field 4 (the key) \"35.5\" is not a whole number"},
-        TRefusalCase{"LowestVelocityEmpty", KitFile(KickWith(7, "")), 6,
+        TRefusalCase{"LowestVelocityEmpty", RockKitFile(KickWith(7, "")), 6,
                      "line 6: field 7 (the lowest velocity) is empty; it holds a number"},
-        TRefusalCase{"HighestVelocityTooLarge", KitFile(KickWith(8, "2147483648")), 6,
+        TRefusalCase{"HighestVelocityTooLarge", RockKitFile(KickWith(8, "2147483648")), 6,
                      "line 6: field 8 (the highest velocity) \"2147483648\" is too large a number"},
-        TRefusalCase{"ZeroFieldNotANumber", KitFile(KickWith(12, "zero")), 6,
+        TRefusalCase{"ZeroFieldNotANumber", RockKitFile(KickWith(12, "zero")), 6,
                      "line 6: field 12 \"zero\" is not a whole number"},
         TRefusalCase{"GroupLongNumberShortened",
-                     KitFile(KickWith(14, "123456789012345678901234567890")), 6,
+                     RockKitFile(KickWith(14, "123456789012345678901234567890")), 6,
                      "line 6: field 14 (the group) \"123456789012345678901234...\" is too large a "
                      "number"},
         TRefusalCase{"FifthRecordOfAPad",
-                     KitFile(SnareHard + SnareSoft + Kick + SnareHard + SnareSoft + SnareHard), 11,
+                     RockKitFile(SnareHard + SnareSoft + Kick + SnareHard + SnareSoft + SnareHard), 11,
                      "line 11: a fifth record of pad 3; a pad has at most 4 zones"},
-        TRefusalCase{"UndefinedByteInAName", KitFile(KickWith(5, "sn\x81")), 6,
+        TRefusalCase{"UndefinedByteInAName", RockKitFile(KickWith(5, "sn\x81")), 6,
                      "line 6: the pad name contains the byte 0x81 (at offset 2), which "
                      "Windows-1252 leaves undefined"},
-        TRefusalCase{"UndefinedByteInAFileName", KitFile(KickWith(6, "\x8D.wav")), 6,
+        TRefusalCase{"UndefinedByteInAFileName", RockKitFile(KickWith(6, "\x8D.wav")), 6,
                      "line 6: the sample file name contains the byte 0x8D (at offset 0), which "
                      "Windows-1252 leaves undefined"},
-        TRefusalCase{"CarriageReturnInARecord", KitFile(Kick + KickWith(5, "kick\r1")), 7,
+        TRefusalCase{"CarriageReturnInARecord", RockKitFile(Kick + KickWith(5, "kick\r1")), 7,
                      "line 7: a carriage return inside the line; lines end in CR LF or LF"},
-        TRefusalCase{"NoEndMarker", Header + Kick + SnareHard, 7,
+        TRefusalCase{"NoEndMarker", kRockKitFileHeader + Kick + SnareHard, 7,
                      "line 7: the file ends here without the end marker \"-1\"; it may have been "
                      "cut short"},
-        TRefusalCase{"NoEndMarkerAfterBlankLines", Header + Kick + "\r\n\r\n", 8,
+        TRefusalCase{"NoEndMarkerAfterBlankLines", kRockKitFileHeader + Kick + "\r\n\r\n", 8,
                      "line 8: the file ends here without the end marker \"-1\"; it may have been "
                      "cut short"}),
     [](const testing::TestParamInfo<TRefusalCase>& row) { return std::string(row.param.Label); });
@@ -563,7 +548,7 @@ TEST_F(KitFileReadFromDisk, RefusalsNameTheFile) {
 }
 
 TEST_F(KitFileReadFromDisk, ALineProblemKeepsItsLine) {
-  Write(Folder / "short.txt", Header + Kick);
+  Write(Folder / "short.txt", kRockKitFileHeader + Kick);
   try {
     ReadKitFile((Folder / "short.txt").string());
     FAIL() << "the file was opened";

@@ -13,13 +13,7 @@
 namespace zb6 {
 namespace {
 
-constexpr const char* Trailer =
-    "\r\n"
-    "-1\r\n"
-    "\r\n"
-    "ZB6edit by Weldrin\r\n"
-    "register to receive free updates\r\n"
-    "mail to: " ZB6_CONTACT_ADDRESS "\r\n";
+using test::kKitFileTrailer;
 
 class KitFileTextTest : public testing::Test {
  protected:
@@ -41,8 +35,8 @@ class KitFileTextTest : public testing::Test {
     const std::string header =
         "vst samples,\r\nrock,\r\nC:\\samples\\rock,\r\njorin vasko,\r\n\r\n";
     EXPECT_EQ(text.substr(0, header.size()), header);
-    EXPECT_EQ(text.substr(text.size() - std::string(Trailer).size()), Trailer);
-    return text.substr(header.size(), text.size() - header.size() - std::string(Trailer).size());
+    EXPECT_EQ(text.substr(text.size() - kKitFileTrailer.size()), kKitFileTrailer);
+    return text.substr(header.size(), text.size() - header.size() - kKitFileTrailer.size());
   }
 
   TKit Kit;
@@ -61,12 +55,12 @@ TEST_F(KitFileTextTest, DefaultKitHasNoRecords) {
                                 "C:\\samples\\rock,\r\n"
                                 "jorin vasko,\r\n"
                                 "\r\n") +
-                        Trailer);
+                        kKitFileTrailer);
 }
 
 TEST_F(KitFileTextTest, EmptyDirectoryAndCopyrightGiveACommaAlone) {
   EXPECT_EQ(KitFileText(Kit, "drumkit", "", ""),
-            std::string("vst samples,\r\ndrumkit,\r\n,\r\n,\r\n\r\n") + Trailer);
+            std::string("vst samples,\r\ndrumkit,\r\n,\r\n,\r\n\r\n") + kKitFileTrailer);
 }
 
 TEST_F(KitFileTextTest, EachZoneCountWritesItsVelocityRows) {
@@ -231,7 +225,7 @@ TEST(KitFileTextUnwritten, TextsOfIncompletePadsAndUnusedZonesAreNotChecked) {
   EXPECT_EQ(KitFileText(kit, "x", "", ""),
             std::string("vst samples,\r\nx,\r\n,\r\n,\r\n\r\n"
                         "1,0,0,35,kick1,bd.wav,0,127,0,0,0,0,0,0,\r\n") +
-                Trailer);
+                kKitFileTrailer);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
+
+#include "common/FourZoneTable.h"
 
 namespace zb6 {
 namespace {
@@ -41,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(Tables, VelocityZones,
                          testing::Values(TZoneCase{1, {0}, {127}},
                                          TZoneCase{2, {100, 0}, {127, 99}},
                                          TZoneCase{3, {110, 91, 0}, {127, 109, 90}},
-                                         TZoneCase{4, {121, 96, 66, 0}, {127, 120, 95, 65}}),
+                                         TZoneCase{4,
+                                                   {std::begin(test::kFourZoneLow),
+                                                    std::end(test::kFourZoneLow)},
+                                                   {std::begin(test::kFourZoneHigh),
+                                                    std::end(test::kFourZoneHigh)}}),
                          [](const testing::TestParamInfo<TZoneCase>& row) {
                            return std::to_string(row.param.Zones) + "Zones";
                          });
@@ -64,6 +71,11 @@ TEST(ZoneForVelocity, ZoneWhoseRangeHoldsTheVelocity) {
     for (int i = 0; i < 8; ++i)
       EXPECT_EQ(ZoneForVelocity(zones, Velocities[i]), SelectedZone[zones - 1][i])
           << zones << " zones, velocity " << Velocities[i];
+}
+
+TEST(ZoneForVelocity, EdgesOfTheFourZoneRanges) {
+  for (const test::TVelocityZone& edge : test::kFourZoneEdges)
+    EXPECT_EQ(ZoneForVelocity(4, edge.Velocity), edge.Zone) << "velocity " << edge.Velocity;
 }
 
 TEST(ZoneForVelocity, EdgesOfTheTwoAndThreeZoneRanges) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ToneFiles.h"
+#include "common/FourZoneTable.h"
 #include "player/MidiFile.h"
 #include "player/PlayerKit.h"
 #include "player/SampleCache.h"
@@ -79,6 +80,14 @@ struct MixCase {
   double zoneLevelDb = 0;  // on pad 3's zone 1
   double kitGainDb = 0;
 };
+
+// Pad 1 (key 35, four zones) hit every 0.3 s at both edges of each zone, from the top.
+std::vector<Hit> FourZoneEdgeHits() {
+  std::vector<Hit> hits;
+  for (const test::TVelocityZone& edge : test::kFourZoneEdges)
+    hits.push_back({0.30 * static_cast<double>(hits.size()), 35, edge.Velocity, 1, edge.Zone, {}});
+  return hits;
+}
 
 void PrintTo(const MixCase& c, std::ostream* out) {
   *out << c.name;
@@ -174,11 +183,7 @@ TEST_P(MixerRenderTest, RenderMatchesTheReferenceMix) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MixerRenderTest,
     testing::Values(
-        // 4 zones from the top: 127-121, 120-96, 95-66, 65-0.
-        MixCase{"ZoneByVelocity",
-                {{0.00, 35, 127, 1, 1, {}}, {0.30, 35, 121, 1, 1, {}}, {0.60, 35, 120, 1, 2, {}},
-                 {0.90, 35, 96, 1, 2, {}}, {1.20, 35, 95, 1, 3, {}}, {1.50, 35, 66, 1, 3, {}},
-                 {1.80, 35, 65, 1, 4, {}}, {2.10, 35, 1, 1, 4, {}}}},
+        MixCase{"ZoneByVelocity", FourZoneEdgeHits()},
         // Two zones: 127-100, 99-0.
         MixCase{"OverlappingHitsAddUp",
                 {{0.00, 38, 100, 3, 1, {}}, {0.05, 38, 99, 3, 2, {}}, {0.07, 35, 127, 1, 1, {}},

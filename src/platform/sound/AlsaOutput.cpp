@@ -6,8 +6,6 @@
 #include <limits>
 #include <mutex>
 
-#include "platform/libraries/LazyLibrary.h"
-
 namespace zb6 {
 namespace {
 
@@ -49,9 +47,6 @@ bool AlsaOutput::Open() {
   static std::once_flag quietened;
   std::call_once(quietened, [] {
     snd_lib_error_set_handler(&QuietAlsa);
-    // The decoder is opened on first use; here, on the sound's own thread at start, rather than
-    // at the first preview or kit.
-    gSndfileLibrary.Preload();
   });
   failure_.clear();
   if (const int error = snd_pcm_open(&pcm_, device_, SND_PCM_STREAM_PLAYBACK, 0); error < 0) {

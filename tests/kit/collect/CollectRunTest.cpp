@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CollectTestFiles.h"
+#include "common/WorkedExampleKitFile.h"
 #include "kit/KitSaveError.h"
 
 #ifndef ZB6_CONTACT_ADDRESS
@@ -29,25 +30,14 @@ using test::fs::path;
 
 // The kit file the fixture's run writes: the distinct names, the shared file in two records, the
 // converted FLAC, and the sample directory as typed.
-constexpr const char* ExpectedKitFile =
-    "vst samples,\r\n"
-    "rock,\r\n"
-    "C:\\samples\\rock,\r\n"
-    "jorin vasko,\r\n"
-    "\r\n"
-    "1,0,0,35,kick1,bd_01.wav,0,127,0,0,0,0,0,0,\r\n"
-    "2,0,0,36,kick2,bd_01 (2).wav,0,127,0,0,0,0,0,0,\r\n"
-    "3,0,0,38,snare1,snare.wav,100,127,0,0,0,0,0,0,\r\n"
-    "3,0,0,38,snare1,bd_01 (2).wav,0,99,0,0,0,0,0,0,\r\n"
-    "4,0,0,40,snare2,BD_01 (3).WAV,0,127,0,0,0,0,0,0,\r\n"
-    "5,0,0,37,rim shot,kick.wav,0,127,0,0,0,0,0,0,\r\n"
-    "6,0,0,39,clap,hat.wav,0,127,0,0,0,0,0,0,\r\n"
-    "\r\n"
-    "-1\r\n"
-    "\r\n"
-    "ZB6edit by Weldrin\r\n"
-    "register to receive free updates\r\n"
-    "mail to: " ZB6_CONTACT_ADDRESS "\r\n";
+const std::string ExpectedKitFile =
+    test::RockKitFile("1,0,0,35,kick1,bd_01.wav,0,127,0,0,0,0,0,0,\r\n"
+                      "2,0,0,36,kick2,bd_01 (2).wav,0,127,0,0,0,0,0,0,\r\n"
+                      "3,0,0,38,snare1,snare.wav,100,127,0,0,0,0,0,0,\r\n"
+                      "3,0,0,38,snare1,bd_01 (2).wav,0,99,0,0,0,0,0,0,\r\n"
+                      "4,0,0,40,snare2,BD_01 (3).WAV,0,127,0,0,0,0,0,0,\r\n"
+                      "5,0,0,37,rim shot,kick.wav,0,127,0,0,0,0,0,0,\r\n"
+                      "6,0,0,39,clap,hat.wav,0,127,0,0,0,0,0,0,\r\n");
 
 const std::vector<int> SnareSamples = {100 << 8, -100 << 8, 8388607 << 8, -8388608 * 256};
 

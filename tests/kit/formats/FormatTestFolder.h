@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "kit/Kit.h"
+#include "kit/formats/ImportResult.h"
 
 namespace zb6::test {
 
@@ -148,6 +150,21 @@ inline void ExpectReported(const std::vector<std::string>& lines,
     EXPECT_TRUE(found) << "no report line holds: " << fragment << "\nreport:\n"
                        << testing::PrintToString(lines);
   }
+}
+
+// One row of an importer's table: writes `files` (relative path to text) and the empty
+// `samples` into a fresh folder, imports `main` there, and checks the pads and the report.
+inline void ExpectImported(TImportResult (*import)(const std::string& path),
+                           const std::map<std::string, std::string>& files,
+                           const std::vector<std::string>& samples, const std::string& main,
+                           const std::vector<TPadWant>& pads,
+                           const std::vector<std::string>& report) {
+  TFormatTestFolder folder;
+  for (const auto& [path, text] : files) folder.Write(path, text);
+  for (const std::string& sample : samples) folder.Write(sample, "");
+  const TImportResult result = import(folder.Path(main));
+  ExpectPads(result.Kit, pads, folder);
+  ExpectReported(result.NotMapped, folder.Rooted(report));
 }
 
 }  // namespace zb6::test

@@ -12,8 +12,7 @@
 namespace zb6 {
 namespace {
 
-using test::ExpectPads;
-using test::ExpectReported;
+using test::ExpectImported;
 using test::TFormatTestFolder;
 using test::TPadWant;
 
@@ -205,13 +204,9 @@ class HydrogenImport : public testing::TestWithParam<THydrogenCase> {};
 
 TEST_P(HydrogenImport, PadsZonesAndReport) {
   const THydrogenCase& c = GetParam();
-  TFormatTestFolder folder;
-  folder.Write("kit/drumkit.xml", c.Xml);
-  for (const std::string& sample : c.Samples) folder.Write(sample, "");
   // The kit's folder stands for its drumkit.xml.
-  const TImportResult result = ImportHydrogenKit(folder.Path("kit"));
-  ExpectPads(result.Kit, c.Pads, folder);
-  ExpectReported(result.NotMapped, folder.Rooted(c.Report));
+  ExpectImported(ImportHydrogenKit, {{"kit/drumkit.xml", c.Xml}}, c.Samples, "kit", c.Pads,
+                 c.Report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kits, HydrogenImport, testing::ValuesIn(Kits),

@@ -12,8 +12,7 @@
 namespace zb6 {
 namespace {
 
-using test::ExpectPads;
-using test::ExpectReported;
+using test::ExpectImported;
 using test::TFormatTestFolder;
 using test::TPadWant;
 
@@ -280,12 +279,7 @@ class SfzImport : public testing::TestWithParam<TSfzCase> {};
 
 TEST_P(SfzImport, PadsZonesAndReport) {
   const TSfzCase& c = GetParam();
-  TFormatTestFolder folder;
-  for (const auto& [path, text] : c.Files) folder.Write(path, text);
-  for (const std::string& sample : c.Samples) folder.Write(sample, "");
-  const TImportResult result = ImportSfz(folder.Path(c.Main));
-  ExpectPads(result.Kit, c.Pads, folder);
-  ExpectReported(result.NotMapped, folder.Rooted(c.Report));
+  ExpectImported(ImportSfz, c.Files, c.Samples, c.Main, c.Pads, c.Report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kits, SfzImport, testing::ValuesIn(Kits),
