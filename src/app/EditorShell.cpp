@@ -16,6 +16,7 @@
 #include "app/ExportKit.h"
 #include "app/ImportKit.h"
 #include "app/KeepOnScreen.h"
+#include "app/NewKitFromFolder.h"
 #include "app/PlayMenu.h"
 #include "app/SaveWithSamples.h"
 #include "app_info/AppInfo.h"
@@ -128,6 +129,10 @@ void TEditorShell::BuildMenus() {
   connect(import, &QAction::triggered, this, [this] {
     ImportKitWithDialog(editing_, [this] { return AskToDiscard(kImportQuestion); });
   });
+  QAction* fromFolder = AddAction(file, "newKitFromFolder", "New kit from &folder\u2026");
+  connect(fromFolder, &QAction::triggered, this, [this] {
+    NewKitFromFolderWithDialog(editing_, [this] { return AskToDiscard(kNewFromFolderQuestion); });
+  });
   QMenu* exportMenu = file->addMenu("&Export");
   exportMenu->setObjectName("exportMenu");
   QAction* exportSfz = AddAction(exportMenu, "exportSfz", "&SFZ\u2026");
@@ -179,7 +184,14 @@ void TEditorShell::BuildMenus() {
   connect(about, &QAction::triggered, this, [this] { About(); });
 
   if (commands_.KitFileDropped != nullptr)
-    *commands_.KitFileDropped = [this](const std::string& path) { OpenKit(path); };
+    *commands_.KitFileDropped = [this](const std::string& path) {
+      // A folder let go on the window becomes a kit of its samples.
+      if (std::filesystem::is_directory(path)) {
+        if (AskToDiscard(kNewFromFolderQuestion)) NewKitFromFolderUnasked(editing_, path);
+      } else {
+        OpenKit(path);
+      }
+    };
 }
 
 void TEditorShell::RebuildRecentMenu() {

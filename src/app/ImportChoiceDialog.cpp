@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "kit/DrumClass.h"
 #include "kit/Kit.h"
 #include "kit/Names.h"
 #include "platform/toolkit/DialogSize.h"
@@ -26,7 +27,7 @@ namespace zb6 {
 
 namespace {
 
-enum TColumn { cName, cKey, cVelocities, cLevel, cSample };
+enum TColumn { cName, cKey, cVelocities, cLevel, cSample, cPadName };
 
 // Item data: the row of the choice, and the layer (-1 for the instrument itself).
 constexpr int kRowRole = Qt::UserRole;
@@ -43,6 +44,13 @@ std::string LevelText(double db) {
   if (tenths == 0) return "0.0 dB";
   char text[32];
   std::snprintf(text, sizeof text, "%+.1f dB", tenths);
+  return text;
+}
+
+std::string LoudnessText(double lufs) {
+  if (std::isinf(lufs) && lufs < 0) return "silent";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f LUFS", lufs);
   return text;
 }
 
@@ -169,7 +177,11 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
   auto* table = new TInstrumentTable;
   table_ = table;
   table_->setObjectName("instruments");
-  table_->setHeaderLabels({"Instrument / layer", "Key", "Velocities", "Level", "Sample"});
+  table_->setHeaderLabels({"Instrument / layer", "Key", "Velocities", "Level", "Sample", "Pad name"});
+  table_->headerItem()->setToolTip(
+      cPadName, Text("What the pad shows: short enough for its dome (" +
+                     std::to_string(DomePixels) +
+                     " pixels, about 9 letters); the full name stays in the import's report."));
   table_->setMinimumSize(640, 360);
   // The sample column takes what is left; the others are as wide as what they show.
   table_->header()->setStretchLastSection(true);
@@ -189,6 +201,10 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
       button("up", "&Up", "Moves the instrument one pad up; a row can also be dragged.");
   QPushButton* down =
       button("down", "&Down", "Moves the instrument one pad down; a row can also be dragged.");
+  QPushButton* split = button("split", "&Split off",
+                              "Makes the chosen layer an instrument of its own, below its own.");
+  QPushButton* merge = button("merge", "&Merge up",
+                              "Joins the chosen instrument's layers to the instrument above.");
   QPushButton* gm = button("generalMidi", "Assign &General MIDI drum keys",
                            "Gives the ticked instruments the General MIDI drum keys their names "
                            "call for (kick 36, snare 38, closed hat 42, ...), each key once.");
@@ -209,6 +225,27 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(up, &QPushButton::clicked, this, [this] { MoveChosen(-1); });
   connect(down, &QPushButton::clicked, this, [this] { MoveChosen(1); });
+  connect(split, &QPushButton::clicked, this, [this] {
+    QTreeWidgetItem* item = table_->currentItem();
+    if (item == nullptr || item->data(0, kLayerRole).toInt() < 0) {
+      ShowNote("Choose a layer to split off.");
+      return;
+    }
+    const auto at = static_cast<std::size_t>(item->data(0, kRowRole).toInt());
+    const std::string refusal =
+        choice_.SplitLayer(at, static_cast<std::size_t>(item->data(0, kLayerRole).toInt()));
+    Fill();
+    if (refusal.empty()) table_->setCurrentItem(table_->topLevelItem(static_cast<int>(at) + 1));
+    ShowNote(refusal);
+  });
+  connect(merge, &QPushButton::clicked, this, [this] {
+    const int at = CurrentRow();
+    if (at < 0) return;
+    const std::string refusal = choice_.MergeWithAbove(static_cast<std::size_t>(at));
+    Fill();
+    if (refusal.empty()) table_->setCurrentItem(table_->topLevelItem(at - 1));
+    ShowNote(refusal);
+  });
   connect(gm, &QPushButton::clicked, this, [this] {
     choice_.AssignGeneralMidiKeys();
     Fill();
@@ -277,6 +314,7 @@ void TImportChoiceDialog::Fill() {
     // The sample Play sounds; where the source has the instrument stays at hand.
     item->setText(cSample, Text(FileNameOf(choice_.LoudestSample(i))));
     item->setToolTip(cSample, Text(row.Instrument.Origin + ": " + choice_.LoudestSample(i)));
+    item->setText(cPadName, Text(row.PadName));
     // Dropped between rows, never on one.
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable) &
                    ~Qt::ItemIsDropEnabled);
@@ -289,7 +327,9 @@ void TImportChoiceDialog::Fill() {
       child->setText(cName, Text("layer " + std::to_string(l + 1)));
       child->setText(cVelocities, Text(std::to_string(layer.VelocityLow) + "-" +
                                        std::to_string(layer.VelocityHigh)));
-      child->setText(cLevel, Text(LevelText(layer.GainDb)));
+      // A folder's samples show their measured loudness; a kit's layers the level it plays them at.
+      child->setText(cLevel, Text(std::isnan(layer.MeasuredLufs) ? LevelText(layer.GainDb)
+                                                                 : LoudnessText(layer.MeasuredLufs)));
       child->setText(cSample, Text(FileNameOf(layer.Sample)));
       child->setToolTip(cSample, Text(layer.Sample));
       child->setFlags((child->flags() | Qt::ItemIsUserCheckable) &
@@ -318,6 +358,8 @@ void TImportChoiceDialog::Changed(QTreeWidgetItem* item, int column) {
       choice_.SetKey(at, key);
     else
       refusal = "A key is a number from 1 to 127.";
+  } else if (column == cPadName && layer < 0) {
+    choice_.SetPadName(at, item->text(cPadName).trimmed().toStdString());
   } else if (column == cName) {
     refusal = layer < 0 ? choice_.Choose(at, ticked)
                         : choice_.ChooseLayer(at, static_cast<std::size_t>(layer), ticked);
@@ -329,6 +371,7 @@ void TImportChoiceDialog::Changed(QTreeWidgetItem* item, int column) {
   if (layer < 0) {
     item->setCheckState(cName, row.Chosen ? Qt::Checked : Qt::Unchecked);
     item->setText(cKey, QString::number(std::max(row.Instrument.Key, 1)));
+    item->setText(cPadName, Text(row.PadName));
   } else {
     item->setCheckState(cName, row.LayerChosen[static_cast<std::size_t>(layer)] ? Qt::Checked
                                                                                 : Qt::Unchecked);

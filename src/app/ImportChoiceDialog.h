@@ -1,8 +1,10 @@
 #pragma once
 // Import kit…'s choice before anything replaces the kit: the source's instruments (an SFZ
 // instrument's keys) in a table, each with a check box for becoming a pad and its key, its
-// layers below it with check boxes for becoming its zones; a drag of a row, or Up and Down, for
-// the order; a button that gives General MIDI drum keys, Play for the chosen row's loudest layer.
+// layers below it with check boxes for becoming its zones, and the name its pad shows (short
+// enough for the dome, editable); a drag of a row, or Up and Down, for the order; Split off and
+// Merge up for a grouping that was a guess; a button that gives General MIDI drum keys, Play for
+// the chosen row's loudest layer.
 // It only shows and edits a TImportChoice, which decides every rule.
 
 #include <QDialog>

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/KitLoudnessOrder.h"
 #include "analysis/SampleAnalysisCache.h"
+#include "editing/DropOrder.h"
 #include "editing/Selection.h"
 #include "editing/StatusLine.h"
 #include "kit/KitFileFields.h"
@@ -91,6 +93,13 @@ TEditResult TKitEditing::DropSamples(int pad, std::vector<std::string> paths, in
     return {false, "A pad holds at most 4 zones: drop " + std::to_string(room) +
                        (room == 1 ? " sample" : " samples") + " or fewer."};
   SortByName(paths);
+  const TDropOrder order = OrderDropped(std::move(paths), [this](const std::string& path) {
+    const std::shared_ptr<const TSampleAnalysis> analysis = cache_.Analysis(path);
+    if (analysis == nullptr || !analysis->Ok())
+      return TZoneLoudness{.Problem = analysis == nullptr ? "unreadable" : analysis->Facts.Problem};
+    return TZoneLoudness{.Lufs = OrderingLoudness(*analysis)};
+  });
+  paths = order.Paths;
   // Several samples from zone 1 on set the zone count themselves.
   if ((paths.size() == 1 || firstZone > 1) && firstZone > kit_.Pads[pad].Zones)
     return {false, kIncreaseZonesMessage};
@@ -113,7 +122,7 @@ TEditResult TKitEditing::DropSamples(int pad, std::vector<std::string> paths, in
   const std::string text =
       count == 1 ? "Dropped " + FileNameOf(paths[0]) + " on pad " + std::to_string(pad) + "."
                  : "Dropped " + std::to_string(count) + " samples on pad " + std::to_string(pad) +
-                       ".";
+                       ", " + order.Words + ".";
   status_.Show(text);
   return {true, text};
 }

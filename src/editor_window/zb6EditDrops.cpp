@@ -1,6 +1,9 @@
-// The editor window's drop targets: audio files onto a pad button, a kit file onto the window.
+// The editor window's drop targets: audio files onto a pad button, a kit file or a folder of
+// samples onto the window.
 
 #include <QWidget>
+#include <filesystem>
+#include <system_error>
 
 #include "editor_window/DropFilter.h"
 #include "editor_window/zb6Edit.h"
@@ -10,12 +13,21 @@
 
 namespace zb6 {
 
+namespace {
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
 void TZb6EditorForm::InstallDropTargets() {
   FDropFilter = std::make_unique<TDropFilter>();
   FDropFilter->WouldRefuse = [this](int pad, const std::vector<std::string>& paths) -> std::string {
     if (pad == 0) {
-      if (paths.size() == 1 && HasExtension(paths[0], ".txt")) return {};
-      return "drop a kit file on the window, or samples on a pad";
+      if (paths.size() == 1 && (HasExtension(paths[0], ".txt") || IsFolder(paths[0]))) return {};
+      return "drop a kit file or a folder of samples on the window, or samples on a pad";
     }
     return FEditing->Rules().PadDropRefusal(pad, static_cast<int>(paths.size()));
   };
@@ -23,6 +35,8 @@ void TZb6EditorForm::InstallDropTargets() {
                               const std::string& refusal) {
     if (!refusal.empty()) {
       ShowStatus("Cannot drop here: " + refusal + ".");
+    } else if (pad == 0 && IsFolder(paths[0])) {
+      ShowStatus("Drop to make a new kit from the samples in " + FileNameOf(paths[0]) + ".");
     } else if (pad == 0) {
       ShowStatus("Drop to open " + FileNameOf(paths[0]) + ".");
     } else if (paths.size() == 1) {

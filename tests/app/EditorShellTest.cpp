@@ -261,15 +261,7 @@ TEST_F(EditorShellTest, RecentKitsThatCannotBeKeptAreToldOnceAndOfferedWhileRunn
 
 TEST_F(EditorShellTest, AKitFileDroppedOnTheWindowOpensIt) {
   OpenShell();
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("kits/rock.txt")))});
-  QWidget* window = form_->Widget();
-  const QPoint where(300, 200);
-  QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &drop);
+  EXPECT_EQ(DropOnWindow(Path("kits/rock.txt")), "Drop to open rock.txt.");
   EXPECT_EQ(form_->Document().FileName(), Path("kits/rock.txt"));
 }
 

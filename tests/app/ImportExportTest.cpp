@@ -189,6 +189,8 @@ TEST_F(ImportExportTest, TheChoiceDialogsOkImportsAsOneUndoStepAndCancelChangesN
     table.setCurrentItem(table.topLevelItem(3));
     dialog.Button("up")->click();
     table.topLevelItem(0)->setText(1, "35");
+    // The pad name column: what the pad shows.
+    table.topLevelItem(1)->setText(5, "My snare");
     return true;
   };
   Import(Path("sfz/kit.sfz"));
@@ -196,7 +198,7 @@ TEST_F(ImportExportTest, TheChoiceDialogsOkImportsAsOneUndoStepAndCancelChangesN
   EXPECT_EQ(stack.undoText().toStdString(), "import kit.sfz");
   EXPECT_EQ(Kit.Pads[1].Name, "Kick");
   EXPECT_EQ(Kit.Pads[1].RootKey, 35);
-  EXPECT_EQ(Kit.Pads[2].Name, "Snare");
+  EXPECT_EQ(Kit.Pads[2].Name, "My snare");
   EXPECT_EQ(Kit.Pads[3].Name, "gone");
   EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(4, 1)].FileName, "");
   ASSERT_EQ(lists_.size(), 1u);

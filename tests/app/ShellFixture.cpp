@@ -1,10 +1,15 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QUrl>
 
 #include "common/WindowCommands.h"
 #include "editor_window/zb6Edit.h"
@@ -67,6 +72,20 @@ void ShellFixture::Trigger(const char* action) {
 
 std::string ShellFixture::Status() const {
   return form_->StatusBar()->currentMessage().toStdString();
+}
+
+std::string ShellFixture::DropOnWindow(const std::string& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QWidget* window = form_->Widget();
+  const QPoint where(300, 200);
+  QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  if (!enter.isAccepted()) return {};
+  const std::string hover = Status();
+  QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  return hover;
 }
 
 void ShellFixture::Transfer(const std::string& folder, const std::string& name, int pad, int zone) {

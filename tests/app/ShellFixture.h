@@ -30,6 +30,10 @@ class ShellFixture : public EditorFixture {
   void Transfer(const std::string& folder, const std::string& name, int pad, int zone);
   // Types `text` into the group index of the pad shown.
   void TypeGroup(const std::string& text);
+  // Drags the file or folder `path` from a file manager over the window and lets it go there.
+  // Returns what the status line said while it hovered; empty, and nothing let go, when the
+  // window refused it.
+  std::string DropOnWindow(const std::string& path);
 
   std::unique_ptr<TEditorShell> shell_;
 

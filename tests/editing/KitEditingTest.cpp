@@ -9,12 +9,15 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <sndfile.hh>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/FloatWave.h"
 #include "common/FourZoneTable.h"
 #include "common/TinyWave.h"
 #include "editing/EditorState.h"
@@ -208,7 +211,38 @@ TEST_F(KitEditingTest, SeveralDroppedSamplesFillTheZonesByNameAndRaiseTheCountIn
   EXPECT_EQ(Zone(6, 2).FileName, "hh_closed.wav");
   EXPECT_EQ(Zone(6, 3).FileName, "sn_soft.wav");
   EXPECT_EQ(Steps(), steps + 1);
-  EXPECT_EQ(status_.back(), "Dropped 3 samples on pad 6.");
+  // The test's samples are silent alike: their names decide.
+  EXPECT_EQ(status_.back(),
+            "Dropped 3 samples on pad 6, in the order of their names: too close in loudness to "
+            "tell.");
+}
+
+// Measured, not by name: "Hard, Hardest, Med, Soft" would put the hardest hit in zone 2. The
+// status line says the order.
+TEST_F(KitEditingTest, SeveralDroppedSamplesFillTheZonesLoudestFirst) {
+  const auto tone = [&](const char* name, float amplitude) {
+    std::vector<float> samples(22050);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      samples[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / 44100.0));
+    ASSERT_TRUE(WriteMonoFloatWave(Path(name), samples));
+  };
+  tone("Kick-Hard.wav", 0.25F);
+  tone("Kick-Hardest.wav", 0.5F);
+  tone("Kick-Med.wav", 0.125F);
+  tone("Kick-Soft.wav", 0.0625F);
+  ASSERT_TRUE(editing_.Rules()
+                  .DropSamples(4, {Path("Kick-Soft.wav"), Path("Kick-Hard.wav"),
+                                   Path("Kick-Med.wav"), Path("Kick-Hardest.wav")})
+                  .Done);
+  EXPECT_EQ(Zone(4, 1).FileName, "Kick-Hardest.wav");
+  EXPECT_EQ(Zone(4, 2).FileName, "Kick-Hard.wav");
+  EXPECT_EQ(Zone(4, 3).FileName, "Kick-Med.wav");
+  EXPECT_EQ(Zone(4, 4).FileName, "Kick-Soft.wav");
+  // A 1 kHz sine at -6 dBFS peak: -9.0 dB RMS, +0.7 of K-weighting at 1 kHz, -0.69 of the
+  // meter: -9.0 LUFS; each half 6.0 LU less.
+  EXPECT_EQ(status_.back(),
+            "Dropped 4 samples on pad 4, loudest first: Kick-Hardest.wav -9.0 LUFS, "
+            "Kick-Hard.wav -15.0 LUFS, Kick-Med.wav -21.1 LUFS, Kick-Soft.wav -27.1 LUFS.");
 }
 
 TEST_F(KitEditingTest, ADropFromAGivenZoneFillsThatZoneAndTheOnesAfter) {

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "kit/DrumClass.h"
+#include "platform/graphics/Graphics.h"
 #include "common/TinyWave.h"
 #include "common/UnprivilegedChild.h"
 #include "common/WorkedExampleKitFile.h"
@@ -111,6 +113,29 @@ TEST_F(EditorWindow, PadButtonsSitInTwoRowsOfNineOverlappingByOnePixel) {
         form_->AddToKitButton}) {
     EXPECT_EQ(button->ImageOut().Width(), button->Width()) << button->Name();
     EXPECT_EQ(button->ImageIn().Height(), button->Height()) << button->Name();
+  }
+}
+
+// The short names an import gives the pads fit on the dome in the pads' own font: the caption
+// is centred with a margin of 2 pixels, so 63 of the 65 pixels show. Names of Debian's kits,
+// measured by the font the window draws with.
+TEST_F(EditorWindow, ShortPadNamesFitOnTheDome) {
+  OpenWindow();
+  TBitmap paper;
+  paper.SetSize(1, 1);
+  TCanvas& canvas = paper.Canvas();
+  canvas.Font.Assign(form_->PadButton(1)->Font());
+  // The core's own measure of every printable character agrees with the font's.
+  for (char c = ' '; c <= '~'; ++c)
+    EXPECT_EQ(DomeTextWidth(std::string(1, c)), canvas.TextWidth(std::string(1, c))) << c;
+  for (const char* full :
+       {"Snare Rimshot (Pearl Free Floating Maple 14x3.5)", "Hi-Hat Closed (Paiste Alpha Metal edge 14\")",
+        "Hi-Hat Semiopen (Paiste Alpha Metal edge 14\")", "Crash/Ride Bell (Paiste Rude Crash/Ride 18\")",
+        "Tambourine Pedal (Pearl PTM-10GH)", "Sabian Hat Semi-Open", "Pearl Tom Floor",
+        "Zildjian Splash Choke", "Kick (Tama Superstar 22\")", "Woodblock Hi", "Closed HH 4",
+        "Hat Closed Dirty", "WaterglassHi", "Djembe5 Bass"}) {
+    const std::string name = ShortPadName(full);
+    EXPECT_LE(canvas.TextWidth(name), DomePixels) << name << " for " << full;
   }
 }
 

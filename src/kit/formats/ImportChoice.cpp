@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "kit/DrumClass.h"
 #include "kit/Kit.h"
 #include "kit/Names.h"
+#include "kit/formats/ChokeProposal.h"
 
 namespace zb6 {
 
@@ -19,54 +22,21 @@ std::string NameOf(const TImportedInstrument& instrument) {
   return std::filesystem::path(instrument.Layers.front().Sample).stem().string();
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool Has(const std::string& text, const char* word) {
-  return text.find(word) != std::string::npos;
-}
-
-// The General MIDI drum keys a name asks for, the most fitting first.
-std::vector<int> GeneralMidiKeysFor(const std::string& name) {
-  const std::string n = Lower(name);
-  const bool hat = Has(n, "hat") || Has(n, "hh");
-  if (Has(n, "kick") || Has(n, "bass drum") || Has(n, "bd")) return {36, 35};
-  if (Has(n, "rimshot")) return {40, 37};
-  if (Has(n, "stick") || Has(n, "rim")) return {37, 40};
-  if (Has(n, "snare") || Has(n, "sd")) return {38, 40};
-  if (Has(n, "clap")) return {39};
-  if (hat && (Has(n, "pedal") || Has(n, "foot"))) return {44};
-  if (hat && Has(n, "open")) return {46};
-  if (hat) return {42, 44, 46};
-  if (Has(n, "cowbell")) return {56};
-  if (Has(n, "bell")) return {53, 56};
-  if (Has(n, "ride")) return {51, 59};
-  if (Has(n, "china")) return {52};
-  if (Has(n, "splash")) return {55};
-  if (Has(n, "crash")) return {49, 57};
-  if (Has(n, "tamb")) return {54};
-  if (Has(n, "cymbal")) return {49, 57, 51};
-  // Toms last: "tom" is also in "custom".
-  if (Has(n, "floor")) return {41, 43};
-  if (Has(n, "tom")) {
-    if (Has(n, "low") || Has(n, "lo ")) return {45, 41, 43};
-    if (Has(n, "mid")) return {47, 48};
-    if (Has(n, "hi")) return {50, 48};
-    return {48, 47, 45, 50, 43, 41};
-  }
-  return {};
-}
-
 }  // namespace
 
 TImportChoice::TImportChoice(TImportSource source) : source_(std::move(source)) {
   // Layer 1 is the loudest whichever format the kit came from.
   for (TImportedInstrument& instrument : source_.Instruments) SortLoudestFirst(instrument.Layers);
+  std::vector<std::string> names;
+  for (const TImportedInstrument& instrument : source_.Instruments)
+    names.push_back(NameOf(instrument));
+  ProposeChokeSets(source_.Instruments, names);
+  const std::vector<std::string> padNames = ShortPadNames(names);
   int chosen = 0;
-  for (const TImportedInstrument& instrument : source_.Instruments) {
-    TChoiceRow row{instrument, NameOf(instrument), false, DefaultLayerChoice(instrument.Layers)};
+  for (std::size_t i = 0; i < source_.Instruments.size(); ++i) {
+    const TImportedInstrument& instrument = source_.Instruments[i];
+    TChoiceRow row{instrument, names[i], false, padNames[i],
+                   DefaultLayerChoice(instrument.Layers)};
     if (!instrument.Layers.empty() && chosen < PadCount) {
       row.Chosen = true;
       ++chosen;
@@ -104,6 +74,10 @@ std::string TImportChoice::ChooseLayer(std::size_t row, std::size_t layer, bool 
   return {};
 }
 
+void TImportChoice::SetPadName(std::size_t row, std::string name) {
+  rows_.at(row).PadName = std::move(name);
+}
+
 void TImportChoice::SetKey(std::size_t row, int key) {
   rows_.at(row).Instrument.Key = std::clamp(key, 1, 127);
 }
@@ -113,6 +87,55 @@ void TImportChoice::Move(std::size_t from, std::size_t to) {
   TChoiceRow moved = std::move(rows_[from]);
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(from));
   rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+}
+
+namespace {
+
+// Loudest first by the measured loudness, where every layer has one; the ranges follow.
+void OrderMeasuredLayers(std::vector<TImportedLayer>& layers) {
+  if (std::any_of(layers.begin(), layers.end(),
+                  [](const TImportedLayer& layer) { return std::isnan(layer.MeasuredLufs); }))
+    return;
+  std::stable_sort(layers.begin(), layers.end(), [](const TImportedLayer& a, const TImportedLayer& b) {
+    return a.MeasuredLufs > b.MeasuredLufs;
+  });
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    layers[i].Low = layers[i].High = static_cast<double>(layers.size() - i);
+}
+
+}  // namespace
+
+std::string TImportChoice::SplitLayer(std::size_t row, std::size_t layer) {
+  TChoiceRow& from = rows_.at(row);
+  if (from.Instrument.Layers.size() < 2)
+    return Sentence(from.Name + " has one layer only: there is nothing to split off");
+  TChoiceRow split;
+  split.Instrument.Key = from.Instrument.Key;
+  split.Instrument.Layers = {from.Instrument.Layers.at(layer)};
+  split.Instrument.Origin = "1 sample";
+  // Unnamed, the instrument takes its sample's name.
+  split.Name = split.Instrument.Name = NameOf(split.Instrument);
+  split.PadName = ShortPadName(split.Name);
+  split.LayerChosen = {true};
+  split.Chosen = from.Chosen && ChosenCount() < PadCount;
+  from.Instrument.Layers.erase(from.Instrument.Layers.begin() + static_cast<std::ptrdiff_t>(layer));
+  OrderMeasuredLayers(from.Instrument.Layers);
+  from.LayerChosen = DefaultLayerChoice(from.Instrument.Layers);
+  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row) + 1, std::move(split));
+  return {};
+}
+
+std::string TImportChoice::MergeWithAbove(std::size_t row) {
+  if (row == 0 || row >= rows_.size()) return "The first instrument has none above to join.";
+  TChoiceRow& into = rows_[row - 1];
+  TChoiceRow& from = rows_[row];
+  into.Instrument.Layers.insert(into.Instrument.Layers.end(), from.Instrument.Layers.begin(),
+                                from.Instrument.Layers.end());
+  OrderMeasuredLayers(into.Instrument.Layers);
+  into.LayerChosen = DefaultLayerChoice(into.Instrument.Layers);
+  into.Chosen = into.Chosen || from.Chosen;
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+  return {};
 }
 
 std::size_t TImportChoice::MoveBefore(std::size_t from, std::size_t before) {
@@ -134,26 +157,15 @@ std::vector<std::string> TImportChoice::SharedKeys() const {
 }
 
 void TImportChoice::AssignGeneralMidiKeys() {
-  std::set<int> taken;
-  std::vector<TChoiceRow*> unknown;
+  std::vector<TChoiceRow*> chosen;
+  std::vector<TDrumName> drums;
   for (TChoiceRow& row : rows_) {
     if (!row.Chosen) continue;
-    const std::vector<int> keys = GeneralMidiKeysFor(row.Name);
-    const auto free = std::find_if(keys.begin(), keys.end(),
-                                   [&](int key) { return taken.count(key) == 0; });
-    if (free == keys.end()) {
-      unknown.push_back(&row);
-      continue;
-    }
-    row.Instrument.Key = *free;
-    taken.insert(*free);
+    chosen.push_back(&row);
+    drums.push_back(ClassifyDrum(row.Name));
   }
-  for (TChoiceRow* row : unknown) {
-    int key = 35;
-    while (taken.count(key) != 0) ++key;
-    row->Instrument.Key = key;
-    taken.insert(key);
-  }
+  const std::vector<int> keys = AssignDrumKeys(drums);
+  for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i]->Instrument.Key = keys[i];
 }
 
 std::string TImportChoice::LoudestSample(std::size_t row) const {
@@ -178,14 +190,35 @@ bool TImportChoice::Preselected() const {
     const TChoiceRow& now = rows_[i];
     const TChoiceRow& then = preselected_[i];
     if (now.Instrument.Origin != then.Instrument.Origin || now.Chosen != then.Chosen ||
-        now.Instrument.Key != then.Instrument.Key || now.LayerChosen != then.LayerChosen)
+        now.Instrument.Key != then.Instrument.Key || now.LayerChosen != then.LayerChosen ||
+        now.PadName != then.PadName)
       return false;
   }
   return true;
 }
 
 TImportSource TImportChoice::Chosen() const {
-  if (Preselected()) return source_;
+  // The preselection keeps every instrument of the source, row for row.
+  const bool preselected = Preselected();
+  TImportSource chosen = preselected ? source_ : Picked();
+  // The pads' names; the full names stay in the report.
+  std::vector<std::string> shortened;
+  std::size_t at = 0;
+  for (const TChoiceRow& row : rows_) {
+    if (!row.Chosen && !preselected) continue;
+    if (at >= chosen.Instruments.size()) break;
+    TImportedInstrument& instrument = chosen.Instruments[at++];
+    if (!row.Chosen || row.PadName.empty() || row.PadName == row.Name) continue;
+    instrument.Name = row.PadName;
+    shortened.push_back("\"" + row.PadName + "\" for \"" + row.Name + "\"");
+  }
+  if (!shortened.empty())
+    chosen.NotMapped.push_back("Pads named shorter to fit on the pads: " +
+                               ListForReport(shortened, 18));
+  return chosen;
+}
+
+TImportSource TImportChoice::Picked() const {
   TImportSource chosen{{}, source_.NotMapped};
   std::vector<std::string> leftOut;
   for (const TChoiceRow& row : rows_) {

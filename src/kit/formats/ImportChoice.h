@@ -16,6 +16,9 @@ struct TChoiceRow {
   // The name the dialog shows: the instrument's, else its first sample's without extension.
   std::string Name;
   bool Chosen = false;
+  // What the pad is called: Name shortened to fit on the pad's dome (ShortPadNames), or as the
+  // user wrote it. The full Name stays in the import's report.
+  std::string PadName;
   // By the instrument's layers, in the source's order.
   std::vector<bool> LayerChosen;
 };
@@ -23,7 +26,9 @@ struct TChoiceRow {
 class TImportChoice {
  public:
   // Preselected as an import without a choice makes the kit: the first 18 instruments with
-  // samples, in the source's order, with the layers the rules pick and the source's keys.
+  // samples, in the source's order, with the layers the rules pick and the source's keys. Where
+  // the source sets no choke sets, its hi-hats (and an instrument and its choke) are proposed
+  // to cut each other off (ProposeChokeSets).
   explicit TImportChoice(TImportSource source);
 
   const std::vector<TChoiceRow>& Rows() const { return rows_; }
@@ -33,10 +38,18 @@ class TImportChoice {
   // samples, more than 4 zones or none.
   std::string Choose(std::size_t row, bool chosen);
   std::string ChooseLayer(std::size_t row, std::size_t layer, bool chosen);
+  void SetPadName(std::size_t row, std::string name);
   // Kept to 1..127, the keys a pad holds.
   void SetKey(std::size_t row, int key);
   // The row moves to `to`, the others closing up; out of range does nothing.
   void Move(std::size_t from, std::size_t to);
+  // Where the grouping of samples into instruments was a guess (a folder's): a layer taken out
+  // of its instrument becomes one of its own, just below it, named after its sample and ticked
+  // when there is room; an instrument's layers join those of the one above it. Layers with a
+  // measured loudness stay loudest first. Refusals in words: an instrument's only layer, the
+  // first row.
+  std::string SplitLayer(std::size_t row, std::size_t layer);
+  std::string MergeWithAbove(std::size_t row);
   // A drop between rows: the row goes before what is now row `before` (the row count: after the
   // last). Returns where it went; out of range does nothing and returns `from`.
   std::size_t MoveBefore(std::size_t from, std::size_t before);
@@ -44,8 +57,9 @@ class TImportChoice {
   // "Key 60: Kick, Snare, ...", one line per key that several chosen instruments share.
   std::vector<std::string> SharedKeys() const;
   // Gives the chosen instruments General MIDI drum keys by their names (kick 36, snare 38,
-  // closed hat 42, crash 49, ride 51, ...), each key once: a second kick takes 35, a name that
-  // tells nothing the lowest key of 35..81 still free.
+  // closed hat 42, crash 49, ride 51, ...), each key once, as AssignDrumKeys hands them out:
+  // no class loses its key to another, and what is left over goes to keys General MIDI leaves
+  // unused.
   void AssignGeneralMidiKeys();
 
   // The sample the row plays when auditioned: its loudest chosen layer (else its loudest).
@@ -58,6 +72,8 @@ class TImportChoice {
 
  private:
   bool Preselected() const;
+  // The chosen instruments in their order, with their keys and picked layers.
+  TImportSource Picked() const;
 
   TImportSource source_;
   std::vector<TChoiceRow> rows_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct TImportedLayer {
   double GainDb = 0;
   double Pitch = 0;
   double Pan = 0;
+  // The sample's loudness as measured (LUFS), where the source is a folder of samples; NaN
+  // where the source gives levels instead.
+  double MeasuredLufs = std::numeric_limits<double>::quiet_NaN();
   // Chosen by the user before the import: Keep and Drop override the rules of which layers
   // become zones; Auto leaves it to them.
   enum class TPick { Auto, Keep, Drop } Pick = TPick::Auto;

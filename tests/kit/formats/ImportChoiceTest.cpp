@@ -173,10 +173,104 @@ TEST(ImportChoice, GeneralMidiKeysEndKeysThatCollide) {
   choice.AssignGeneralMidiKeys();
   std::vector<int> keys;
   for (const TChoiceRow& row : choice.Rows()) keys.push_back(row.Instrument.Key);
-  // The third crash and a name that tells nothing take the lowest keys still free.
-  EXPECT_EQ(keys, (std::vector<int>{36, 35, 38, 37, 42, 46, 44, 50, 45, 41, 49, 57, 39, 53, 51,
-                                    43, 47, 40}));
+  // The third crash borrows the splash's key (the kit has no splash); a second closed hat and a
+  // name that tells nothing go to keys General MIDI leaves unused, not to the clap's or a tom's.
+  EXPECT_EQ(keys, (std::vector<int>{36, 35, 38, 37, 42, 46, 44, 50, 45, 41, 49, 57, 55, 53, 51,
+                                    82, 83, 40}));
   EXPECT_TRUE(choice.SharedKeys().empty());
+}
+
+// A folder's guess of which samples make one drum, mended: a layer split off becomes a drum of
+// its own below, ticked; merged back, the layers stand loudest first again by their loudness.
+TEST(ImportChoice, ALayerSplitOffAndMergedBack) {
+  TImportSource source;
+  source.Instruments.push_back(Instrument("Kick", 36, 3));
+  source.Instruments.push_back(Instrument("Snare", 38, 1));
+  const double lufs[] = {-30, -20, -10};
+  for (std::size_t i = 0; i < 3; ++i) source.Instruments[0].Layers[i].MeasuredLufs = lufs[i];
+  source.Instruments[1].Layers[0].MeasuredLufs = -15;
+  TImportChoice choice(std::move(source));
+  EXPECT_EQ(choice.SplitLayer(1, 0), "Snare has one layer only: there is nothing to split off.");
+  ASSERT_EQ(choice.SplitLayer(0, 2), "");
+  ASSERT_EQ(choice.Rows().size(), 3u);
+  EXPECT_EQ(choice.Rows()[1].Name, "Kick-3");
+  EXPECT_TRUE(choice.Rows()[1].Chosen);
+  EXPECT_EQ(choice.Rows()[0].Instrument.Layers.size(), 2u);
+  EXPECT_EQ(choice.MergeWithAbove(0), "The first instrument has none above to join.");
+  // The snare joins the split-off layer: loudest first.
+  ASSERT_EQ(choice.MergeWithAbove(2), "");
+  ASSERT_EQ(choice.Rows().size(), 2u);
+  std::vector<std::string> samples;
+  for (const TImportedLayer& layer : choice.Rows()[1].Instrument.Layers)
+    samples.push_back(layer.Origin);
+  EXPECT_EQ(samples, (std::vector<std::string>{"Kick-3.wav", "Snare-1.wav"}));
+  EXPECT_GT(choice.Rows()[1].Instrument.Layers[0].High, choice.Rows()[1].Instrument.Layers[1].High);
+  EXPECT_EQ(choice.Rows()[1].LayerChosen, (std::vector<bool>{true, true}));
+}
+
+// Where the source sets no choke sets, the hats are proposed in one group, and an instrument
+// with its choke in another; the kit gets them as groups above 0.
+TEST(ImportChoice, HatsAndAChokeAreProposedToCutEachOtherOff) {
+  TImportSource source;
+  for (const char* name : {"Kick", "Hat Closed", "Hat Open", "Zildjian Splash", "Hat Pedal",
+                           "Zildjian Splash Choke"})
+    source.Instruments.push_back(Instrument(name, 60));
+  TImportChoice choice(std::move(source));
+  const TImportSource chosen = choice.Chosen();
+  std::vector<std::int64_t> sets;
+  for (const TImportedInstrument& instrument : chosen.Instruments)
+    sets.push_back(instrument.ChokeSet.value_or(0));
+  EXPECT_EQ(sets, (std::vector<std::int64_t>{0, 1, 1, 2, 1, 2}));
+
+  TMemoryImportFiles files;
+  const TImportResult result = BuildImportedKit(chosen, files);
+  EXPECT_EQ(result.Kit.Pads[1].Group, 0);
+  EXPECT_EQ(result.Kit.Pads[2].Group, 1);
+  EXPECT_EQ(result.Kit.Pads[3].Group, 1);
+  EXPECT_EQ(result.Kit.Pads[5].Group, 1);
+  EXPECT_EQ(result.Kit.Pads[4].Group, 2);
+  EXPECT_EQ(result.Kit.Pads[6].Group, 2);
+}
+
+// A source's own choke sets stay; a hat without one joins the set another hat has.
+TEST(ImportChoice, TheSourcesChokeSetsStay) {
+  TImportSource source;
+  for (const char* name : {"Hat Closed", "Hat Open", "Crash"})
+    source.Instruments.push_back(Instrument(name, 60));
+  source.Instruments[1].ChokeSet = 7;
+  source.Instruments[1].PreferredGroup = 7;
+  source.Instruments[2].ChokeSet = 3;
+  source.Instruments[2].PreferredGroup = 3;
+  const TImportSource chosen = TImportChoice(std::move(source)).Chosen();
+  EXPECT_EQ(chosen.Instruments[0].ChokeSet, 7);
+  EXPECT_EQ(chosen.Instruments[0].PreferredGroup, 7);
+  EXPECT_EQ(chosen.Instruments[2].ChokeSet, 3);
+}
+
+// Pads are named to fit on their domes, the user's own name taking over; the report keeps the
+// full names.
+TEST(ImportChoice, PadNamesFitTheDomeAndTheReportKeepsTheFullName) {
+  TImportSource source;
+  for (const char* name : {"Kick (Tama Superstar 22\")", "Tom Low (Tama Superstar 16\")",
+                           "Crash (Paiste Rude Thin 18\")", "Cowbell"})
+    source.Instruments.push_back(Instrument(name, 60));
+  TImportChoice choice(std::move(source));
+  std::vector<std::string> padNames;
+  for (const TChoiceRow& row : choice.Rows()) padNames.push_back(row.PadName);
+  EXPECT_EQ(padNames, (std::vector<std::string>{"Kick 22", "Tom Low", "Crash 18", "Cowbell"}));
+  choice.SetPadName(2, "My crash");
+
+  TMemoryImportFiles files;
+  const TImportResult result = BuildImportedKit(choice.Chosen(), files);
+  EXPECT_EQ(result.Kit.Pads[1].Name, "Kick 22");
+  EXPECT_EQ(result.Kit.Pads[2].Name, "Tom Low");
+  EXPECT_EQ(result.Kit.Pads[3].Name, "My crash");
+  EXPECT_EQ(result.Kit.Pads[4].Name, "Cowbell");
+  bool reported = false;
+  for (const std::string& line : result.NotMapped)
+    reported = reported || line.find("\"Tom Low\" for \"Tom Low (Tama Superstar 16\")\"") !=
+                               std::string::npos;
+  EXPECT_TRUE(reported);
 }
 
 }  // namespace
