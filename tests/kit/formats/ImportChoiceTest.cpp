@@ -191,7 +191,8 @@ TEST(ImportChoice, ALayerSplitOffAndMergedBack) {
   source.Instruments[1].Layers[0].MeasuredLufs = -15;
   TImportChoice choice(std::move(source));
   EXPECT_EQ(choice.SplitLayer(1, 0), "Snare has one layer only: there is nothing to split off.");
-  ASSERT_EQ(choice.SplitLayer(0, 2), "");
+  // The layers are listed loudest first: layer 1 (0 here) is Kick-3.
+  ASSERT_EQ(choice.SplitLayer(0, 0), "");
   ASSERT_EQ(choice.Rows().size(), 3u);
   EXPECT_EQ(choice.Rows()[1].Name, "Kick-3");
   EXPECT_TRUE(choice.Rows()[1].Chosen);
