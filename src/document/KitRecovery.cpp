@@ -23,8 +23,10 @@ namespace zb6 {
 namespace {
 
 constexpr const char* kFormat = "zb6edit-recovery";
-constexpr int kVersion = 2;
-// Without the zones' levels: read as all 0.
+constexpr int kVersion = 3;
+// Without the kit's velocity sensitivity: read as the default.
+constexpr int kVersionWithoutSensitivity = 2;
+// Without the zones' levels either: read as all 0.
 constexpr int kVersionWithoutLevels = 1;
 // JSON has no infinity: a silent zone's level is this text.
 constexpr const char* kSilentLevel = "-inf";
@@ -140,6 +142,7 @@ QByteArray RecoveryText(const TRecoveredKit& kit) {
                          {"file", Text(kit.FileName)},
                          {"sampleDirectory", Text(kit.Texts.SampleDirectory)},
                          {"copyright", Text(kit.Texts.Copyright)},
+                         {"velocitySensitivity", kit.Kit.VelocitySensitivity},
                          {"pads", pads},
                          {"sounds", sounds}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -157,7 +160,8 @@ TRecoveryRead ReadRecoveryText(const QByteArray& text) {
   if (!json.isObject() || root.value("format").toString() != QLatin1String(kFormat))
     return Refused("it is not a recovery file of this editor");
   const int version = root.value("version").toInt(-1);
-  if (version != kVersion && version != kVersionWithoutLevels)
+  if (version != kVersion && version != kVersionWithoutSensitivity &&
+      version != kVersionWithoutLevels)
     return Refused("it was written by another version of the editor");
 
   TRecoveredKit kit;
@@ -167,6 +171,9 @@ TRecoveryRead ReadRecoveryText(const QByteArray& text) {
   kit.FileName = fields.String("file");
   kit.Texts.SampleDirectory = fields.String("sampleDirectory");
   kit.Texts.Copyright = fields.String("copyright");
+  if (version == kVersion)
+    kit.Kit.VelocitySensitivity =
+        fields.Integer("velocitySensitivity", kMinVelocitySensitivity, kMaxVelocitySensitivity);
   kit.Saved = QDateTime::fromString(root.value("saved").toString(), Qt::ISODate);
   if (problem.empty() && !kit.Saved.isValid()) problem = "\"saved\" is not a time";
 

@@ -6,11 +6,12 @@
 // one (QSaveFile), so a kill while writing leaves the previous copy:
 //   {"format": "zb6edit-recovery", "version": 2, "saved": "2026-12-14T22:50:03Z",
 //    "file": "/home/jo/kits/rock.txt",            (empty: a kit never saved)
-//    "sampleDirectory": "...", "copyright": "...",
+//    "sampleDirectory": "...", "copyright": "...", "velocitySensitivity": 100,
 //    "pads":   [18 x {"name", "key", "zones", "group", "firstSound"}],
 //    "sounds": [72 x {"file", "path", "pad", "zone", "level"}]}
-// "level" is the zone's level in dB, or "-inf" for a silent zone (JSON has no infinity); version
-// 1 had no levels and still reads, every level 0.
+// "level" is the zone's level in dB, or "-inf" for a silent zone (JSON has no infinity);
+// "velocitySensitivity" the kit's, in percent. Older versions still read: version 2 had no
+// velocity sensitivity (the default), version 1 no levels either (every level 0).
 //
 // Each running editor has its own copy, recovery-<pid>.json, beside a lock it holds while it runs
 // (recovery-<pid>.lock). A copy whose lock nobody holds was left by an editor that crashed or was
@@ -33,7 +34,7 @@ namespace zb6 {
 
 // What a recovery file holds.
 struct TRecoveredKit {
-  TKit Kit;  // pads and sounds; the selection is not kept
+  TKit Kit;  // pads, sounds and the velocity sensitivity; the selection is not kept
   TKitTexts Texts;
   std::string FileName;
   QDateTime Saved;  // UTC

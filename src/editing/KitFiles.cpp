@@ -68,10 +68,10 @@ TOpenResult TKitFiles::Open(const std::string& path) {
     return {false, error.what(), {}, {}};
   }
   const std::string file = AbsolutePath(path);
-  // Where this editor last saw the samples, and the zones' levels, which the file cannot hold.
-  const int missing = FindSamplesOfKitFile(
-      contents.Kit, file, contents.SampleDirectory,
-      memoryFolder_.empty() ? TSampleMemory{} : RecallSamples(memoryFolder_, file));
+  // Where this editor last saw the samples, the zones' levels and the velocity sensitivity,
+  // which the file cannot hold.
+  const int missing =
+      FindSamplesOfKitFileIn(memoryFolder_, contents.Kit, file, contents.SampleDirectory);
   Stamp(file);
   document_.ReplaceDocument("open " + FileNameOf(file), contents.Kit,
                             {contents.SampleDirectory, contents.Copyright}, file);

@@ -22,9 +22,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Version 2 adds each zone's level; a memory of version 1 reads with levels of 0.
-constexpr std::string_view Header = "ZB6edit sample memory 2";
+// The memory's layout, one line each, fields apart by tabs (%-escaped):
+//   ZB6edit sample memory 3
+//   <the kit file's canonical path>
+//   velocity sensitivity <tab> <percent>
+//   <pad> <zone> <file name> <path> <size> <modified ns> <level dB>      (one per zone)
+// Version 2 had no velocity sensitivity line (read as the default), version 1 no levels either
+// (read as 0).
+constexpr std::string_view Header = "ZB6edit sample memory 3";
+constexpr std::string_view HeaderWithoutSettings = "ZB6edit sample memory 2";
 constexpr std::string_view HeaderWithoutLevels = "ZB6edit sample memory 1";
+constexpr std::string_view SensitivityField = "velocity sensitivity";
 
 // Shortest text that reads back to the same value, in the C locale; "-inf" for silence.
 std::string LevelText(double level) {
@@ -130,31 +138,61 @@ std::string SampleMemoryFile(const std::string& memoryFolder, const std::string&
   return (fs::path(memoryFolder) / HashName(canonical)).string();
 }
 
-TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& kitFile) {
+namespace {
+
+struct TRecalled {
+  TSampleMemory Samples;
+  std::optional<int> VelocitySensitivity;
+};
+
+// Not a memory this editor wrote, or of another kit: nothing remembered.
+TRecalled Recall(const std::string& memoryFolder, const std::string& kitFile) {
   const std::string canonical = CanonicalKitPath(kitFile);
   if (canonical.empty()) return {};
   std::ifstream in(fs::path(memoryFolder) / HashName(canonical), std::ios::binary);
   std::string line;
-  if (!std::getline(in, line) || (line != Header && line != HeaderWithoutLevels)) return {};
-  const std::size_t fieldCount = line == Header ? 7 : 6;
+  if (!std::getline(in, line) ||
+      (line != Header && line != HeaderWithoutSettings && line != HeaderWithoutLevels))
+    return {};
+  const bool withSettings = line == Header;
+  const std::size_t fieldCount = line == HeaderWithoutLevels ? 6 : 7;
   if (!std::getline(in, line) || Unescaped(line) != canonical) return {};
-  TSampleMemory memory;
-  while (std::getline(in, line)) {
-    const std::vector<std::string> fields = Fields(line);
-    if (fields.size() != fieldCount) return {};
-    try {
+  TRecalled recalled;
+  try {
+    if (withSettings) {
+      if (!std::getline(in, line)) return {};
+      const std::vector<std::string> fields = Fields(line);
+      if (fields.size() != 2 || fields[0] != SensitivityField) return {};
+      const int percent = std::stoi(fields[1]);
+      if (percent < kMinVelocitySensitivity || percent > kMaxVelocitySensitivity) return {};
+      recalled.VelocitySensitivity = percent;
+    }
+    while (std::getline(in, line)) {
+      const std::vector<std::string> fields = Fields(line);
+      if (fields.size() != fieldCount) return {};
       const int pad = std::stoi(fields[0]);
       const int zone = std::stoi(fields[1]);
       if (pad < 1 || pad > PadCount || zone < 1 || zone > ZonesPerPad) return {};
       const std::optional<double> level = fieldCount == 7 ? ParseLevel(fields[6]) : 0.0;
       if (!level) return {};
-      memory[{pad, zone}] = {fields[2], fields[3], std::stoll(fields[4]), std::stoll(fields[5]),
-                             *level};
-    } catch (const std::logic_error&) {
-      return {};  // not a memory this editor wrote: nothing remembered
+      recalled.Samples[{pad, zone}] = {fields[2], fields[3], std::stoll(fields[4]),
+                                       std::stoll(fields[5]), *level};
     }
+  } catch (const std::logic_error&) {
+    return {};
   }
-  return memory;
+  return recalled;
+}
+
+}  // namespace
+
+TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& kitFile) {
+  return Recall(memoryFolder, kitFile).Samples;
+}
+
+std::optional<int> RecallVelocitySensitivity(const std::string& memoryFolder,
+                                             const std::string& kitFile) {
+  return Recall(memoryFolder, kitFile).VelocitySensitivity;
 }
 
 std::string RememberSamples(const std::string& memoryFolder, const std::string& kitFile,
@@ -164,7 +202,8 @@ std::string RememberSamples(const std::string& memoryFolder, const std::string& 
     return "cannot remember where the samples of " + kitFile + " are: it does not exist";
   const TSampleMemory before = RecallSamples(memoryFolder, kitFile);
   std::ostringstream out;
-  out << Header << '\n' << Escaped(canonical) << '\n';
+  out << Header << '\n' << Escaped(canonical) << '\n'
+      << SensitivityField << '\t' << kit.VelocitySensitivity << '\n';
   for (int pad = 1; pad <= PadCount; ++pad)
     for (int zone = 1; zone <= ZonesPerPad; ++zone) {
       const int slot = kit.SoundSlot(pad, zone);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -38,11 +39,17 @@ std::string SampleMemoryFile(const std::string& memoryFolder, const std::string&
 
 // What is remembered for `kitFile`; empty when nothing is, or the memory cannot be read.
 TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& kitFile);
+// The kit's velocity sensitivity remembered for `kitFile` (TKit::VelocitySensitivity, which the
+// kit file cannot hold either); none when nothing is remembered, or by a memory older than it.
+std::optional<int> RecallVelocitySensitivity(const std::string& memoryFolder,
+                                             const std::string& kitFile);
 
 // Remembers the samples of the zones 1..4 of every pad of `kit` that have a FileName and a Path to
 // a regular file, for `kitFile`, replacing what was remembered; a zone whose sample is missing
 // now keeps what was remembered for the same FileName, so a drive not mounted today forgets
-// nothing. Each zone's level is remembered with it, also for a sample never found. Written whole through a temporary file, so a crash leaves the old memory or the new.
+// nothing. Each zone's level is remembered with it, also for a sample never found, and the kit's
+// velocity sensitivity. Written whole through a temporary file, so a crash leaves the old memory
+// or the new.
 // Returns the failure in words ("cannot remember ...: reason"), or empty.
 std::string RememberSamples(const std::string& memoryFolder, const std::string& kitFile,
                             const TKit& kit);

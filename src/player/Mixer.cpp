@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/VelocityZones.h"
+#include "player/HitGain.h"
 
 namespace zb6 {
 
@@ -102,7 +103,7 @@ void Mixer::StartPad(int pad, int velocity) {
   }
   Voice voice;
   voice.sample = chosen.Sample;
-  voice.gain = chosen.Gain * kitGain_;
+  voice.gain = HitGain(chosen.Gain, velocity, kit_->VelocitySensitivity, kitGain_);
   voice.pad = pad;
   voice.group = entry.Group;
   voice.order = nextOrder_++;

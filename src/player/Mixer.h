@@ -3,7 +3,8 @@
 // live output's thread and in an offline render, so a file rendered sounds as the kit played.
 //
 //   hit        (pad, velocity): the zone whose velocity range holds the velocity plays its sample
-//              at the zone's level; velocity 0 (a note-off) is ignored, the sounds are one-shots.
+//              at the gain HitGain gives (the zone's level, the kit's velocity curve and the
+//              kit's gain); velocity 0 (a note-off) is ignored, the sounds are one-shots.
 //   group      a hit on a pad of group > 0 fades out, over a few milliseconds, the voices of the
 //              other pads of that group (a closed hi-hat cuts the open one); the pad's own earlier
 //              hits ring on.

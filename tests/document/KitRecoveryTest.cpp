@@ -30,6 +30,7 @@ TRecoveredKit EditedKit() {
   kit.Kit.Pads[3].Name = "Snäre, tight";
   kit.Kit.Pads[3].Zones = 2;
   kit.Kit.Pads[7].Zones = -4;  // as typed, while the field was being edited
+  kit.Kit.VelocitySensitivity = 35;
   kit.Kit.Sounds[9] = TSound{"sn hard.wav", 3, 1, "/samples/rock/sn hard.wav", 0.0};
   kit.Kit.Sounds[10] = TSound{"sn soft.wav", 3, 2, "/samples/rock/sn soft.wav", -6.0};
   kit.Kit.Sounds[11] = TSound{"gone.wav", 3, 3, "", 20 * std::log10(0.73)};  // missing
@@ -47,15 +48,28 @@ TEST(RecoveryText, GivesBackTheWholeDocument) {
   ASSERT_TRUE(read.Kit.has_value()) << read.Refusal;
   EXPECT_EQ(read.Kit->Kit.Pads, kit.Kit.Pads);
   EXPECT_EQ(read.Kit->Kit.Sounds, kit.Kit.Sounds);
+  EXPECT_EQ(read.Kit->Kit.VelocitySensitivity, 35);
   EXPECT_EQ(read.Kit->Texts, kit.Texts);
   EXPECT_EQ(read.Kit->FileName, kit.FileName);
   EXPECT_EQ(read.Kit->Saved, kit.Saved);
+}
+
+// Written before kits had a velocity sensitivity: still read, at the default.
+TEST(RecoveryText, ACopyWithoutVelocitySensitivityReadsAtTheDefault) {
+  QJsonObject root = QJsonDocument::fromJson(RecoveryText(EditedKit())).object();
+  root["version"] = 2;
+  root.remove("velocitySensitivity");
+  const TRecoveryRead read = ReadRecoveryText(QJsonDocument(root).toJson());
+  ASSERT_TRUE(read.Kit.has_value()) << read.Refusal;
+  EXPECT_EQ(read.Kit->Kit.VelocitySensitivity, kDefaultVelocitySensitivity);
+  EXPECT_EQ(read.Kit->Kit.Sounds, EditedKit().Kit.Sounds);
 }
 
 // Written before zones had levels: still read, every level 0.
 TEST(RecoveryText, ACopyWithoutLevelsReadsWithLevelsOfZero) {
   QJsonObject root = QJsonDocument::fromJson(RecoveryText(EditedKit())).object();
   root["version"] = 1;
+  root.remove("velocitySensitivity");
   QJsonArray sounds = root["sounds"].toArray();
   for (QJsonValueRef sound : sounds) {
     QJsonObject object = sound.toObject();
@@ -91,7 +105,7 @@ const TBadCase kBadCases[] = {
      "it is not a recovery file of this editor"},
     {"AList", [](QByteArray) { return QByteArray("[1, 2]"); },
      "it is not a recovery file of this editor"},
-    {"OtherVersion", [](QByteArray t) { return Replaced(t, "\"version\": 2", "\"version\": 3"); },
+    {"OtherVersion", [](QByteArray t) { return Replaced(t, "\"version\": 3", "\"version\": 4"); },
      "another version"},
     {"TooLarge", [](QByteArray t) { return t + QByteArray(5 * 1024 * 1024, ' '); },
      "more than a kit's copy"},
@@ -113,6 +127,11 @@ const TBadCase kBadCases[] = {
      "sample 10: \"level\" is not a level in dB"},
     {"NoLevel", [](QByteArray t) { return Replaced(t, "\"level\": -6,", ""); },
      "sample 10: \"level\""},
+    {"SensitivityOutOfRange",
+     [](QByteArray t) {
+       return Replaced(t, "\"velocitySensitivity\": 35", "\"velocitySensitivity\": 250");
+     },
+     "\"velocitySensitivity\" is not a whole number from 0 to 100"},
     {"NoTime",
      [](QByteArray t) { return Replaced(t, "2026-12-14T22:50:03Z", "yesterday"); },
      "\"saved\" is not a time"},

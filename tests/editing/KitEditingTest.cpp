@@ -38,15 +38,18 @@ class KitEditingTest : public ::testing::Test {
       WriteTinyWave(Path(name));
     editing_.Rules().StartWithDefaultKit({"C:\\samples", "jorin vasko"});
     editing_.Sound().SetOutput({[this](const std::string& path) {
-                                  plays_.push_back(path);
-                                  return !path.empty();
-                                },
-                                [this] { ++stops_; },
-                                {}});
-    editing_.StatusLine().AddListener([this](const std::string& text) { status_.push_back(text); });
-    editing_.Selection().AddListener([this](int pad, int zone) {
-      selections_.push_back({pad, zone});
+                               plays_.push_back(path);
+                               return !path.empty();
+                             },
+                             [this] { ++stops_; },
+                             {}});
+    editing_.Sound().SetHitOutput([this](int pad, int velocity) {
+      hits_.push_back({pad, velocity});
+      return true;
     });
+    editing_.StatusLine().AddListener([this](const std::string& text) { status_.push_back(text); });
+    editing_.Selection().AddListener(
+        [this](int pad, int zone) { selections_.push_back({pad, zone}); });
   }
 
   std::string Path(const std::string& name) const { return root_ + "/" + name; }
@@ -59,6 +62,7 @@ class KitEditingTest : public ::testing::Test {
   TEditing editing_{kit_};
   std::vector<std::string> plays_;
   int stops_ = 0;
+  std::vector<std::pair<int, int>> hits_;  // pad, velocity
   std::vector<std::string> status_;
   std::vector<std::pair<int, int>> selections_;
 };
@@ -403,18 +407,37 @@ TEST_F(KitEditingTest, AResetKeepsTheZonePageAndShowsPadOne) {
 
 // --- Sounds --------------------------------------------------------------------------------
 
-TEST_F(KitEditingTest, AZonePlaysItsOwnSampleAndAMissingOneSaysSo) {
+// A zone is played as a hit at the hardest velocity of its range, the way the instrument would
+// play it loudest; a file of the browser plays as it is.
+TEST_F(KitEditingTest, AZonePlaysAsAHitAndAMissingOneSaysSo) {
+  editing_.Rules().SetZoneCount(1, 4);
   ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 3, Path("sn_soft.wav")).Done);
   EXPECT_TRUE(editing_.Sound().PlayZone(1, 1));
-  EXPECT_EQ(plays_, (std::vector<std::string>{Path("bd01.wav")}));
+  EXPECT_TRUE(editing_.Sound().PlayZone(1, 3));
+  // Four zones: 121-127, 96-120, 66-95, 0-65.
+  EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{1, 127}, {1, 95}}));
+  EXPECT_TRUE(plays_.empty());
+  // An empty zone plays no file, which cuts the sound that plays.
+  EXPECT_FALSE(editing_.Sound().PlayZone(1, 2));
+  EXPECT_EQ(hits_.size(), 2u);
+  EXPECT_TRUE(editing_.Sound().PlayPreview(Path("bd01.wav")));
+  EXPECT_EQ(plays_, (std::vector<std::string>{"", Path("bd01.wav")}));
+  const int stopsBefore = stops_;
 
   editing_.Document().EditPad(2, "test set-up",
                               [](TPadState& state) { state.Zone(1).FileName = "lost.wav"; });
   EXPECT_FALSE(editing_.Sound().PlayZone(2, 1));
-  EXPECT_EQ(stops_, 1);
+  EXPECT_EQ(stops_, stopsBefore + 1);
+  EXPECT_EQ(hits_.size(), 2u);
   EXPECT_EQ(status_.back(),
             "Pad 2, zone 1: the sample lost.wav is missing; File > Locate samples\u2026 can look "
             "for it.");
+  EXPECT_FALSE(editing_.Sound().PlayZone(1, 5));
+  EXPECT_EQ(status_.back(), "Pad 1 plays no zone 5: its zone count is 4.");
+  editing_.Sound().SetHitOutput({});
+  EXPECT_FALSE(editing_.Sound().PlayZone(1, 1));
+  EXPECT_EQ(status_.back(), "Cannot play: there is no sound output.");
 }
 
 // The file's own problem comes first; a file that is fine failed in the output, which says why.
@@ -441,9 +464,9 @@ TEST_F(KitEditingTest, APadAtAVelocityPlaysTheZoneWhoseRangeHoldsIt) {
                   .Done);
   for (const TVelocityZone& c : kFourZoneEdges) {
     EXPECT_EQ(editing_.Sound().ZoneAtVelocity(3, c.Velocity), c.Zone) << c.Velocity;
-    plays_.clear();
+    hits_.clear();
     EXPECT_TRUE(editing_.Sound().PlayPadAtVelocity(3, c.Velocity));
-    EXPECT_EQ(plays_, (std::vector<std::string>{Zone(3, c.Zone).Path})) << c.Velocity;
+    EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{3, c.Velocity}})) << c.Velocity;
   }
   editing_.Rules().SetZoneCount(3, 7);
   EXPECT_EQ(editing_.Sound().ZoneAtVelocity(3, 100), 0);
@@ -505,18 +528,10 @@ TEST_F(KitEditingTest, TheCheckBeforeASaveRefusesOrWarnsOrLetsThrough) {
   EXPECT_NE(refused.Refusal.find("comma"), std::string::npos) << refused.Refusal;
 }
 
-// The 16-bit samples of a wave, as integers.
-std::vector<int> Samples16(const std::string& path) {
-  SndfileHandle file(path);
-  std::vector<short> samples(static_cast<std::size_t>(file.frames() * file.channels()));
-  file.read(samples.data(), static_cast<sf_count_t>(samples.size()));
-  EXPECT_EQ(file.format() & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16) << path;
-  return {samples.begin(), samples.end()};
-}
-
-// A zone's level: an ordinary undo step, refused for a zone without a sample, played, moved with
-// its sample, and remembered with the kit file, which stays as it was.
-TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile) {
+// A zone's level and the kit's velocity sensitivity: ordinary undo steps (a level refused for a
+// zone without a sample), a level moved with its sample, and both remembered with the kit file,
+// which stays as it was.
+TEST_F(KitEditingTest, ZoneLevelsAndVelocitySensitivityAreUndoStepsRememberedBesideTheKitFile) {
   const auto bytes = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -547,14 +562,22 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   EXPECT_EQ(Zone(1, 1).LevelDb, kMaxZoneLevelDb);
   editing_.Document().UndoStack().undo();
 
-  // It plays a copy at +6 dB: twice the samples (10^(6/20) = 1.995), the loudest clipped.
-  ASSERT_TRUE(editing_.Sound().PlayZone(1, 1));
-  ASSERT_NE(plays_.back(), Path("kick.wav"));
-  const std::vector<int> played = Samples16(plays_.back());
-  ASSERT_EQ(played.size(), recorded.size());
-  for (std::size_t i = 0; i + 2 < recorded.size(); ++i)
-    EXPECT_NEAR(played[i], recorded[i] * 1.9953, 1.0) << i;
-  EXPECT_EQ(played[4], 32767);
+  // The sensitivity: one undo step per change, kept to 0..100 %, a change to save.
+  EXPECT_EQ(kit_.VelocitySensitivity, kDefaultVelocitySensitivity);
+  editing_.Rules().SetVelocitySensitivity(-5);
+  EXPECT_EQ(kit_.VelocitySensitivity, 0);
+  const int sensitivitySteps = Steps();
+  editing_.Rules().SetVelocitySensitivity(140);
+  EXPECT_EQ(kit_.VelocitySensitivity, 100);
+  editing_.Rules().SetVelocitySensitivity(40);
+  editing_.Rules().SetVelocitySensitivity(40);
+  EXPECT_EQ(Steps(), sensitivitySteps + 2);
+  editing_.Document().UndoStack().undo();
+  EXPECT_EQ(kit_.VelocitySensitivity, 100);
+  editing_.Document().UndoStack().redo();
+  EXPECT_EQ(kit_.VelocitySensitivity, 40);
+  EXPECT_TRUE(editing_.Files().WorkChanged());
+  EXPECT_FALSE(editing_.Files().KitChanged()) << "the kit file does not hold it";
 
   // The level moves with its sample; an emptied zone has none.
   ASSERT_TRUE(editing_.Rules().MoveOrCopy(1, 1, 1, 2, true).Done == false);  // zone 2 not played
@@ -565,17 +588,21 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   EXPECT_EQ(Zone(1, 2).LevelDb, 0.0);
   editing_.Rules().SetZoneCount(1, 1);
 
-  // Saved and opened again: the level is back, the kit file the same bytes as without it.
+  // Saved and opened again: the level and the sensitivity are back, the kit file the same bytes
+  // as without them. A new kit starts at the default.
   ASSERT_TRUE(editing_.Files().Save(Path("kit.txt")).Done);
   EXPECT_EQ(bytes(Path("kit.txt")), plain);
   editing_.Rules().Reset();
+  EXPECT_EQ(kit_.VelocitySensitivity, kDefaultVelocitySensitivity);
   ASSERT_TRUE(editing_.Files().Open(Path("kit.txt")).Done);
   EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
+  EXPECT_EQ(kit_.VelocitySensitivity, 40);
   EXPECT_FALSE(editing_.Files().WorkChanged());
-  // Without the memory (another machine) it opens at the samples' own levels.
+  // Without the memory (another machine) it opens at the samples' own levels and the default.
   editing_.Files().SetSampleMemoryFolder("");
   ASSERT_TRUE(editing_.Files().Open(Path("kit.txt")).Done);
   EXPECT_EQ(Zone(1, 1).LevelDb, 0.0);
+  EXPECT_EQ(kit_.VelocitySensitivity, kDefaultVelocitySensitivity);
 }
 
 TEST_F(KitEditingTest, AFileWrittenElsewhereSinceItWasOpenedOrSavedHereIsNoticed) {

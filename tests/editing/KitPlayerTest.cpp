@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "editing/Editing.h"
 #include "editing/MidiPorts.h"
 #include "player/MidiFileWriter.h"
+#include "player/SampleCache.h"
 #include "player/Sequencer.h"
 
 namespace zb6::test {
@@ -44,6 +46,8 @@ class KitPlayerTest : public ::testing::Test {
   KitPlayerTest() {
     editing_.Rules().StartWithDefaultKit({"C:\\samples", "jorin vasko"});
     editing_.StatusLine().AddListener([this](const std::string& text) { status_.push_back(text); });
+    // The zones are told apart by their samples' levels, which velocity then leaves alone.
+    editing_.Rules().SetVelocitySensitivity(0);
   }
 
   std::string Path(const std::string& name) const { return temp_.path().toStdString() + "/" + name; }
@@ -52,7 +56,10 @@ class KitPlayerTest : public ::testing::Test {
   void FillPad(int pad) {
     editing_.Rules().SetZoneCount(pad, 4);
     for (int zone = 1; zone <= 4; ++zone) {
-      const std::string file = Path("p" + std::to_string(pad) + "z" + std::to_string(zone) + ".wav");
+      // Appended rather than "p" + string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+      std::string name = "p";
+      name += std::to_string(pad) + "z" + std::to_string(zone) + ".wav";
+      const std::string file = Path(name);
       WriteLevel(file, kZoneLevels[zone - 1]);
       ASSERT_TRUE(editing_.Rules().Transfer(pad, zone, file).Done);
     }
@@ -60,11 +67,20 @@ class KitPlayerTest : public ::testing::Test {
 
   // The first frame of the next block, divided by the kit's gain: the level of the sample that
   // started in it (0 for silence). The block is long enough for the samples to end in it.
-  float NextLevel() {
+  float NextLevel() { return NextFrame() / kitGain_; }
+  // The same as mixed, the kit's gain in it.
+  float NextFrame() {
     std::vector<float> out(kFrames * 2);
     mixer_.Render(out.data(), kFrames);
     EXPECT_EQ(out[0], out[1]) << "a mono sample sounds alike on both sides";
-    return out[0] / kitGain_;
+    return out[0];
+  }
+
+  // Pad 4 with one zone holding a sample at 0.5.
+  void OneZoneKick() {
+    editing_.Rules().SetZoneCount(4, 1);
+    WriteLevel(Path("kick.wav"), 0.5f);
+    ASSERT_TRUE(editing_.Rules().Transfer(4, 1, Path("kick.wav")).Done);
   }
 
   static constexpr float kZoneLevels[4] = {0.8f, 0.6f, 0.4f, 0.2f};
@@ -103,6 +119,98 @@ TEST_F(KitPlayerTest, AHitPlaysTheZoneOfItsVelocityOverTheSoundsRinging) {
   ASSERT_TRUE(player.HitPad(5));
   ASSERT_TRUE(player.HitPad(5, 1));
   EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0] + kZoneLevels[3]);
+}
+
+// Within one zone a hit is softer the softer it is played: with the default sensitivity by the
+// square-law curve, 20 log10((v/127)^2) dB; at 0 % every velocity alike. (Velocity once chose the
+// zone and nothing else: a one-zone pad sounded the same however it was hit.)
+TEST_F(KitPlayerTest, AHitIsSofterAtEachLowerVelocityByDefaultAndAlikeAtNoSensitivity) {
+  OneZoneKick();
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  const struct {
+    int Velocity;
+    double CurveDb;
+  } steps[] = {{127, 0.0}, {96, -4.8613}, {64, -11.9050}, {32, -23.9462}, {8, -48.0285}};
+  editing_.Rules().SetVelocitySensitivity(kDefaultVelocitySensitivity);
+  double louder = 1.0;
+  for (const auto& step : steps) {
+    ASSERT_TRUE(player.HitPad(4, step.Velocity));
+    const double level = NextLevel();
+    EXPECT_LT(level, louder) << "velocity " << step.Velocity;
+    EXPECT_NEAR(20 * std::log10(level / 0.5), step.CurveDb, 0.01) << "velocity " << step.Velocity;
+    louder = level;
+  }
+  editing_.Rules().SetVelocitySensitivity(0);
+  for (const auto& step : steps) {
+    ASSERT_TRUE(player.HitPad(4, step.Velocity));
+    EXPECT_FLOAT_EQ(NextLevel(), 0.5f) << "velocity " << step.Velocity;
+  }
+}
+
+// One zone, one loudness: the designed window's pad click and the overview's zone click, the
+// overview's velocity play and sweep, Play selected pad and the keyboard, and a MIDI note all play
+// a +3.8 dB zone at its level under the kit's 6 dB of headroom: 0.5 x 1.54882 x 0.50119 =
+// 0.38812. (The clicks once played a copy at the level without the headroom, 0.77, close to
+// clipping.) Only a file of the browser plays as it is.
+TEST_F(KitPlayerTest, EveryWayOfHearingAZonePlaysItAtOneLoudness) {
+  OneZoneKick();
+  ASSERT_TRUE(editing_.Rules().SetZoneLevel(4, 1, 3.8).Done);
+  // The browser's files go to the mixer's preview channel, as the sound stream plays them.
+  SampleCache cache(kRate, 2);
+  editing_.Sound().SetOutput({[&](const std::string& path) {
+                                std::string error;
+                                auto sample = cache.Get(path, error);
+                                if (!sample) return false;
+                                mixer_.Preview(std::move(sample), false);
+                                return true;
+                              },
+                              [&] { mixer_.StopPreview(); },
+                              {}});
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  const int key = kit_.Pads[4].RootKey;
+  const struct {
+    const char* Way;
+    std::function<bool()> Play;
+  } ways[] = {
+      {"a pad or zone click", [&] { return editing_.Sound().PlayZone(4, 1); }},
+      {"a velocity play or sweep", [&] { return editing_.Sound().PlayPadAtVelocity(4, 127); }},
+      {"Play selected pad or a key", [&] { return player.HitPad(4, 127); }},
+      {"a MIDI note",
+       [&] {
+         player.HitKey(key, 127);
+         return true;
+       }},
+  };
+  for (const auto& way : ways) {
+    ASSERT_TRUE(way.Play()) << way.Way;
+    EXPECT_NEAR(NextFrame(), 0.38812f, 1e-5) << way.Way;
+  }
+  ASSERT_TRUE(editing_.Sound().PlayPreview(Path("kick.wav")));
+  EXPECT_FLOAT_EQ(NextFrame(), 0.5f);
+}
+
+// A hit that alone passes full scale is told once in the status line, until the kit changes:
+// 0.5 at +18 dB under the 6 dB of headroom is 1.995, +6.0 dBFS.
+TEST_F(KitPlayerTest, AHitThatClipsIsToldOnce) {
+  OneZoneKick();
+  ASSERT_TRUE(editing_.Rules().SetZoneLevel(4, 1, 12).Done);
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  status_.clear();
+  ASSERT_TRUE(player.HitPad(4, 127));
+  EXPECT_TRUE(status_.empty()) << "0.998 does not clip: " << status_.back();
+  editing_.Document().EndMerging();
+  ASSERT_TRUE(editing_.Rules().SetZoneLevel(4, 1, 18).Done);
+  status_.clear();
+  ASSERT_TRUE(player.HitPad(4, 127));
+  ASSERT_EQ(status_.size(), 1u);
+  EXPECT_EQ(status_.back(),
+            "Clipping: pad 4, zone 1 peaks at +6.0 dBFS at velocity 127, past full scale; lower "
+            "its level in the overview.");
+  ASSERT_TRUE(player.HitPad(4, 127));
+  EXPECT_EQ(status_.size(), 1u) << "told once";
 }
 
 TEST_F(KitPlayerTest, TheNextHitPlaysTheKitAsEditedWithoutWaitingForTheWindow) {

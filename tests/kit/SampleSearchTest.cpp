@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,12 @@ class SampleSearch : public testing::Test {
   // The kit as the file gives it back: names, and no paths.
   TKit Reopened() const {
     TKit reopened = Kit;
-    // The kit file holds neither places nor levels.
+    // The kit file holds neither places nor levels nor the velocity sensitivity.
     for (TSound& sound : reopened.Sounds) {
       sound.Path.clear();
       sound.LevelDb = 0;
     }
+    reopened.VelocitySensitivity = kDefaultVelocitySensitivity;
     return reopened;
   }
 
@@ -305,6 +307,40 @@ TEST_F(SampleSearch, ZoneLevelsComeBackWithTheKit) {
     Touch(file, "ZB6edit sample memory 2\n" + canonical + "\n1\t1\tkick.wav\t/a\t4\t0\t" +
                     level + "\n");
     EXPECT_TRUE(RecallSamples(memory.string(), KitFile()).empty()) << level;
+  }
+}
+
+// The kit's velocity sensitivity is remembered beside the levels and comes back with the lookup
+// the editor's open and the command-line renderer share; a memory written before it was kept
+// reads its zones and no sensitivity, and a sensitivity out of range reads as nothing at all.
+TEST_F(SampleSearch, VelocitySensitivityComesBackWithTheKit) {
+  const fs::path memory = Root / "memory";
+  Touch(KitFile());
+  Touch(Kits / "kick.wav");
+  Put(1, 1, Kits / "kick.wav");
+  Kit.VelocitySensitivity = 35;
+  ASSERT_EQ(RememberSamples(memory.string(), KitFile(), Kit), "");
+  EXPECT_EQ(RecallVelocitySensitivity(memory.string(), KitFile()), 35);
+  TKit reopened = Reopened();
+  EXPECT_EQ(reopened.VelocitySensitivity, kDefaultVelocitySensitivity);
+  EXPECT_EQ(FindSamplesOfKitFileIn(memory.string(), reopened, KitFile(), ""), 0);
+  EXPECT_EQ(reopened.VelocitySensitivity, 35);
+  EXPECT_EQ(reopened.Sounds[Kit.SoundSlot(1, 1)].Path, (Kits / "kick.wav").string());
+  TKit unremembered = Reopened();
+  FindSamplesOfKitFileIn("", unremembered, KitFile(), "");
+  EXPECT_EQ(unremembered.VelocitySensitivity, kDefaultVelocitySensitivity);
+
+  const std::string file = SampleMemoryFile(memory.string(), KitFile());
+  const std::string canonical = fs::canonical(KitFile()).string();
+  Touch(file, "ZB6edit sample memory 2\n" + canonical + "\n1\t1\tkick.wav\t/a\t4\t0\t-3\n");
+  EXPECT_EQ(RecallVelocitySensitivity(memory.string(), KitFile()), std::nullopt);
+  EXPECT_EQ(RecallSamples(memory.string(), KitFile()).at({1, 1}).LevelDb, -3.0);
+  for (const char* line : {"velocity sensitivity\t101", "velocity sensitivity\tloud",
+                           "velocity sensitivity", "loudness\t50"}) {
+    Touch(file, "ZB6edit sample memory 3\n" + canonical + "\n" + line +
+                    "\n1\t1\tkick.wav\t/a\t4\t0\t-3\n");
+    EXPECT_EQ(RecallVelocitySensitivity(memory.string(), KitFile()), std::nullopt) << line;
+    EXPECT_TRUE(RecallSamples(memory.string(), KitFile()).empty()) << line;
   }
 }
 

@@ -71,6 +71,9 @@ struct Hit {
   int pad;
   int zone;
   std::optional<double> cutAt;
+  // The velocity curve's gain for this hit, in dB, worked out by hand from the curve's formula
+  // (20 log10((1 - s) + s (v/127)^2)); 0 at a sensitivity of 0.
+  double curveDb = 0;
 };
 
 struct MixCase {
@@ -79,6 +82,8 @@ struct MixCase {
   int maxVoices = 32;
   double zoneLevelDb = 0;  // on pad 3's zone 1
   double kitGainDb = 0;
+  // The kit's velocity sensitivity: 0 for the cases that judge zones, voices and chokes alone.
+  int sensitivity = 0;
 };
 
 // Pad 1 (key 35, four zones) hit every 0.3 s at both edges of each zone, from the top.
@@ -120,7 +125,8 @@ class MixerRenderTest : public testing::TestWithParam<MixCase> {
     std::vector<float> mix;
     for (const Hit& hit : c.hits) {
       const std::vector<float> sample = ReadMono(folder_ / ZoneFile(hit.pad, hit.zone));
-      const double db = c.kitGainDb + (hit.pad == 3 && hit.zone == 1 ? c.zoneLevelDb : 0.0);
+      const double db =
+          c.kitGainDb + hit.curveDb + (hit.pad == 3 && hit.zone == 1 ? c.zoneLevelDb : 0.0);
       const auto gain = static_cast<float>(std::pow(10.0, db / 20));
       const auto start = static_cast<std::size_t>(std::llround(hit.seconds * kRate));
       std::size_t length = sample.size();
@@ -146,11 +152,11 @@ class MixerRenderTest : public testing::TestWithParam<MixCase> {
 
 TEST_P(MixerRenderTest, RenderMatchesTheReferenceMix) {
   const MixCase& c = GetParam();
-  TZoneLevels levels{};
-  levels[2][0] = c.zoneLevelDb;
+  kit_.Sounds[kit_.SoundSlot(3, 1)].LevelDb = c.zoneLevelDb;
+  kit_.VelocitySensitivity = c.sensitivity;
   SampleCache cache(kRate, 2);
   std::vector<TKitProblem> problems;
-  auto player = MakePlayerKit(kit_, cache, levels, &problems);
+  auto player = MakePlayerKit(kit_, cache, &problems);
   ASSERT_TRUE(problems.empty()) << problems.front().Reason;
 
   TMidiSong song;
@@ -194,6 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0.00, 46, 100, 9, 1, 0.20}, {0.10, 46, 100, 9, 1, 0.20}, {0.20, 44, 100, 8, 1, {}}}},
         MixCase{"ZoneLevelInDecibels", {{0.00, 38, 127, 3, 1, {}}, {0.10, 38, 50, 3, 2, {}}}, 32, -6.0},
         MixCase{"KitLevelWithAZoneLevel", {{0.00, 38, 127, 3, 1, {}}, {0.10, 35, 127, 1, 1, {}}}, 32, 4.5, -6.0},
+        // The curve within one zone (pad 1's zone 4 takes 1-65) and across zones, at full
+        // sensitivity and at half, where the curve is half flat.
+        MixCase{"VelocityCurveAtFullSensitivity",
+                {{0.00, 35, 127, 1, 1, {}, 0.0}, {0.30, 35, 96, 1, 2, {}, -4.861300},
+                 {0.60, 35, 64, 1, 4, {}, -11.904950}, {0.90, 35, 32, 1, 4, {}, -23.946150},
+                 {1.20, 35, 8, 1, 4, {}, -48.028549}, {1.50, 38, 100, 3, 1, {}, -4.152149}},
+                32, -6.0, 0.0, 100},
+        MixCase{"VelocityCurveAtHalfSensitivity",
+                {{0.00, 35, 64, 1, 4, {}, -4.054978}, {0.30, 35, 8, 1, 4, {}, -5.986202},
+                 {0.60, 38, 50, 3, 2, {}, -4.768958}},
+                32, 0.0, 0.0, 50},
         // Two voices at most: the third hit fades out the oldest, the fourth the next oldest.
         MixCase{"VoiceLimitStealsTheOldest",
                 {{0.00, 38, 127, 3, 1, 0.10}, {0.05, 35, 127, 1, 1, 0.15}, {0.10, 38, 50, 3, 2, {}},

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -9,6 +10,7 @@
 
 #include "kit/FileReplacer.h"
 #include "kit/KitSaveError.h"
+#include "kit/VelocityCurve.h"
 #include "kit/formats/Utf8.h"
 
 namespace zb6 {
@@ -152,6 +154,26 @@ std::pair<std::string, std::string> HydrogenAuthorAndLicence(const std::string& 
   return {copyright, notice ? copyright : "Copyright " + copyright};
 }
 
+namespace {
+
+// How far Hydrogen's velocity (amplitude in proportion) parts from the kit's curve.
+std::string VelocityReport(int sensitivity) {
+  std::string steps;
+  for (const int velocity : {96, 64, 32}) {
+    char step[96];
+    std::snprintf(step, sizeof step, "%s%d at %.1f dB here, %.1f dB there",
+                  steps.empty() ? "" : "; ", velocity,
+                  20 * std::log10(VelocityCurve(velocity, sensitivity)),
+                  20 * std::log10(velocity / 127.0));
+    steps += step;
+  }
+  return "Velocity: Hydrogen plays a hit in proportion to its velocity and a kit cannot say "
+         "otherwise; the kit's velocity sensitivity of " +
+         std::to_string(sensitivity) + " % plays otherwise (velocity " + steps + ")";
+}
+
+}  // namespace
+
 TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
                                 const THydrogenExportOptions& options) {
   TExportResult result;
@@ -175,6 +197,8 @@ TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
                           " holds a different file " + sample.TargetName +
                           "; replace it or keep both");
   result.Report.insert(result.Report.end(), plan.Notes.begin(), plan.Notes.end());
+  if (kit.VelocitySensitivity != kHydrogenVelocitySensitivity)
+    result.Report.push_back(VelocityReport(kit.VelocitySensitivity));
   const std::vector<TExportedPad> pads =
       PadsForExport(plan.Kit, folder.string(), RecordedSamplePath, result.Report);
   // Built before anything is copied: a name that is not UTF-8 fails here.

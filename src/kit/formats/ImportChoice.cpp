@@ -219,7 +219,7 @@ TImportSource TImportChoice::Chosen() const {
 }
 
 TImportSource TImportChoice::Picked() const {
-  TImportSource chosen{{}, source_.NotMapped};
+  TImportSource chosen{{}, source_.NotMapped, source_.VelocitySensitivity};
   std::vector<std::string> leftOut;
   for (const TChoiceRow& row : rows_) {
     if (!row.Chosen) {

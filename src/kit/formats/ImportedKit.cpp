@@ -231,7 +231,10 @@ std::vector<bool> DefaultLayerChoice(const std::vector<TImportedLayer>& layers) 
 }
 
 TImportResult BuildImportedKit(TImportSource source, TImportFiles& files) {
-  return BuildImportedKit(std::move(source.Instruments), files, std::move(source.NotMapped));
+  TImportResult result =
+      BuildImportedKit(std::move(source.Instruments), files, std::move(source.NotMapped));
+  if (source.VelocitySensitivity) result.Kit.VelocitySensitivity = *source.VelocitySensitivity;
+  return result;
 }
 
 TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TImportFiles& files,

@@ -89,6 +89,13 @@ TExportResult ExportSfz(const TKit& kit, const std::string& path, const TSampleL
     for (const TExportedPad& pad : pads) keys.push_back(pad.Key);
     text += SfzPadOrderLine(keys);
   }
+  text +=
+      "\n"
+      "// How much softer a softer hit plays within its zone: the kit's velocity\n"
+      "// sensitivity, on SFZ's own curve.\n"
+      "<global> amp_veltrack=";
+  text += std::to_string(kit.VelocitySensitivity);
+  text += '\n';
   std::map<int, int> padOfKey;
   for (const TExportedPad& pad : pads) {
     const std::string label = "pad " + std::to_string(pad.Pad) + " \"" + pad.Name + "\"";
