@@ -228,7 +228,9 @@ TEST_F(ImportExportTest, TheChoiceDialogListsLayersLoudestFirstAndSaysWhyAFifthI
     layer.GainDb = i == 5 ? -0.04 : -3;
     kick.Layers.push_back(layer);
   }
-  TImportChoice choice(TImportSource{{kick}, {}});
+  TImportSource source;
+  source.Instruments.push_back(kick);
+  TImportChoice choice(std::move(source));
   TImportChoiceDialog dialog(choice, "/kit/drumkit.xml", nullptr);
   dialog.show();
   QTreeWidget& table = dialog.Table();
