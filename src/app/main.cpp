@@ -17,6 +17,7 @@
 #include "document/KitRecovery.h"
 #include "editing/KitPlayer.h"
 #include "editor_window/zb6Edit.h"
+#include "kit/TempFile.h"
 #include "platform/sound/PlaySound.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/toolkit/Application.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   DescribeCommandLine(parser);
   parser.process(QCoreApplication::arguments());
 
+  // What killed editors left in the temporary folder goes before this one adds its own.
+  zb6::RemoveStaleTempFolders();
   auto* form = application.CreateForm<zb6::TZb6EditorForm>();
   zb6::TEditorShell shell(*form, form->Editing(),
                          {[form] { return form->SaveKit(); }, [form] { return form->SaveKitAs(); },
@@ -83,6 +86,9 @@ int main(int argc, char** argv) {
                         [&engine](std::string* why) { return engine.EnsureOpen(why); });
   // From here on a crash or a kill loses no edit: the next start offers it back.
   zb6::TKitRecovery recovery(form->Document(), zb6::DefaultRecoveryFolder());
+  recovery.OnNotice([form](const std::string& text) { form->Editing().StatusLine().Show(text); });
+  recovery.SetStampSource(
+      [form](const std::string& file) { return form->Editing().Files().SeenStamp(file); });
   std::string kit;
   if (!parser.positionalArguments().isEmpty())
     kit = parser.positionalArguments().first().toStdString();

@@ -1,6 +1,7 @@
 #include "kit/SampleMemory.h"
 
 #include <sys/stat.h>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,8 @@ namespace {
 constexpr std::string_view Header = "ZB6edit sample memory 3";
 constexpr std::string_view HeaderWithoutSettings = "ZB6edit sample memory 2";
 constexpr std::string_view HeaderWithoutLevels = "ZB6edit sample memory 1";
+// Then the kit file's canonical path, then one accepted warning a line, all escaped.
+constexpr std::string_view AcceptedHeader = "ZB6edit accepted warnings 1";
 constexpr std::string_view SensitivityField = "velocity sensitivity";
 
 // Shortest text that reads back to the same value, in the C locale; "-inf" for silence.
@@ -146,10 +149,8 @@ struct TRecalled {
 };
 
 // Not a memory this editor wrote, or of another kit: nothing remembered.
-TRecalled Recall(const std::string& memoryFolder, const std::string& kitFile) {
-  const std::string canonical = CanonicalKitPath(kitFile);
-  if (canonical.empty()) return {};
-  std::ifstream in(fs::path(memoryFolder) / HashName(canonical), std::ios::binary);
+TRecalled RecallText(const std::string& text, const std::string& canonical) {
+  std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) ||
       (line != Header && line != HeaderWithoutSettings && line != HeaderWithoutLevels))
@@ -184,7 +185,20 @@ TRecalled Recall(const std::string& memoryFolder, const std::string& kitFile) {
   return recalled;
 }
 
+TRecalled Recall(const std::string& memoryFolder, const std::string& kitFile) {
+  const std::string canonical = CanonicalKitPath(kitFile);
+  if (canonical.empty()) return {};
+  std::ifstream in(fs::path(memoryFolder) / HashName(canonical), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return RecallText(text.str(), canonical);
+}
+
 }  // namespace
+
+TSampleMemory ReadSampleMemoryText(const std::string& text, const std::string& canonicalKitPath) {
+  return RecallText(text, canonicalKitPath).Samples;
+}
 
 TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& kitFile) {
   return Recall(memoryFolder, kitFile).Samples;
@@ -231,9 +245,51 @@ std::string RememberSamples(const std::string& memoryFolder, const std::string& 
     fs::create_directories(memoryFolder, error);
     if (error) throw EKitSaveError(memoryFolder + ": " + error.message());
     TPosixDiskWriter disk;
-    ReplaceFile((fs::path(memoryFolder) / HashName(canonical)).string(), out.str(), disk);
+    ReplaceFile((fs::path(memoryFolder) / HashName(canonical)).string(), out.str(), disk,
+                "the note");
   } catch (const EKitSaveError& error) {
-    return "cannot remember where the samples of " + kitFile + " are: " + error.what();
+    std::string why = error.what();
+    why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
+    return "cannot remember where the samples of " + kitFile + " are: " + why;
+  }
+  return {};
+}
+
+std::set<std::string> AcceptedWarnings(const std::string& memoryFolder,
+                                       const std::string& kitFile) {
+  const std::string canonical = CanonicalKitPath(kitFile);
+  if (canonical.empty()) return {};
+  std::ifstream in(fs::path(memoryFolder) / (HashName(canonical) + ".accepted"), std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line) || line != AcceptedHeader || !std::getline(in, line) ||
+      Unescaped(line) != canonical)
+    return {};
+  std::set<std::string> warnings;
+  while (std::getline(in, line)) warnings.insert(Unescaped(line));
+  return warnings;
+}
+
+std::string RememberAcceptedWarnings(const std::string& memoryFolder, const std::string& kitFile,
+                                     const std::set<std::string>& warnings) {
+  const std::string canonical = CanonicalKitPath(kitFile);
+  if (canonical.empty())
+    return "cannot remember the accepted warnings of " + kitFile + ": it does not exist";
+  const fs::path file = fs::path(memoryFolder) / (HashName(canonical) + ".accepted");
+  if (warnings.empty()) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    return {};
+  }
+  std::string text = std::string(AcceptedHeader) + '\n' + Escaped(canonical) + '\n';
+  for (const std::string& warning : warnings) text += Escaped(warning) + '\n';
+  try {
+    std::error_code error;
+    fs::create_directories(memoryFolder, error);
+    if (error) throw EKitSaveError(memoryFolder + ": " + error.message());
+    TPosixDiskWriter disk;
+    ReplaceFile(file.string(), text, disk, "the note");
+  } catch (const EKitSaveError& error) {
+    return "cannot remember the accepted warnings of " + kitFile + ": " + error.what();
   }
   return {};
 }

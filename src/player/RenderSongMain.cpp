@@ -171,6 +171,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "Cannot render %s: %s\n", wavFile.c_str(), result.Error.c_str());
       return kFailed;
     }
+    for (const zb6::TSongGap& gap : result.LongGaps)
+      std::fprintf(stderr, "Note: %s.\n", zb6::DescribeSongGap(gap).c_str());
     const double peakDb = result.Peak > 0 ? 20.0 * std::log10(static_cast<double>(result.Peak)) : -120.0;
     std::printf("%s: %.2f s, peak %.2f dBFS%s\n", wavFile.c_str(),
                 static_cast<double>(result.Frames) / options.Mix.Rate, peakDb,

@@ -299,7 +299,8 @@ TEST_F(PlayMenuTest, TheMenusRenderAndTheCommandLineRendererWriteTheSameFile) {
                               Path("command.txt") + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(Path("command.txt"));
   const std::vector<float> menu = ReadFrames(Path("menu.wav"));
-  ASSERT_GT(menu.size(), static_cast<std::size_t>(kRate));
+  // Past the second note at 0.25 s: the song ends at its last note's tail.
+  ASSERT_GT(menu.size(), static_cast<std::size_t>(2 * kRate / 4));
   EXPECT_EQ(ReadFrames(Path("command.wav")), menu);
   // Pad 1 at velocity 100: 0.8 x 10^((3.8 - 6) / 20) x (0.3 + 0.7 x (100/127)^2) = 0.4558.
   EXPECT_NEAR(menu[0], 0.4558f, 1e-4);
@@ -321,7 +322,8 @@ TEST_F(PlayMenuTest, RenderingThroughTheMenuWritesTheOfflineRenderWithItsProgres
       *ReadMidiFile(song).Song, MakePlayerKit(Kit, cache), Path("reference.wav"));
   ASSERT_TRUE(reference.Written) << reference.Error;
   const std::vector<float> written = ReadFrames(Path("two.wav"));
-  ASSERT_GT(written.size(), static_cast<std::size_t>(kRate));
+  // Past the second note at 0.25 s: the song ends at its last note's tail.
+  ASSERT_GT(written.size(), static_cast<std::size_t>(2 * kRate / 4));
   EXPECT_EQ(written, ReadFrames(Path("reference.wav")));
 
   ASSERT_EQ(progressRuns_.size(), 1u);

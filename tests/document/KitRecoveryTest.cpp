@@ -39,6 +39,9 @@ TRecoveredKit EditedKit() {
   kit.Texts = {"C:\\samples\\rock", "jorin vasko"};
   kit.FileName = "/home/jo/kits/rock.txt";
   kit.Saved = QDateTime(QDate(2026, 12, 14), QTime(22, 50, 3), Qt::UTC);
+  // Nanosecond times need all 64 bits, beyond what a JSON number holds exactly.
+  kit.FileSeen = TFileStamp{true, 812, 1797288603123456789, 1797288603987654321,
+                            0xFD01000000000001, 0xFFFFFFFFFFFFFFF1};
   return kit;
 }
 
@@ -52,6 +55,7 @@ TEST(RecoveryText, GivesBackTheWholeDocument) {
   EXPECT_EQ(read.Kit->Texts, kit.Texts);
   EXPECT_EQ(read.Kit->FileName, kit.FileName);
   EXPECT_EQ(read.Kit->Saved, kit.Saved);
+  EXPECT_EQ(read.Kit->FileSeen, kit.FileSeen);
 }
 
 // Written before kits had a velocity sensitivity: still read, at the default.
@@ -137,6 +141,9 @@ const TBadCase kBadCases[] = {
      "\"saved\" is not a time"},
     {"AnExtraPad", [](QByteArray t) { return Replaced(t, R"("pads": [)", R"("pads": [ 1, )"); },
      "it holds 19 pads, not 18"},
+    {"FileSeenNotANumber",
+     [](QByteArray t) { return Replaced(t, R"("size": "812")", R"("size": "big")"); },
+     "\"fileSeen\": \"size\" is not a number"},
 };
 
 class RecoveryRefusalTest : public ::testing::TestWithParam<TBadCase> {};
@@ -261,6 +268,40 @@ TEST_F(KitRecoveryTest, ADamagedCopyIsOfferedWithTheReasonAndAFolderThatCannotBe
   Rename(3, "Crash snare");
   blocked.WriteNow();
   EXPECT_NE(blocked.Problem().find("/file/recovery"), std::string::npos) << blocked.Problem();
+}
+
+// A home that cannot hold the folder (a plain file in its way, which stops root too): the
+// editor says so once, naming the folder and the reason, however many edits follow, and once
+// more when copies can be kept again.
+TEST_F(KitRecoveryTest, ACopyThatCannotBeKeptIsToldOnceAndAgainWhenItCanBe) {
+  const QString home = dir_.path() + "/home";
+  QFile blocker(home);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const std::string folder = home.toStdString() + "/recovery";
+  TKitRecovery recovery(document_, folder);
+  std::vector<std::string> notices;
+  recovery.OnNotice([&](const std::string& text) { notices.push_back(text); });
+  for (const char* name : {"one", "two", "three"}) {
+    Rename(3, name);
+    recovery.WriteNow();
+  }
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Crash recovery cannot keep a copy of the kit in " + folder +
+                            " (cannot make the folder " + folder +
+                            ": Not a directory): a crash now would lose the unsaved changes.");
+  EXPECT_FALSE(CopyThere(recovery));
+
+  ASSERT_TRUE(QFile::remove(home));
+  Rename(3, "four");
+  recovery.WriteNow();
+  Rename(3, "five");
+  recovery.WriteNow();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "Crash recovery keeps a copy of the kit in " + folder + " again.");
+  const TRecoveryRead read = ReadRecoveryFile(recovery.File());
+  ASSERT_TRUE(read.Kit.has_value()) << read.Refusal;
+  EXPECT_EQ(read.Kit->Kit.Pads[3].Name, "five");
 }
 
 // The real proof: an editor killed after an edit leaves the copy, and the next start finds it.

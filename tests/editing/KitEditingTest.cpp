@@ -638,5 +638,28 @@ TEST_F(KitEditingTest, LocatingFindsMissingSamplesInAFolderAsOneStep) {
   EXPECT_FALSE(editing_.Files().Locate(root_).Done);
 }
 
+// What killed saves left in a folder (a temporary nobody holds, a copy of a save with samples
+// that never took its name) goes with the next open or save of a kit there and Locate's next
+// search there.
+TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveOrLocateThere) {
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
+  ASSERT_TRUE(editing_.Files().Save(Path("kit")).Done);
+  const std::vector<std::pair<const char*, std::function<bool()>>> actions = {
+      {"open", [&] { return editing_.Files().Open(Path("kit.txt")).Done; }},
+      {"save", [&] { return editing_.Files().Save(Path("kit")).Done; }},
+      {"locate", [&] {
+         editing_.Files().Locate(root_);
+         return true;
+       }}};
+  for (const auto& [name, action] : actions) {
+    SCOPED_TRACE(name);
+    for (const char* left : {".kit.txt.zb6edit-AbCd3f12", ".zb6edit-new.bd01.wav"})
+      std::ofstream(Path(left)) << "left by a killed save";
+    ASSERT_TRUE(action());
+    EXPECT_FALSE(std::filesystem::exists(Path(".kit.txt.zb6edit-AbCd3f12")));
+    EXPECT_FALSE(std::filesystem::exists(Path(".zb6edit-new.bd01.wav")));
+  }
+}
+
 }  // namespace
 }  // namespace zb6::test

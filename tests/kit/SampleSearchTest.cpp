@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,30 @@ TEST_F(SampleSearch, MemoryKeepsAnyPathAndIgnoresWhatItDidNotWrite) {
   Touch(Root / "blocked");
   EXPECT_NE(RememberSamples((Root / "blocked").string(), KitFile(), Kit), "");
   EXPECT_NE(RememberSamples(memory.string(), (Root / "never-saved.txt").string(), Kit), "");
+  // A note that cannot be written is spoken of as the note, not as the kit file.
+  fs::remove(file);
+  fs::create_directory(file);
+  EXPECT_EQ(RememberSamples(memory.string(), KitFile(), Kit),
+            "cannot remember where the samples of " + KitFile() + " are: cannot save the note \"" +
+                file + "\": Is a directory");
+}
+
+// The warnings a save was told to go past are kept per kit file beside the samples' memory, any
+// text in them included, and forgotten on request; another kit file has its own.
+TEST_F(SampleSearch, AcceptedWarningsAreKeptPerKitFile) {
+  const fs::path memory = Root / "memory";
+  Touch(KitFile());
+  Touch(Kits / "other.txt");
+  const std::set<std::string> accepted = {"the copyright is still the window's initial text",
+                                          "pad 3:\ta tab, a line end\nand 100%"};
+  ASSERT_EQ(RememberAcceptedWarnings(memory.string(), KitFile(), accepted), "");
+  ASSERT_EQ(RememberSamples(memory.string(), KitFile(), Kit), "");
+  EXPECT_EQ(AcceptedWarnings(memory.string(), KitFile()), accepted);
+  EXPECT_TRUE(AcceptedWarnings(memory.string(), (Kits / "other.txt").string()).empty());
+  ASSERT_EQ(RememberAcceptedWarnings(memory.string(), KitFile(), {}), "");
+  EXPECT_TRUE(AcceptedWarnings(memory.string(), KitFile()).empty());
+  EXPECT_NE(RememberAcceptedWarnings(memory.string(), (Root / "never-saved.txt").string(), accepted),
+            "");
 }
 
 // A zone's level is kept beside the kit file's memory, never in the kit file: it comes back on

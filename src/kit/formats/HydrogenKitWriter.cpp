@@ -7,6 +7,8 @@
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "kit/FileReplacer.h"
 #include "kit/KitSaveError.h"
@@ -172,10 +174,8 @@ std::string VelocityReport(int sensitivity) {
          std::to_string(sensitivity) + " % plays otherwise (velocity " + steps + ")";
 }
 
-}  // namespace
-
-TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
-                                const THydrogenExportOptions& options) {
+TExportResult WriteHydrogenKit(const TKit& kit, const std::string& path,
+                               const THydrogenExportOptions& options) {
   TExportResult result;
   fs::path file = fs::absolute(path).lexically_normal();
   if (file.extension() != ".xml") file /= "drumkit.xml";
@@ -212,4 +212,25 @@ TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
   return result;
 }
 
+}  // namespace
+
+TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
+                                const THydrogenExportOptions& options) {
+  try {
+    return WriteHydrogenKit(kit, path, options);
+  } catch (const EKitSaveError& error) {
+    // The export copies through the save with samples, whose failures speak of saving; the
+    // user asked for an export and is told it could not export.
+    constexpr std::string_view kitFile = "Cannot save the kit file ";
+    constexpr std::string_view withSamples = "Cannot save the kit with its samples: ";
+    const std::string_view text = error.what();
+    if (text.starts_with(kitFile))
+      throw EKitSaveError("Cannot export the kit to " + std::string(text.substr(kitFile.size())));
+    if (text.starts_with(withSamples))
+      throw EKitSaveError("Cannot export the kit to \"" +
+                          fs::absolute(path).lexically_normal().string() +
+                          "\": " + std::string(text.substr(withSamples.size())));
+    throw;
+  }
+}
 }  // namespace zb6

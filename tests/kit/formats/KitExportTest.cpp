@@ -437,7 +437,15 @@ TEST(KitExportRefused, TargetThatIsAFolder) {
   std::filesystem::create_directories(folder.Path("kit.sfz"));
   EXPECT_THROW(ExportSfz(kit, folder.Path("kit.sfz")), EKitSaveError);
   std::filesystem::create_directories(folder.Path("hydrogen/drumkit.xml"));
-  EXPECT_THROW(ExportHydrogenKit(kit, folder.Path("hydrogen")), EKitSaveError);
+  // The export runs through the save with samples, but says it could not export.
+  try {
+    ExportHydrogenKit(kit, folder.Path("hydrogen"));
+    ADD_FAILURE() << "exported over a folder";
+  } catch (const EKitSaveError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot export the kit to \"" +
+                                             folder.Path("hydrogen/drumkit.xml") +
+                                             "\": Is a directory");
+  }
 }
 
 }  // namespace
