@@ -1,6 +1,7 @@
 #include "editing/KitPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -64,7 +65,8 @@ void TKitPlayer::Attach(Mixer& mixer, Sequencer& song, std::function<bool(std::s
 }
 
 void TKitPlayer::HitKey(int key, int velocity) {
-  mixer_->HitKey(key, velocity);
+  // Stamped as it comes in, so that notes keep their spacing on the output's frames.
+  mixer_->HitKeyAt(key, velocity, std::chrono::steady_clock::now());
 }
 
 void TKitPlayer::SetVelocity(int velocity) {

@@ -32,7 +32,7 @@
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/EditorIcon.h"
 #include "hemisphere_button/Hemibtn.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/Edit.h"
@@ -442,7 +442,7 @@ TEST_F(EditorWindow, APreviewWithNoSoundServerSaysWhyInTheStatusLine) {
   OpenWindow();
   ClickFile("bd01.wav");
   const std::string status = form_->StatusBar()->currentMessage().toStdString();
-  const std::string start = "Cannot play bd01.wav: the sound device \"default\" cannot be opened (";
+  const std::string start = "Cannot play bd01.wav: no sound output can be opened (JACK: no JACK server answers; PulseAudio: no sound server answers (";
   EXPECT_EQ(status.substr(0, start.size()), start) << status;
   EXPECT_GT(status.size(), start.size() + 2) << "no reason given: " << status;
   EXPECT_EQ(status.substr(status.size() - 2), ").") << status;
