@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "kit/DrumClass.h"
 #include "kit/Kit.h"
 #include "kit/Names.h"
+#include "platform/toolkit/DialogSize.h"
 #include "platform/toolkit/PresenterSlot.h"
 
 namespace zb6 {
@@ -38,8 +40,11 @@ QString Text(const std::string& text) {
 
 std::string LevelText(double db) {
   if (std::isinf(db) && db < 0) return "silent";
+  // Rounded first: a gain just under unity would read "-0.0 dB".
+  const double tenths = std::round(db * 10) / 10;
+  if (tenths == 0) return "0.0 dB";
   char text[32];
-  std::snprintf(text, sizeof text, "%+.1f dB", db);
+  std::snprintf(text, sizeof text, "%+.1f dB", tenths);
   return text;
 }
 
@@ -179,7 +184,8 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
                      std::to_string(DomePixels) +
                      " pixels, about 9 letters); the full name stays in the import's report."));
   table_->setMinimumSize(640, 360);
-  table_->header()->setSectionResizeMode(cName, QHeaderView::Stretch);
+  // The sample column takes what is left; the others are as wide as what they show.
+  table_->header()->setStretchLastSection(true);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::SelectedClicked);
   layout->addWidget(table_, 1);
@@ -276,6 +282,23 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
           [this](QTreeWidgetItem* item, int column) { Changed(item, column); });
   Fill();
   ShowNote({});
+  FitToContent();
+}
+
+void TImportChoiceDialog::FitToContent() {
+  // Layers show under their instrument: the names column must hold theirs too.
+  table_->expandAll();
+  int width = 0;
+  for (int column = cName; column <= cSample; ++column) {
+    table_->resizeColumnToContents(column);
+    width += table_->columnWidth(column);
+  }
+  table_->collapseAll();
+  const QMargins margins = layout()->contentsMargins();
+  width += 2 * table_->frameWidth() + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+           margins.left() + margins.right();
+  resize(SizeWithinScreen(
+      *this, QSize(std::max(width, sizeHint().width()), std::max(560, sizeHint().height()))));
 }
 
 QPushButton* TImportChoiceDialog::Button(const char* name) const {
@@ -309,7 +332,9 @@ void TImportChoiceDialog::Fill() {
     auto* item = new QTreeWidgetItem(table_);
     item->setText(cName, Text(row.Name));
     item->setText(cKey, QString::number(std::max(row.Instrument.Key, 1)));
-    item->setText(cSample, Text(row.Instrument.Origin));
+    // The sample Play sounds; where the source has the instrument stays at hand.
+    item->setText(cSample, Text(FileNameOf(choice_.LoudestSample(i))));
+    item->setToolTip(cSample, Text(row.Instrument.Origin + ": " + choice_.LoudestSample(i)));
     item->setText(cPadName, Text(row.PadName));
     // Dropped between rows, never on one.
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable) &
@@ -371,6 +396,9 @@ void TImportChoiceDialog::Changed(QTreeWidgetItem* item, int column) {
   } else {
     item->setCheckState(cName, row.LayerChosen[static_cast<std::size_t>(layer)] ? Qt::Checked
                                                                                 : Qt::Unchecked);
+    // The instrument's sample is its loudest chosen layer's.
+    if (QTreeWidgetItem* instrument = item->parent())
+      instrument->setText(cSample, Text(FileNameOf(choice_.LoudestSample(at))));
   }
   filling_ = false;
   ShowNote(refusal);

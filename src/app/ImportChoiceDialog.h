@@ -39,6 +39,8 @@ class TImportChoiceDialog : public QDialog {
 
  private:
   void Fill();
+  // Every column as wide as its texts, the dialog as wide as them within the screen.
+  void FitToContent();
   void Changed(QTreeWidgetItem* item, int column);
   void MoveChosen(int by);
   int CurrentRow() const;
