@@ -3,7 +3,8 @@
 # (one sub-folder per target, named after it without the zb6_fuzz_ prefix).
 set -euo pipefail
 out=${1:?usage: make-seeds.sh <folder>}
-mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis,sfz,hydrogen,midifile}
+mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis,sfz,hydrogen,midifile,folderkit}
+mkdir -p "$out"/{importchoice,samplememory,recovery}
 
 # BMP: each depth the reader takes, bottom-up and top-down.
 for depth in 16 24 32; do
@@ -126,3 +127,36 @@ printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\022\0\231\044\144\0\052\120\060\044
   > "$out/midifile/format0.mid"
 printf 'MThd\0\0\0\6\0\1\0\2\1\340MTrk\0\0\0\023\0\377\121\3\7\241\040\207\100\377\121\3\17\102\100\0\377\057\0MTrk\0\0\0\014\0\231\044\144\203\140\046\100\0\377\057\0' \
   > "$out/midifile/format1.mid"
+
+# Import choice: the SFZ kit, then steps (untick a layer, move a row, set a key, General MIDI
+# keys); and the case once found, a layer whose sample names a folder.
+{ cat "$out/sfz/drums.sfz"; printf '\0\002\000\014\001\016\050\007\000'; } > "$out/importchoice/drums"
+printf '<region>sample=v <region>lovel=9 sample=/\0\002\000' > "$out/importchoice/folder"
+
+# Sample memory: a memory of both versions for the kit file the target asks about.
+printf 'ZB6edit sample memory 2\n/kits/rock.txt\n1\t1\tbd01.wav\t/s/bd01.wav\t1200\t1700000000000000000\t-3.5\n3\t2\tsn.wav\t\t-1\t0\t-inf\n' \
+  > "$out/samplememory/levels"
+printf 'ZB6edit sample memory 1\n/kits/rock.txt\n1\t1\tbd01.wav\t/s/bd01.wav\t1200\t1700000000000000000\n' \
+  > "$out/samplememory/plain"
+
+# Recovery copy: the default kit's layout with a sample and a level on pad 1.
+{
+  printf '{"format": "zb6edit-recovery", "version": 2, "saved": "2026-12-14T22:50:03Z",\n'
+  printf ' "file": "/kits/rock.txt", "sampleDirectory": "C:\\\\samples", "copyright": "jo",\n "pads": ['
+  for pad in $(seq 1 18); do
+    printf '%s{"name": "pad%d", "key": %d, "zones": 1, "group": 0, "firstSound": %d}' \
+      "$([[ $pad == 1 ]] || echo ,)" "$pad" $((34 + pad)) $((4 * (pad - 1) + 1))
+  done
+  printf '],\n "sounds": [{"file": "bd01.wav", "path": "/s/bd01.wav", "pad": 1, "zone": 1, "level": "-inf"}'
+  for _ in $(seq 2 72); do printf ',{"file": "", "path": "", "pad": 0, "zone": 0, "level": 0}'; done
+  printf ']}\n'
+} > "$out/recovery/copy.json"
+
+# Folder kits: a line per file, bytes of loudness, brightness and ring, then the path (see
+# FolderKitFuzzer.cpp). Layers by word and by number, variants by number, a subfolder naming the
+# drum, a CB that rings like a crash, a file not taken.
+printf '%b\n' '\x96\x50\x08Kick-Hardest.wav' '\x80\x52\x08Kick-Soft.wav' '\x8c\x51\x08Kick-Med.wav' \
+  '\x90\x90\x4024Ride-1.flac' '\x70\x92\x4024Ride-2.flac' '\xa0\x60\x08VP Kick 1.wav' \
+  '\xa0\xa0\x08VP Kick 2.wav' '\x88\xb0\x04Hats/hh_p.wav' '\x88\xb4\x20Hats/oh_01.wav' \
+  '\x80\xb4\x20Hats/oh_02.wav' '\x01\x01\x01!readme.txt' '\x90\x70\x10Snare/03.wav' \
+  '\x90\xc0\x50CB_01.aiff' '\x00\x00\x00Silence.wav' > "$out/folderkit/layers.txt"

@@ -13,13 +13,17 @@ TZoneLoudness LoudnessOf(const TZoneSample& sample) {
   if (sample.Path.empty()) return {.Problem = "missing"};
   if (!sample.Analysis) return {.Problem = "not measured yet"};
   if (!sample.Analysis->Ok()) return {.Problem = sample.Analysis->Facts.Problem};
-  return {.Lufs = OrderingLoudness(*sample.Analysis)};
+  return {.Lufs = PlayedLoudness(sample)};
 }
 
 }  // namespace
 
 double OrderingLoudness(const TSampleAnalysis& analysis) {
   return analysis.MaxMomentaryLufs;
+}
+
+double PlayedLoudness(const TZoneSample& sample) {
+  return OrderingLoudness(*sample.Analysis) + sample.LevelDb;
 }
 
 TPadLoudnessProposal ProposePadLoudnessOrder(const TKit& kit, int pad,
@@ -34,7 +38,7 @@ TPadLoudnessProposal ProposePadLoudnessOrder(const TKit& kit, int pad,
   std::vector<TZoneLoudness> loudness;
   for (int zone = 1; zone <= zones; ++zone) {
     const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
-    TZoneSample sample{sound.FileName, sound.Path, nullptr};
+    TZoneSample sample{sound.FileName, sound.Path, nullptr, sound.LevelDb};
     if (!sound.FileName.empty() && !sound.Path.empty()) sample.Analysis = lookup(sound.Path);
     loudness.push_back(LoudnessOf(sample));
     proposal.Before.push_back(std::move(sample));
@@ -69,13 +73,16 @@ bool ApplyLoudnessOrder(TKit& kit, const TPadLoudnessProposal& proposal) {
   for (int zone = 1; zone <= zones; ++zone) {
     const TSound& sound = kit.Sounds[kit.SoundSlot(proposal.Pad, zone)];
     const TZoneSample& before = proposal.Before[static_cast<std::size_t>(zone - 1)];
-    if (sound.FileName != before.FileName || sound.Path != before.Path) return false;
+    if (sound.FileName != before.FileName || sound.Path != before.Path ||
+        !(sound.LevelDb == before.LevelDb))
+      return false;
   }
   for (int zone = 1; zone <= zones; ++zone) {
     TSound& sound = kit.Sounds[kit.SoundSlot(proposal.Pad, zone)];
     const TZoneSample& after = proposal.After(zone);
     sound.FileName = after.FileName;
     sound.Path = after.Path;
+    sound.LevelDb = after.LevelDb;
   }
   return true;
 }

@@ -26,6 +26,7 @@ struct TZoneSample {
   std::string FileName;
   std::string Path;
   std::shared_ptr<const TSampleAnalysis> Analysis;  // null if not measured
+  double LevelDb = 0;  // the zone's level, which moves with its sample
 };
 
 struct TPadLoudnessProposal {
@@ -40,8 +41,11 @@ struct TPadLoudnessProposal {
   }
 };
 
-// The loudness used for ordering, for the list the window shows beside it.
+// The loudness used for ordering, of the sample as recorded.
 double OrderingLoudness(const TSampleAnalysis& analysis);
+// The same as the zone plays it, at its level: what the order compares, and the list shows. The
+// sample must be measured.
+double PlayedLoudness(const TZoneSample& sample);
 
 // For pad `pad` (1..18). Unorderable, with the reason, for a zone count outside 1..4, a zone
 // without a sample, a sample not found on this machine ("missing"), not measured yet, or refused.
@@ -51,7 +55,7 @@ TPadLoudnessProposal ProposePadLoudnessOrder(const TKit& kit, int pad,
 std::vector<TPadLoudnessProposal> ProposeKitLoudnessOrder(const TKit& kit,
                                                           const TAnalysisLookup& lookup);
 
-// Moves the pad's samples (file name and path together) into the proposed order. False, and the
+// Moves the pad's samples (file name, path and level together) into the proposed order. False, and the
 // kit untouched, when there is nothing to do (unorderable, already in order) or when the pad no
 // longer holds what the proposal was made from.
 bool ApplyLoudnessOrder(TKit& kit, const TPadLoudnessProposal& proposal);

@@ -115,7 +115,12 @@ void TEditorShell::BuildMenus() {
   connect(withSamples, &QAction::triggered, this,
           [this] { SaveWithSamples(commands_.CheckBeforeSave); });
   if (commands_.SaveWithSamplesChosen != nullptr)
-    *commands_.SaveWithSamplesChosen = [this] { return SaveWithSamples([] { return true; }); };
+    *commands_.SaveWithSamplesChosen = [this](const std::string& kitFile) {
+      return SaveWithSamples([] { return true; }, kitFile);
+    };
+  // The save asks no more about warnings the user went on past; this brings them back.
+  QAction* askAgain = AddAction(file, "askAgainAboutWarnings", "Ask again about accepted warnings");
+  connect(askAgain, &QAction::triggered, this, [this] { editing_.Files().AskAgainAboutWarnings(); });
   QAction* reload = AddAction(file, "reloadKit", "Re&load kit");
   connect(reload, &QAction::triggered, this, [this] { ReloadKit(); });
   file->addSeparator();
@@ -203,8 +208,9 @@ bool TEditorShell::AskToDiscard(const char* question) {
   return !editing_.Files().WorkChanged() || SaveChangesFirst(question, commands_.SaveKit);
 }
 
-bool TEditorShell::SaveWithSamples(const std::function<bool()>& checkBeforeSave) {
-  const std::optional<std::string> written = SaveKitWithSamples(editing_, checkBeforeSave);
+bool TEditorShell::SaveWithSamples(const std::function<bool()>& checkBeforeSave,
+                                   const std::string& kitFile) {
+  const std::optional<std::string> written = SaveKitWithSamples(editing_, checkBeforeSave, kitFile);
   if (written) RememberSaved(*written);
   return written.has_value();
 }

@@ -37,7 +37,7 @@ struct TWindowCommands {
   std::function<void(const std::string& path)>* KitFileDropped = nullptr;
   // Shows a pad as struck for a moment (a hit from the keyboard or MIDI); may be empty.
   std::function<void(int pad)> FlashPad;
-  std::function<bool()>* SaveWithSamplesChosen = nullptr;
+  std::function<bool(const std::string& kitFile)>* SaveWithSamplesChosen = nullptr;
 };
 
 class TEditorShell : public QObject {
@@ -80,7 +80,9 @@ class TEditorShell : public QObject {
   void About();
   // Save / Don't save / Cancel when the kit has changes; true when the action may go on.
   bool AskToDiscard(const char* question);
-  bool SaveWithSamples(const std::function<bool()>& checkBeforeSave);
+  // `kitFile`: the name already chosen, without the dialog; empty: asked for.
+  bool SaveWithSamples(const std::function<bool()>& checkBeforeSave,
+                       const std::string& kitFile = {});
   TKitDocument& KitDocument();
 
   TForm& window_;

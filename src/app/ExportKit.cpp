@@ -7,6 +7,7 @@
 #include "app/CollectSamples.h"
 #include "editing/Editing.h"
 #include "kit/Names.h"
+#include "kit/TempFile.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -107,7 +108,7 @@ std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat 
   // Levels go into copies only: the samples where they are stay as recorded. A level not applied
   // (also every level of an SFZ that refers to the samples where they are) is written in the
   // format's own field; an applied one is 0 then, and never counts twice.
-  const QTemporaryDir levelled;
+  const QTemporaryDir levelled(QString::fromStdString(OwnTempFolderTemplate()));
   if (copied || copySfz) {
     const std::optional<TKit> offered =
         OfferToApplyLevels(kit, text.Title, levelled,

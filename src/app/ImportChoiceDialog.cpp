@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -210,6 +211,16 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
   note_->setObjectName("note");
   note_->setWordWrap(true);
   layout->addWidget(note_);
+  notTakenTitle_ = new QLabel;
+  notTaken_ = new QListWidget;
+  notTaken_->setObjectName("notTaken");
+  // A few lines: the instruments' table keeps the room.
+  notTaken_->setMaximumHeight(5 * notTaken_->fontMetrics().height() + 8);
+  notTakenTitle_->setBuddy(notTaken_);
+  notTakenTitle_->hide();
+  notTaken_->hide();
+  layout->addWidget(notTakenTitle_);
+  layout->addWidget(notTaken_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
   buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
@@ -273,6 +284,16 @@ QPushButton* TImportChoiceDialog::Button(const char* name) const {
 
 std::string TImportChoiceDialog::Note() const {
   return note_->text().toStdString();
+}
+
+void TImportChoiceDialog::ShowNotTaken(const std::vector<std::string>& files) {
+  notTaken_->clear();
+  for (const std::string& file : files) notTaken_->addItem(Text(file));
+  notTakenTitle_->setText(Text(std::to_string(files.size()) +
+                               (files.size() == 1 ? " file is" : " files are") +
+                               " not taken, whatever is chosen:"));
+  notTakenTitle_->setVisible(!files.empty());
+  notTaken_->setVisible(!files.empty());
 }
 
 void TImportChoiceDialog::Fill() {

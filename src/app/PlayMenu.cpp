@@ -326,7 +326,9 @@ bool TPlayMenu::RenderTo(const std::string& wav) {
   char text[96];
   std::snprintf(text, sizeof text, " (%.1f s, peak %.1f dBFS%s).", seconds, peakDb,
                 result.Peak > 1.0f ? ", clipped" : "");
-  editing_.StatusLine().Show("Rendered " + song + " to " + FileNameOf(wav) + text);
+  std::string gaps;
+  for (const TSongGap& gap : result.LongGaps) gaps += " Note: " + DescribeSongGap(gap) + ".";
+  editing_.StatusLine().Show("Rendered " + song + " to " + FileNameOf(wav) + text + gaps);
   return true;
 }
 

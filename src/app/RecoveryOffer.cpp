@@ -43,12 +43,17 @@ std::vector<std::string> Details(const TRecoveredKit& kit) {
 }
 
 void Restore(TEditing& editing, const TRecoveredKit& kit) {
-  // Not on disk: the kit shows as changed, and Save goes to its own file.
-  editing.Document().ReplaceDocument("restore " + KitName(kit), kit.Kit, kit.Texts, kit.FileName,
-                                     false);
-  editing.Selection().SelectPad(1);
-  editing.StatusLine().Show("Restored the unsaved changes to " + KitWords(kit) + " kept at " +
-                            WhenKept(kit) + ". Save the kit to keep them.");
+  const bool changed = editing.Files().Restore(kit);
+  std::string text = "Restored the unsaved changes to " + KitWords(kit) + " kept at " +
+                     WhenKept(kit) + ". Save the kit to keep them.";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal before a
+  // string.
+  if (changed)
+    text.append(" ")
+        .append(KitName(kit))
+        .append(" changed on disk since then: a save asks before writing over it, and Reload "
+                "takes it as it is now.");
+  editing.StatusLine().Show(text);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/CollectSamples.h"
 #include "editing/Editing.h"
 #include "kit/KitFileName.h"
+#include "kit/TempFile.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 
@@ -15,7 +16,8 @@ namespace zb6 {
 namespace fs = std::filesystem;
 
 std::optional<std::string> SaveKitWithSamples(TEditing& editing,
-                                              const std::function<bool()>& checkBeforeSave) {
+                                              const std::function<bool()>& checkBeforeSave,
+                                              const std::string& kitFile) {
   const TKitDocument& document = editing.Document();
   // Before any dialog: a sample the editor cannot find cannot be copied, whatever the folder.
   const std::vector<std::string> missing = editing.Files().SamplesNotFound();
@@ -28,17 +30,21 @@ std::optional<std::string> SaveKitWithSamples(TEditing& editing,
   }
   if (!checkBeforeSave()) return std::nullopt;
 
-  // The folder is where the name is typed: the dialog can make a new one.
-  TSaveDialog dialog(nullptr);
-  dialog.SetTitle(std::string(kSaveWithSamplesTitle) + " (the samples go beside the kit file)");
-  dialog.SetFilter("kit files|*.txt");
-  dialog.SetOptions(ofOverwritePrompt);
-  dialog.TargetFileName = [](const std::string& chosen) { return KitOutputPath(chosen); };
-  dialog.SetFileName(document.FileName().empty() ? "drumkit.txt" : document.FileName());
-  if (!dialog.Execute()) return std::nullopt;
-  const fs::path chosen = fs::absolute(dialog.FileName()).lexically_normal();
+  fs::path chosen = kitFile;
+  if (chosen.empty()) {
+    // The folder is where the name is typed: the dialog can make a new one.
+    TSaveDialog dialog(nullptr);
+    dialog.SetTitle(std::string(kSaveWithSamplesTitle) + " (the samples go beside the kit file)");
+    dialog.SetFilter("kit files|*.txt");
+    dialog.SetOptions(ofOverwritePrompt);
+    dialog.TargetFileName = [](const std::string& typed) { return KitOutputPath(typed); };
+    dialog.SetFileName(document.FileName().empty() ? "drumkit.txt" : document.FileName());
+    if (!dialog.Execute()) return std::nullopt;
+    chosen = dialog.FileName();
+  }
+  chosen = fs::absolute(chosen).lexically_normal();
 
-  const QTemporaryDir levelled;
+  const QTemporaryDir levelled(QString::fromStdString(OwnTempFolderTemplate()));
   const std::optional<TKit> kit = OfferToApplyLevels(document.Kit(), kSaveWithSamplesTitle, levelled);
   if (!kit) return std::nullopt;
   const TCollectedKit collected =

@@ -15,9 +15,11 @@ class TEditing;
 inline constexpr const char* kSaveWithSamplesTitle = "Save kit with samples";
 
 // `checkBeforeSave` runs the kit check as every save does, asking the user about its warnings;
-// false ends the command. Returns the kit file written, or nothing when nothing was (the user was
-// told why, or cancelled).
+// false ends the command. `kitFile`, when given, is the kit file the user already chose (in the
+// folder the samples go to): no dialog asks again. Returns the kit file written, or nothing when
+// nothing was (the user was told why, or cancelled).
 std::optional<std::string> SaveKitWithSamples(TEditing& editing,
-                                              const std::function<bool()>& checkBeforeSave);
+                                              const std::function<bool()>& checkBeforeSave,
+                                              const std::string& kitFile = {});
 
 }  // namespace zb6

@@ -119,8 +119,10 @@ void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TK
   TDocumentState after = before;
   after.Pads = kit.Pads;
   after.Sounds = kit.Sounds;
+  after.VelocitySensitivity = kit.VelocitySensitivity;
   after.Texts = texts;
-  if (after.Pads == before.Pads && after.Sounds == before.Sounds && after.Texts == before.Texts)
+  if (after.Pads == before.Pads && after.Sounds == before.Sounds &&
+      after.VelocitySensitivity == before.VelocitySensitivity && after.Texts == before.Texts)
     return;
   EndMerging();
   undoStack_.push(new TChange<TDocumentState>(*this, text, &TKitDocument::ApplyKitAndTexts,
@@ -130,7 +132,7 @@ void TKitDocument::ReplaceKit(const std::string& text, const TKit& kit, const TK
 void TKitDocument::ReplaceDocument(const std::string& text, const TKit& kit, const TKitTexts& texts,
                                    const std::string& fileName, bool onDisk) {
   TDocumentState before = State();
-  TDocumentState after{kit.Pads, kit.Sounds, texts, fileName, {}};
+  TDocumentState after{kit.Pads, kit.Sounds, kit.VelocitySensitivity, texts, fileName, {}};
   // What was opened is what is on disk; an empty content matches no kit, so a kit never saved
   // has changes to lose.
   if (onDisk) after.Saved = ContentOf(kit, texts);
@@ -169,7 +171,7 @@ bool TKitDocument::Modified() const {
 }
 
 TKitDocument::TSavedContent TKitDocument::ContentOf(const TKit& kit, const TKitTexts& texts) {
-  TSavedContent content{kit.Pads, {}, {}, texts};
+  TSavedContent content{kit.Pads, {}, {}, kit.VelocitySensitivity, texts};
   content.FileNames.reserve(SoundCount);
   for (const TSound& sound : kit.Sounds) {
     content.FileNames.push_back(sound.FileName);
@@ -183,7 +185,7 @@ TKitDocument::TSavedContent TKitDocument::CurrentContent() const {
 }
 
 TKitDocument::TDocumentState TKitDocument::State() const {
-  return {kit_.Pads, kit_.Sounds, texts_, fileName_, saved_};
+  return {kit_.Pads, kit_.Sounds, kit_.VelocitySensitivity, texts_, fileName_, saved_};
 }
 
 void TKitDocument::ApplyPads(const std::map<int, TPadState>& pads) {
@@ -194,6 +196,7 @@ void TKitDocument::ApplyPads(const std::map<int, TPadState>& pads) {
 void TKitDocument::ApplyKitAndTexts(const TDocumentState& state) {
   kit_.Pads = state.Pads;
   kit_.Sounds = state.Sounds;
+  kit_.VelocitySensitivity = state.VelocitySensitivity;
   texts_ = state.Texts;
   Notify({});
 }

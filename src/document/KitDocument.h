@@ -69,7 +69,8 @@ class TKitDocument {
   // One undo step for an edit of several pads (moving a sample from one pad to another); only
   // the pads that changed are kept.
   void EditPads(const std::string& text, const std::function<void(TKit&)>& edit);
-  // One undo step that replaces the whole kit and its texts: a reset, or locating samples.
+  // One undo step that replaces the whole kit and its texts: a reset, locating samples, or a
+  // setting of the whole kit (its velocity sensitivity).
   void ReplaceKit(const std::string& text, const TKit& kit, const TKitTexts& texts);
   // One undo step that makes another kit the document: undoing it brings back the previous kit,
   // its texts, its file and its saved state. `onDisk`: the kit is what `fileName` holds (opening
@@ -104,6 +105,7 @@ class TKitDocument {
     TOneBasedArray<TPad, PadCount> Pads;
     std::vector<std::string> FileNames;
     std::vector<double> Levels;
+    int VelocitySensitivity = kDefaultVelocitySensitivity;
     TKitTexts Texts;
     bool operator==(const TSavedContent&) const = default;
   };
@@ -111,6 +113,7 @@ class TKitDocument {
   struct TDocumentState {
     TOneBasedArray<TPad, PadCount> Pads;
     TOneBasedArray<TSound, SoundCount> Sounds;
+    int VelocitySensitivity = kDefaultVelocitySensitivity;
     TKitTexts Texts;
     std::string FileName;
     TSavedContent Saved;

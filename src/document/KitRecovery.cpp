@@ -13,8 +13,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -23,8 +25,10 @@ namespace zb6 {
 namespace {
 
 constexpr const char* kFormat = "zb6edit-recovery";
-constexpr int kVersion = 2;
-// Without the zones' levels: read as all 0.
+constexpr int kVersion = 3;
+// Without the kit's velocity sensitivity: read as the default.
+constexpr int kVersionWithoutSensitivity = 2;
+// Without the zones' levels either: read as all 0.
 constexpr int kVersionWithoutLevels = 1;
 // JSON has no infinity: a silent zone's level is this text.
 constexpr const char* kSilentLevel = "-inf";
@@ -60,6 +64,16 @@ class TFieldReader {
       return 0;
     }
     return static_cast<std::int32_t>(number);
+  }
+
+  // A 64-bit number written as a text, as JSON's numbers cannot hold one.
+  template <typename TNumber>
+  TNumber Number(const char* key) {
+    const std::string text = String(key);
+    TNumber number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) Fail(key, "is not a number");
+    return number;
   }
 
   // A level in dB: a finite number, or kSilentLevel.
@@ -134,14 +148,24 @@ QByteArray RecoveryText(const TRecoveredKit& kit) {
                               {"zone", sound.Zone},
                               {"level", LevelValue(sound.LevelDb)}});
   }
-  const QJsonObject root{{"format", kFormat},
-                         {"version", kVersion},
-                         {"saved", kit.Saved.toUTC().toString(Qt::ISODate)},
-                         {"file", Text(kit.FileName)},
-                         {"sampleDirectory", Text(kit.Texts.SampleDirectory)},
-                         {"copyright", Text(kit.Texts.Copyright)},
-                         {"pads", pads},
-                         {"sounds", sounds}};
+  QJsonObject root{{"format", kFormat},
+                   {"version", kVersion},
+                   {"saved", kit.Saved.toUTC().toString(Qt::ISODate)},
+                   {"file", Text(kit.FileName)},
+                   {"sampleDirectory", Text(kit.Texts.SampleDirectory)},
+                   {"copyright", Text(kit.Texts.Copyright)},
+                   {"velocitySensitivity", kit.Kit.VelocitySensitivity},
+                   {"pads", pads},
+                   {"sounds", sounds}};
+  if (kit.FileSeen && kit.FileSeen->Exists) {
+    const TFileStamp& seen = *kit.FileSeen;
+    const auto number = [](auto value) { return QString::number(value); };
+    root.insert("fileSeen", QJsonObject{{"size", number(seen.Size)},
+                                        {"modifiedNs", number(seen.ModifiedNs)},
+                                        {"changedNs", number(seen.ChangedNs)},
+                                        {"device", number(seen.Device)},
+                                        {"inode", number(seen.Inode)}});
+  }
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -157,7 +181,8 @@ TRecoveryRead ReadRecoveryText(const QByteArray& text) {
   if (!json.isObject() || root.value("format").toString() != QLatin1String(kFormat))
     return Refused("it is not a recovery file of this editor");
   const int version = root.value("version").toInt(-1);
-  if (version != kVersion && version != kVersionWithoutLevels)
+  if (version != kVersion && version != kVersionWithoutSensitivity &&
+      version != kVersionWithoutLevels)
     return Refused("it was written by another version of the editor");
 
   TRecoveredKit kit;
@@ -167,8 +192,19 @@ TRecoveryRead ReadRecoveryText(const QByteArray& text) {
   kit.FileName = fields.String("file");
   kit.Texts.SampleDirectory = fields.String("sampleDirectory");
   kit.Texts.Copyright = fields.String("copyright");
+  if (version == kVersion)
+    kit.Kit.VelocitySensitivity =
+        fields.Integer("velocitySensitivity", kMinVelocitySensitivity, kMaxVelocitySensitivity);
   kit.Saved = QDateTime::fromString(root.value("saved").toString(), Qt::ISODate);
   if (problem.empty() && !kit.Saved.isValid()) problem = "\"saved\" is not a time";
+  if (root.contains("fileSeen")) {
+    TFieldReader seen(root.value("fileSeen").toObject(), "\"fileSeen\": ", problem);
+    kit.FileSeen = TFileStamp{true, seen.Number<std::int64_t>("size"),
+                              seen.Number<std::int64_t>("modifiedNs"),
+                              seen.Number<std::int64_t>("changedNs"),
+                              seen.Number<std::uint64_t>("device"),
+                              seen.Number<std::uint64_t>("inode")};
+  }
 
   const QJsonArray pads = root.value("pads").toArray();
   const QJsonArray sounds = root.value("sounds").toArray();
@@ -224,10 +260,9 @@ TKitRecovery::TKitRecovery(TKitDocument& document, std::string folder, int delay
     : document_(document), folder_(std::move(folder)) {
   const QString base = Text(folder_) + "/recovery-" + QString::number(getpid());
   file_ = (base + ".json").toStdString();
-  if (!QDir().mkpath(Text(folder_))) problem_ = "cannot make the folder " + folder_;
   lock_ = std::make_unique<QLockFile>(base + ".lock");
   lock_->setStaleLockTime(0);
-  if (problem_.empty() && !lock_->tryLock(0)) problem_ = "cannot lock " + file_;
+  problem_ = Prepare();
   timer_.setSingleShot(true);
   timer_.setInterval(delayMs);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Write(); });
@@ -258,14 +293,33 @@ void TKitRecovery::WriteNow() {
 
 void TKitRecovery::Write() {
   if (ended_ || !document_.Modified()) return;
-  const TRecoveredKit kit{document_.Kit(), document_.Texts(), document_.FileName(),
-                          QDateTime::currentDateTimeUtc()};
+  TRecoveredKit kit{document_.Kit(), document_.Texts(), document_.FileName(),
+                    QDateTime::currentDateTimeUtc(), std::nullopt};
+  if (stampSource_ && !kit.FileName.empty()) kit.FileSeen = stampSource_(kit.FileName);
+  if (const std::string why = Prepare(); !why.empty()) return Failed(why);
   QSaveFile file(Text(file_));
-  if (!file.open(QIODevice::WriteOnly) || file.write(RecoveryText(kit)) < 0 || !file.commit()) {
-    problem_ = "cannot write " + file_ + ": " + file.errorString().toStdString();
-    return;
-  }
+  if (!file.open(QIODevice::WriteOnly) || file.write(RecoveryText(kit)) < 0 || !file.commit())
+    return Failed("cannot write " + file_ + ": " + file.errorString().toStdString());
   problem_.clear();
+  if (told_ && notice_) notice_("Crash recovery keeps a copy of the kit in " + folder_ + " again.");
+  told_ = false;
+}
+
+std::string TKitRecovery::Prepare() {
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  if (error) return "cannot make the folder " + folder_ + ": " + error.message();
+  if (!lock_->isLocked() && !lock_->tryLock(0)) return "cannot lock " + file_;
+  return {};
+}
+
+void TKitRecovery::Failed(const std::string& why) {
+  problem_ = why;
+  if (told_) return;
+  told_ = true;
+  if (notice_)
+    notice_("Crash recovery cannot keep a copy of the kit in " + folder_ + " (" + why +
+            "): a crash now would lose the unsaved changes.");
 }
 
 void TKitRecovery::EndCleanly() {

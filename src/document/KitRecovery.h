@@ -6,11 +6,15 @@
 // one (QSaveFile), so a kill while writing leaves the previous copy:
 //   {"format": "zb6edit-recovery", "version": 2, "saved": "2026-12-14T22:50:03Z",
 //    "file": "/home/jo/kits/rock.txt",            (empty: a kit never saved)
-//    "sampleDirectory": "...", "copyright": "...",
+//    "fileSeen": {"size": "812", "modifiedNs": "...", "changedNs": "...", "device": "...",
+//                 "inode": "..."},   the kit file as the editor last opened or saved it (numbers
+//                 as texts: JSON's numbers hold 53 bits); absent when unknown or not on disk
+//    "sampleDirectory": "...", "copyright": "...", "velocitySensitivity": 100,
 //    "pads":   [18 x {"name", "key", "zones", "group", "firstSound"}],
 //    "sounds": [72 x {"file", "path", "pad", "zone", "level"}]}
-// "level" is the zone's level in dB, or "-inf" for a silent zone (JSON has no infinity); version
-// 1 had no levels and still reads, every level 0.
+// "level" is the zone's level in dB, or "-inf" for a silent zone (JSON has no infinity);
+// "velocitySensitivity" the kit's, in percent. Older versions still read: version 2 had no
+// velocity sensitivity (the default), version 1 no levels either (every level 0).
 //
 // Each running editor has its own copy, recovery-<pid>.json, beside a lock it holds while it runs
 // (recovery-<pid>.lock). A copy whose lock nobody holds was left by an editor that crashed or was
@@ -19,12 +23,14 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "document/KitDocument.h"
+#include "kit/FileStamp.h"
 #include "kit/Kit.h"
 
 class QByteArray;
@@ -33,10 +39,12 @@ namespace zb6 {
 
 // What a recovery file holds.
 struct TRecoveredKit {
-  TKit Kit;  // pads and sounds; the selection is not kept
+  TKit Kit;  // pads, sounds and the velocity sensitivity; the selection is not kept
   TKitTexts Texts;
   std::string FileName;
   QDateTime Saved;  // UTC
+  // The kit file as the editor last saw it, so that a Restore can tell a change made since.
+  std::optional<TFileStamp> FileSeen;
 };
 
 // A recovery file read back: the kit, or why it is refused.
@@ -80,6 +88,13 @@ class TKitRecovery {
   void EndCleanly();
   // Why the last copy could not be written, or empty.
   const std::string& Problem() const { return problem_; }
+  // Told once when a copy cannot be kept, naming the folder and the reason, and once when copies
+  // are kept again: a crash meanwhile would lose the unsaved edits.
+  using TNotice = std::function<void(const std::string& text)>;
+  void OnNotice(TNotice notice) { notice_ = std::move(notice); }
+  // How the editor last saw a kit file (opened or saved it), kept with the copy.
+  using TStampSource = std::function<std::optional<TFileStamp>(const std::string& file)>;
+  void SetStampSource(TStampSource source) { stampSource_ = std::move(source); }
 
   // The copies in `folder` whose editor no longer runs, oldest first, each read back or refused.
   static std::vector<TRecoveryOffer> LeftBehind(const std::string& folder);
@@ -89,6 +104,9 @@ class TKitRecovery {
  private:
   void Changed();
   void Write();
+  // Makes the folder and takes the lock where the start could not; empty or why not.
+  std::string Prepare();
+  void Failed(const std::string& why);
 
   TKitDocument& document_;
   std::string folder_;
@@ -98,6 +116,9 @@ class TKitRecovery {
   int listener_ = 0;
   bool ended_ = false;
   std::string problem_;
+  TNotice notice_;
+  TStampSource stampSource_;
+  bool told_ = false;
 };
 
 }  // namespace zb6

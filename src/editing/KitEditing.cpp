@@ -195,6 +195,12 @@ TEditResult TKitEditing::SetZoneLevel(int pad, int zone, double levelDb) {
   return {true, {}};
 }
 
+void TKitEditing::SetVelocitySensitivity(int percent) {
+  TKit kit = kit_;
+  kit.VelocitySensitivity = std::clamp(percent, kMinVelocitySensitivity, kMaxVelocitySensitivity);
+  document_.ReplaceKit("velocity sensitivity", kit, document_.Texts());
+}
+
 void TKitEditing::SetPadName(int pad, const std::string& name) {
   document_.EditPad(
       pad, "rename pad " + std::to_string(pad), [&](TPadState& state) { state.Pad.Name = name; },
@@ -238,6 +244,7 @@ void TKitEditing::Reset() {
   TKit reset = kit_;
   reset.DefaultFill();
   reset.EmptyFileNames();
+  reset.VelocitySensitivity = kDefaultVelocitySensitivity;
   selection_.MoveToFirstPad();
   // A new, empty kit: undoing it brings back the kit before, with its file and saved state.
   document_.ReplaceDocument("reset kit", reset, document_.Texts(), "");

@@ -59,6 +59,9 @@ class TKitEditing {
   // pad are one undo step until the selection moves. The zone plays at it (PlayZone); the kit
   // file cannot hold it, so a save remembers it with the kit file (see SetSampleMemoryFolder).
   TEditResult SetZoneLevel(int pad, int zone, double levelDb);
+  // How much velocity changes a hit's loudness within its zone, for the whole kit (percent, kept
+  // to 0..100; see HitGain); one undo step. Remembered with the kit file as the levels are.
+  void SetVelocitySensitivity(int percent);
 
   // The pad's fields. Consecutive edits of one field of one pad are one undo step until the
   // selection moves. The zone count is stored as typed (a pad whose count is outside 1..4 is not
@@ -71,7 +74,8 @@ class TKitEditing {
   void SetSampleDirectoryText(const std::string& text);
   void SetCopyrightText(const std::string& text);
 
-  // The default kit, every zone emptied, pad 1 selected with the zone page as it was; a new kit.
+  // The default kit, every zone emptied, pad 1 selected with the zone page as it was; a new kit
+  // at the default velocity sensitivity.
   void Reset();
 
  private:

@@ -16,6 +16,8 @@
 #include "kit/KitReadError.h"
 #include "kit/KitSaveError.h"
 #include "kit/Names.h"
+#include "kit/TempFile.h"
+#include "kit/collect/CollectJournal.h"
 #include "kit/formats/HydrogenKitReader.h"
 #include "kit/formats/HydrogenKitWriter.h"
 #include "kit/formats/KitImportError.h"
@@ -68,11 +70,12 @@ TOpenResult TKitFiles::Open(const std::string& path) {
     return {false, error.what(), {}, {}};
   }
   const std::string file = AbsolutePath(path);
-  // Where this editor last saw the samples, and the zones' levels, which the file cannot hold.
-  const int missing = FindSamplesOfKitFile(
-      contents.Kit, file, contents.SampleDirectory,
-      memoryFolder_.empty() ? TSampleMemory{} : RecallSamples(memoryFolder_, file));
+  // Where this editor last saw the samples, the zones' levels and the velocity sensitivity,
+  // which the file cannot hold.
+  const int missing =
+      FindSamplesOfKitFileIn(memoryFolder_, contents.Kit, file, contents.SampleDirectory);
   Stamp(file);
+  RemoveLeftovers(FolderOf(file));
   document_.ReplaceDocument("open " + FileNameOf(file), contents.Kit,
                             {contents.SampleDirectory, contents.Copyright}, file);
   const std::string memory = RememberSamplesOf(file);
@@ -110,6 +113,7 @@ TLocateSearch TKitFiles::PrepareLocate(const std::string& folder) const {
 }
 
 TEditResult TKitFiles::FinishLocate(const TLocateSearch& search) {
+  RemoveLeftovers(search.Folder);
   const int before = search.MissingBefore;
   const int missing = search.Result.Missing;
   if (search.Result.Cancelled) {
@@ -213,6 +217,9 @@ TEditResult TKitFiles::Save(const std::string& fileName) {
     return {false, error.what()};
   }
   Stamp(path);
+  RemoveLeftovers(FolderOf(path));
+  if (const auto accepted = accepted_.find(path); accepted != accepted_.end() && !memoryFolder_.empty())
+    RememberAcceptedWarnings(memoryFolder_, path, accepted->second);
   document_.MarkSaved(path);
   const std::string text = "Saved " + path + "." + RememberSamplesOf(path);
   status_.Show(text);
@@ -287,10 +294,56 @@ std::string TKitFiles::RememberSamplesOf(const std::string& file) {
   return failure.empty() ? std::string() : " " + Sentence(failure);
 }
 
-std::vector<std::string> TKitFiles::SampleLocationWarnings(const std::string& fileName) const {
+TSaveAsk TKitFiles::SaveQuestion(const std::string& fileName) const {
   const TKitTexts& texts = document_.Texts();
-  const std::string file = fileName.empty() ? std::string() : AbsolutePath(KitOutputPath(fileName));
-  return KitCheckLines(CheckSampleLocations(kit_, texts.SampleDirectory, texts.Copyright, file));
+  const std::string path = AbsolutePath(KitOutputPath(fileName));
+  TSaveFindings findings{FileNameOf(path), ChangedOnDisk(fileName), {}, {}};
+  for (TKitFinding& finding : CheckKit(kit_, texts.SampleDirectory, texts.Copyright, FactsLookup(cache_)))
+    if (!finding.Refuses) findings.Findings.push_back(std::move(finding));
+  for (TKitFinding& finding :
+       CheckSampleLocations(kit_, texts.SampleDirectory, texts.Copyright, path))
+    findings.Findings.push_back(std::move(finding));
+  if (const auto accepted = accepted_.find(path); accepted != accepted_.end())
+    findings.Accepted = accepted->second;
+  else if (!memoryFolder_.empty())
+    findings.Accepted = AcceptedWarnings(memoryFolder_, path);
+  return MakeSaveAsk(findings);
+}
+
+void TKitFiles::AcceptWarnings(const std::string& fileName, const std::set<std::string>& warnings) {
+  accepted_[AbsolutePath(KitOutputPath(fileName))] = warnings;
+}
+
+TEditResult TKitFiles::AskAgainAboutWarnings() {
+  const std::string& file = document_.FileName();
+  accepted_.erase(file);
+  if (!memoryFolder_.empty() && !file.empty()) RememberAcceptedWarnings(memoryFolder_, file, {});
+  const std::string text = "The next save asks again about every warning of " +
+                           (file.empty() ? std::string("the kit") : FileNameOf(file)) + ".";
+  status_.Show(text);
+  return {true, text};
+}
+
+bool TKitFiles::Restore(const TRecoveredKit& kit) {
+  const std::string& file = kit.FileName;
+  bool changed = false;
+  if (!file.empty()) {
+    // The file as the crashed editor saw it; for an old copy without that, as it is now.
+    const std::string path = AbsolutePath(file);
+    seen_[path] = kit.FileSeen ? *kit.FileSeen : FileStampOf(file);
+    changed = ChangedSince(path, seen_[path]);
+  }
+  // Not on disk: the kit shows as changed, and Save goes to its own file.
+  document_.ReplaceDocument("restore " + (file.empty() ? std::string("untitled kit") : FileNameOf(file)),
+                            kit.Kit, kit.Texts, file, false);
+  selection_.SelectPad(1);
+  return changed;
+}
+
+std::optional<TFileStamp> TKitFiles::SeenStamp(const std::string& file) const {
+  const auto seen = seen_.find(AbsolutePath(file));
+  if (seen == seen_.end()) return std::nullopt;
+  return seen->second;
 }
 
 bool TKitFiles::ChangedOnDisk(const std::string& fileName) const {

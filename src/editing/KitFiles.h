@@ -6,14 +6,18 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "document/KitRecovery.h"
 #include "editing/EditResult.h"
 #include "kit/FileStamp.h"
 #include "kit/Kit.h"
 #include "kit/SampleMemory.h"
 #include "kit/SampleSearch.h"
+#include "kit/SaveFindings.h"
 #include "kit/collect/CollectPlan.h"
 #include "kit/collect/CollectRun.h"
 #include "kit/formats/ImportedKit.h"
@@ -120,10 +124,22 @@ class TKitFiles {
   // that a kit reopened finds them although its file holds bare names and no levels; an open
   // recalls it, a save writes it. Empty (the start): nothing is remembered.
   void SetSampleMemoryFolder(const std::string& folder);
-  // The save's warnings of where the instrument will not find the samples when the kit is
-  // written to `fileName` (as a save takes it): spread over folders, away from the kit file and
-  // the sample directory, or texts never filled in. One line each.
-  std::vector<std::string> SampleLocationWarnings(const std::string& fileName) const;
+  // The one question before the kit is written to `fileName` (as a save takes it): the file
+  // changed on disk, and what the kit check and the location check found that the user has not
+  // accepted for that file yet (see MakeSaveAsk). Ask is false when there is nothing new to say.
+  TSaveAsk SaveQuestion(const std::string& fileName) const;
+  // The user went on past the question for `fileName`: `warnings` are not asked about again for
+  // that file until their words change, also after a restart once the save wrote the file (they
+  // are remembered beside the samples' memory).
+  void AcceptWarnings(const std::string& fileName, const std::set<std::string>& warnings);
+  // Brings back the questions about the warnings accepted for the kit's file.
+  TEditResult AskAgainAboutWarnings();
+  // A kit kept by crash recovery becomes the document, unsaved, with its file; the file is
+  // watched from now on as after an open, as the editor saw it when the copy was kept, so that a
+  // change made since the crash is noticed. Returns whether the file changed since then.
+  bool Restore(const TRecoveredKit& kit);
+  // How this editing last saw `file` (opened or saved it), for the recovery copy.
+  std::optional<TFileStamp> SeenStamp(const std::string& file) const;
   // `fileName` (as a save takes it) is a file this editing opened or saved, and it changed on
   // disk since (another program or another window wrote it, or it was removed): a save into it
   // would write over what it holds now.
@@ -147,6 +163,8 @@ class TKitFiles {
   std::string memoryFolder_;
   // Each kit file opened or saved, as it was then.
   std::map<std::string, TFileStamp> seen_;
+  // By kit file: the warnings accepted this session, remembered beside the samples at a save.
+  std::map<std::string, std::set<std::string>> accepted_;
 };
 
 }  // namespace zb6

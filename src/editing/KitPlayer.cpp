@@ -1,6 +1,7 @@
 #include "editing/KitPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "document/KitDocument.h"
 #include "editing/Editing.h"
 #include "kit/Names.h"
+#include "player/HitGain.h"
 #include "player/SampleCache.h"
 #include "player/Sequencer.h"
 
@@ -25,20 +27,6 @@ int VelocityForDigitKey(int digit) {
   return static_cast<int>(std::lround(digit * 127.0 / 9.0));
 }
 
-TZoneLevels ZoneLevelsOf(const TKitDocument& document) {
-  TZoneLevels levels;
-  const TKit& kit = document.Kit();
-  for (int pad = 1; pad <= PadCount; ++pad) {
-    for (int zone = 1; zone <= ZonesPerPad; ++zone) {
-      const int slot = kit.SoundSlot(pad, zone);
-      if (slot < 1 || slot > SoundCount) continue;
-      const double db = kit.Sounds[slot].LevelDb;
-      if (db != 0) levels[static_cast<std::size_t>(pad - 1)][static_cast<std::size_t>(zone - 1)] = db;
-    }
-  }
-  return levels;
-}
-
 TKitPlayer::TKitPlayer(TEditing& editing)
     : editing_(editing), cache_(std::make_unique<SampleCache>(mix_.Rate, mix_.Channels)) {
   documentListener_ = editing_.Document().AddListener([this](const TKitChange&) {
@@ -48,6 +36,7 @@ TKitPlayer::TKitPlayer(TEditing& editing)
 
 TKitPlayer::~TKitPlayer() {
   editing_.Document().RemoveListener(documentListener_);
+  if (Attached()) editing_.Sound().SetHitOutput({});
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
@@ -65,11 +54,18 @@ void TKitPlayer::Attach(Mixer& mixer, Sequencer& song, std::function<bool(std::s
   if (!builder_.joinable() && (cache_->Rate() != mix_.Rate || cache_->Channels() != mix_.Channels))
     cache_ = std::make_unique<SampleCache>(mix_.Rate, mix_.Channels);
   if (!builder_.joinable()) builder_ = std::thread([this] { BuildLoop(); });
+  // A zone played from a window cuts the file that plays, as any new play does; the mixer's own
+  // stop, which queues and returns, not the sound call's, which waits for the fade.
+  editing_.Sound().SetHitOutput([this](int pad, int velocity) {
+    mixer_->StopPreview();
+    return HitPad(pad, velocity);
+  });
   RequestKit();
 }
 
 void TKitPlayer::HitKey(int key, int velocity) {
-  mixer_->HitKey(key, velocity);
+  // Stamped as it comes in, so that notes keep their spacing on the output's frames.
+  mixer_->HitKeyAt(key, velocity, std::chrono::steady_clock::now());
 }
 
 void TKitPlayer::SetVelocity(int velocity) {
@@ -77,13 +73,13 @@ void TKitPlayer::SetVelocity(int velocity) {
 }
 
 std::shared_ptr<const TPlayerKit> TKitPlayer::BuildKit(const TKit& kit) {
-  return MakePlayerKit(kit, *cache_, ZoneLevelsOf(editing_.Document()));
+  return MakePlayerKit(kit, *cache_);
 }
 
 void TKitPlayer::RequestKit() {
   std::lock_guard lock(mutex_);
   requested_ = editing_.Kit();
-  pending_.emplace(requested_, ZoneLevelsOf(editing_.Document()));
+  pending_.emplace(requested_);
   ++asked_;
   changed_.notify_all();
 }
@@ -93,15 +89,17 @@ void TKitPlayer::BuildLoop() {
   for (;;) {
     changed_.wait(lock, [&] { return quit_ || pending_.has_value(); });
     if (quit_) return;
-    const auto [kit, levels] = std::move(*pending_);
+    const TKit kit = std::move(*pending_);
     pending_.reset();
     const std::uint64_t asked = asked_;
     lock.unlock();
     std::vector<TKitProblem> problems;
-    auto built = MakePlayerKit(kit, *cache_, levels, &problems);
-    mixer_->SetKit(std::move(built));
+    auto built = MakePlayerKit(kit, *cache_, &problems);
+    mixer_->SetKit(built);
     lock.lock();
     problems_ = std::move(problems);
+    playing_ = std::move(built);
+    clipsTold_.clear();
     built_ = std::max(built_, asked);
     changed_.notify_all();
   }
@@ -163,7 +161,26 @@ bool TKitPlayer::HitPad(int pad, int velocity) {
   }
   if (!Start()) return false;
   mixer_->Hit(pad, std::clamp(velocity, 1, 127));
+  TellClip(pad, zone, std::clamp(velocity, 1, 127));
   return true;
+}
+
+void TKitPlayer::TellClip(int pad, int zone, int velocity) {
+  std::unique_lock lock(mutex_);
+  if (!playing_ || clipsTold_.count({pad, zone}) > 0) return;
+  const TPlayerZone& played =
+      playing_->Pads[static_cast<std::size_t>(pad - 1)].Zone[static_cast<std::size_t>(zone - 1)];
+  const float kitGain = static_cast<float>(std::pow(10.0, mix_.KitGainDb / 20.0));
+  const float peak = played.Peak * HitGain(played.Gain, velocity, playing_->VelocitySensitivity, kitGain);
+  if (peak <= 1.0f) return;
+  clipsTold_.insert({pad, zone});
+  lock.unlock();
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "Clipping: pad %d, zone %d peaks at %+.1f dBFS at velocity %d, past full scale; "
+                "lower its level in the overview.",
+                pad, zone, 20.0 * std::log10(static_cast<double>(peak)), velocity);
+  editing_.StatusLine().Show(text);
 }
 
 std::vector<int> TKitPlayer::PadsOfKey(int key) const {
@@ -237,7 +254,7 @@ bool TKitPlayer::SongPlaying() const {
 }
 
 TKitPlayer::TRenderJob TKitPlayer::PrepareRender() const {
-  return {song_, editing_.Kit(), ZoneLevelsOf(editing_.Document())};
+  return {song_, editing_.Kit()};
 }
 
 TRenderResult TKitPlayer::RenderSong(const TRenderJob& job, const std::string& wav,
@@ -250,7 +267,7 @@ TRenderResult TKitPlayer::RenderSong(const TRenderJob& job, const std::string& w
   TRenderOptions options;
   options.Mix = mix_;
   options.Progress = std::move(progress);
-  return RenderSongToFile(*job.Song, MakePlayerKit(job.Kit, *cache_, job.Levels), wav, options);
+  return RenderSongToFile(*job.Song, MakePlayerKit(job.Kit, *cache_), wav, options);
 }
 
 TRenderResult TKitPlayer::RenderSong(const std::string& wav, std::function<bool(double)> progress) {

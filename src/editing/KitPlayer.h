@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -42,10 +43,6 @@ int PadForKeyboardKey(char key);
 // digit.
 int VelocityForDigitKey(int digit);
 
-// The levels (dB) the kit's zones play at, as the mixer takes them; a zone at 0 dB plays at its
-// sample's own level.
-TZoneLevels ZoneLevelsOf(const TKitDocument& document);
-
 class TKitPlayer {
  public:
   static constexpr int kDefaultVelocity = 99;  // the digit key 7
@@ -57,7 +54,8 @@ class TKitPlayer {
 
   // Where the sound goes: the running stream's mixer and sequencer. `start` opens the output
   // when it is not open yet (false with why). Until attached, nothing plays. Attached once:
-  // the mix's rate and channels are taken from the first mixer.
+  // the mix's rate and channels are taken from the first mixer. From then on the zones the sound
+  // call plays are hits through HitPad.
   void Attach(Mixer& mixer, Sequencer& song,
               std::function<bool(std::string* why)> start = {});
   bool Attached() const { return mixer_ != nullptr; }
@@ -84,6 +82,9 @@ class TKitPlayer {
   bool Start();
   // A note of a MIDI input port, on the MIDI thread: the mixer only queues it. Attached only.
   void HitKey(int key, int velocity);
+  // After a hit (HitPad tells its own): when zone `zone` of pad `pad` alone passes full scale at
+  // `velocity`, the status line says so, once per zone until the kit changes.
+  void TellClip(int pad, int zone, int velocity);
 
   // The pads whose root key is `key`, in order.
   std::vector<int> PadsOfKey(int key) const;
@@ -98,11 +99,10 @@ class TKitPlayer {
   bool Loop() const { return loop_; }
   bool SongPlaying() const;
   // A render's snapshot, taken on the window's thread before the render's own thread starts:
-  // the song and the kit with its zones' levels as they are now.
+  // the song and the kit (with its zones' levels and velocity sensitivity) as they are now.
   struct TRenderJob {
     std::shared_ptr<const TMidiSong> Song;
     TKit Kit;
-    TZoneLevels Levels;
   };
   TRenderJob PrepareRender() const;
   // Renders the job's song through its kit into `wav` (offline, the live mix); `progress` (0..1)
@@ -130,11 +130,13 @@ class TKitPlayer {
   // The kit builder's.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<std::pair<TKit, TZoneLevels>> pending_;
+  std::optional<TKit> pending_;
   TKit requested_;          // the kit last asked for
   std::uint64_t asked_ = 0;  // builds asked for, and done
   std::uint64_t built_ = 0;
   std::vector<TKitProblem> problems_;  // the samples of the built kit that could not be decoded
+  std::shared_ptr<const TPlayerKit> playing_;  // the built kit, as the mixer has it
+  std::set<std::pair<int, int>> clipsTold_;   // pad, zone
   bool quit_ = false;
   std::thread builder_;
 

@@ -172,6 +172,8 @@ void TMidiPorts::NoteArrived(int key, int velocity) {
     if (const std::string silent = zone == 0 ? std::string() : player_.SilentZone(pad, zone);
         !silent.empty())
       editing_.StatusLine().Show("Cannot play " + silent + ".");
+    else if (zone != 0)
+      player_.TellClip(pad, zone, velocity);
   }
   if (selectFromMidi_) {
     const std::vector<int> pads = player_.PadsOfKey(key);

@@ -1,10 +1,7 @@
 #include "editing/SoundCall.h"
 
-#include <exception>
-
 #include "analysis/SampleAnalysisCache.h"
 #include "editing/EditorState.h"
-#include "editing/LevelledCopies.h"
 #include "editing/StatusLine.h"
 #include "kit/Names.h"
 #include "kit/VelocityZones.h"
@@ -12,12 +9,16 @@
 namespace zb6 {
 
 TSoundCall::TSoundCall(const TKit& kit, TSampleAnalysisCache& cache, TStatusLine& status)
-    : kit_(kit), cache_(cache), status_(status), levelled_(std::make_unique<TLevelledCopies>()) {}
+    : kit_(kit), cache_(cache), status_(status) {}
 
 TSoundCall::~TSoundCall() = default;
 
 void TSoundCall::SetOutput(TSoundOutput output) {
   output_ = std::move(output);
+}
+
+void TSoundCall::SetHitOutput(THitOutput hit) {
+  hit_ = std::move(hit);
 }
 
 bool TSoundCall::PlaySample(const std::string& path, const std::string& what) {
@@ -45,25 +46,15 @@ bool TSoundCall::PlayPreview(const std::string& path) {
 }
 
 bool TSoundCall::PlayZone(int pad, int zone) {
-  const TSound& sound = kit_.Sounds[kit_.SoundSlot(pad, zone)];
-  if (sound.Path.empty() && !sound.FileName.empty()) {
+  const int zones = kit_.Pads[pad].Zones;
+  if (zone < 1 || zone > zones || zones > ZonesPerPad) {
     Stop();
-    status_.ShowPlayFailure("Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) +
-                            ": the sample " + sound.FileName +
-                            " is missing; File > Locate samples\u2026 can look for it.");
+    status_.ShowPlayFailure("Pad " + std::to_string(pad) + " plays no zone " +
+                            std::to_string(zone) + ": its zone count is " + std::to_string(zones) +
+                            ".");
     return false;
   }
-  // An empty zone plays nothing but still cuts the sound that plays, as any new play does.
-  if (sound.Path.empty() || sound.LevelDb == 0) return PlaySample(sound.Path, sound.FileName);
-  std::string levelled;
-  try {
-    levelled = levelled_->At(sound.Path, sound.LevelDb);
-  } catch (const std::exception& failure) {
-    Stop();
-    status_.Show("Cannot play " + sound.FileName + " at its level: " + failure.what());
-    return false;
-  }
-  return PlaySample(levelled, sound.FileName);
+  return PlayPadAtVelocity(pad, VelocityZonesFor(zones).ZoneHigh[zone]);
 }
 
 int TSoundCall::ZoneAtVelocity(int pad, int velocity) const {
@@ -74,7 +65,23 @@ int TSoundCall::ZoneAtVelocity(int pad, int velocity) const {
 
 bool TSoundCall::PlayPadAtVelocity(int pad, int velocity) {
   const int zone = ZoneAtVelocity(pad, velocity);
-  return zone != 0 && PlayZone(pad, zone);
+  if (zone == 0) return false;
+  const TSound& sound = kit_.Sounds[kit_.SoundSlot(pad, zone)];
+  if (sound.Path.empty() && !sound.FileName.empty()) {
+    Stop();
+    status_.ShowPlayFailure("Pad " + std::to_string(pad) + ", zone " + std::to_string(zone) +
+                            ": the sample " + sound.FileName +
+                            " is missing; File > Locate samples\u2026 can look for it.");
+    return false;
+  }
+  // An empty zone plays nothing but still cuts the sound that plays, as any new play does.
+  if (sound.Path.empty()) return PlaySample(sound.Path, sound.FileName);
+  status_.ClearPlayFailure();
+  if (!hit_) {
+    status_.ShowPlayFailure("Cannot play: there is no sound output.");
+    return false;
+  }
+  return hit_(pad, velocity);
 }
 
 void TSoundCall::Stop() {

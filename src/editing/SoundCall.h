@@ -1,16 +1,16 @@
 #pragma once
-// The sound call: how a zone, a file of the browser or a pad at a velocity is heard, through the
-// player the window plugs in. A failure is told in the status line. No widgets.
+// The sound call: how a zone, a file of the browser or a pad at a velocity is heard. A file plays
+// as it is, through the player the window plugs in; a zone is a hit through the kit player, so
+// that it sounds as every other hit of the kit does (see HitGain). A failure is told in the
+// status line. No widgets.
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "kit/Kit.h"
 
 namespace zb6 {
 
-class TLevelledCopies;
 class TSampleAnalysisCache;
 class TStatusLine;
 
@@ -26,6 +26,10 @@ struct TSoundOutput {
   std::function<std::string()> Failure;
 };
 
+// Where a hit on a pad goes: the kit player plugs in its own (TKitPlayer::HitPad, cutting the
+// file that plays, as any new play does); false when nothing plays (the player has said why).
+using THitOutput = std::function<bool(int pad, int velocity)>;
+
 class TSoundCall {
  public:
   TSoundCall(const TKit& kit, TSampleAnalysisCache& cache, TStatusLine& status);
@@ -35,9 +39,13 @@ class TSoundCall {
 
   // Sounds. A failure is told as a status message; false when nothing plays.
   void SetOutput(TSoundOutput output);
+  void SetHitOutput(THitOutput hit);
   bool PlayFile(const std::string& path);
   // A file of the browser: it is the preview file from now on.
   bool PlayPreview(const std::string& path);
+  // A zone is played as a hit at the hardest velocity of its range, so that a zone clicked sounds
+  // as loud as it ever plays. Refused for a missing sample, a zone the pad does not play, or no
+  // hit output.
   bool PlayZone(int pad, int zone);
   // The zone the instrument plays for a hit on `pad` at `velocity` (1..127); 0 when the pad's
   // zone count is not 1 to 4.
@@ -53,7 +61,7 @@ class TSoundCall {
   TSampleAnalysisCache& cache_;
   TStatusLine& status_;
   TSoundOutput output_;
-  std::unique_ptr<TLevelledCopies> levelled_;
+  THitOutput hit_;
 };
 
 }  // namespace zb6

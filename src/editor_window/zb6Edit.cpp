@@ -17,9 +17,10 @@
 #include "editor_window/StatusMessage.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "kit/KitFileFields.h"
+#include "kit/KitFileName.h"
 #include "kit/Names.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -268,10 +269,9 @@ void TZb6EditorForm::AddToKitButtonClick(TObject*) {
 
 void TZb6EditorForm::SaveButtonClick(TObject*) {
   // A cancelled dialog writes nothing; a failed save shows why and the window carries on with
-  // the kit as it was, so the user may pick another name. The check comes first: a kit it
-  // refuses asks for no name.
-  if (!CheckBeforeSave()) return;
-  SaveUnderNewName();
+  // the kit as it was, so the user may pick another name. A kit the check refuses asks for no
+  // name; what it only warns about is asked after the name, in the save's one question.
+  if (!RefusedBeforeSave()) SaveUnderNewName();
 }
 
 bool TZb6EditorForm::SaveAll() {
@@ -284,33 +284,19 @@ bool TZb6EditorForm::SaveUnderNewName() {
 }
 
 bool TZb6EditorForm::SaveTo(const std::string& fileName) {
-  if (const std::vector<std::string> warnings = FEditing->Files().SampleLocationWarnings(fileName);
-      !warnings.empty()) {
-    std::string text = "The instrument may not find the samples of this kit:\n";
-    for (const std::string& warning : warnings) text += "\n" + warning;
-    text +=
-        "\n\nSave with samples\u2026 puts the kit file and a copy of each of its samples into one "
-        "folder.";
-    const TChoiceAnswer answer = AskChoice(
-        {"Save kit", text, {"Save with samples\u2026", kSaveAnyway, kCancel}, 0, ""});
-    if (answer.Choice == 0) return OnSaveWithSamples && OnSaveWithSamples();
-    if (answer.Choice != 1) return false;
-  }
-  if (FEditing->Files().ChangedOnDisk(fileName)) {
-    // Another program or window wrote the file: writing over it loses that without a question.
-    const TChoiceAnswer answer = AskChoice(
-        {"Save kit",
-         FileNameOf(fileName) +
-             " changed on disk since ZB6edit opened or saved it: another program or window "
-             "wrote or removed it. Overwrite it with this kit?",
-         {"Overwrite", "Save as\u2026", kCancel},
-         1,
-         ""});
-    if (answer.Choice == 1) {
+  const TSaveAsk ask = FEditing->Files().SaveQuestion(fileName);
+  if (ask.Ask) {
+    const TChoiceAnswer answer =
+        AskChoice({"Save kit", ask.Text, ask.Choices, ask.DefaultChoice, ""});
+    if (answer.Choice == ask.SaveAs) {
       SaveDialog1->SetFileName(fileName);
       return SaveUnderNewName();
     }
+    // The name just chosen is the kit file's, in the folder that takes the samples.
+    if (answer.Choice == ask.WithSamples)
+      return OnSaveWithSamples && OnSaveWithSamples(KitOutputPath(fileName));
     if (answer.Choice != 0) return false;
+    FEditing->Files().AcceptWarnings(fileName, ask.Accepting);
   }
   const TEditResult result = FEditing->Files().Save(fileName);
   if (!result.Done) ShowErrorMessage(result.Text);
@@ -319,13 +305,13 @@ bool TZb6EditorForm::SaveTo(const std::string& fileName) {
 
 bool TZb6EditorForm::SaveKit() {
   if (Document().FileName().empty()) return SaveKitAs();
-  if (!CheckBeforeSave()) return false;
+  if (RefusedBeforeSave()) return false;
   SaveDialog1->SetFileName(Document().FileName());
   return SaveAll();
 }
 
 bool TZb6EditorForm::SaveKitAs() {
-  if (!CheckBeforeSave()) return false;
+  if (RefusedBeforeSave()) return false;
   if (!Document().FileName().empty()) SaveDialog1->SetFileName(Document().FileName());
   return SaveUnderNewName();
 }
@@ -400,12 +386,16 @@ void TZb6EditorForm::CopyrightEditChange(TObject*) {
   if (!FShowingChange) FEditing->Rules().SetCopyrightText(CopyrightEdit->Text());
 }
 
-bool TZb6EditorForm::CheckBeforeSave() {
+bool TZb6EditorForm::RefusedBeforeSave() {
   const TSaveCheck check = FEditing->Files().CheckBeforeSave();
-  if (!check.Refusal.empty()) {
-    ShowErrorMessage(check.Refusal);
-    return false;
-  }
+  if (check.Refusal.empty()) return false;
+  ShowErrorMessage(check.Refusal);
+  return true;
+}
+
+bool TZb6EditorForm::CheckBeforeSave() {
+  if (RefusedBeforeSave()) return false;
+  const TSaveCheck check = FEditing->Files().CheckBeforeSave();
   if (check.Warnings.empty()) return true;
   return ShowListDialog({"Save kit", "The kit check found this. Save the kit anyway?",
                          check.Warnings, kSaveAnyway, kCancel});

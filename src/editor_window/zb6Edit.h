@@ -118,13 +118,15 @@ class TZb6EditorForm : public TForm {
   // Writes the kit to the save dialog's file name (".txt" added when missing), as SaveTo does. A
   // kit that cannot be written is told why and nothing in it changes; true when it was written.
   bool SaveAll();
-  // Writes the kit to `fileName` after the questions of a plain save: where the instrument will
-  // not find the samples (Save with samples… / Save anyway / Cancel), and a file that changed on
-  // disk since it was opened or saved here (Overwrite / Save as… / Cancel).
+  // Writes the kit to `fileName` after the save's one question, when it has something new to
+  // say: the file changed on disk since it was opened or saved here, and the warnings of the kit
+  // check and of where the instrument will not find the samples, grouped (Save anyway or
+  // Overwrite / Save as… / Save with samples into one folder / Cancel). Warnings the user went on
+  // past are not asked about again until their words change.
   bool SaveTo(const std::string& fileName);
-  // Set by the shell: Save kit with samples…, the kit check already answered. True when the kit
-  // was written.
-  std::function<bool()> OnSaveWithSamples;
+  // Set by the shell: Save kit with samples… to the kit file `kitFile` (the name the user chose),
+  // the warnings already answered. True when the kit was written.
+  std::function<bool(const std::string& kitFile)> OnSaveWithSamples;
   // The reset: the default kit, pad 1 shown, every zone emptied. The velocity page stays.
   void initialisieren();
 
@@ -141,9 +143,12 @@ class TZb6EditorForm : public TForm {
   bool SaveKit();
   bool SaveKitAs();
   // Before a save: a kit the check refuses is refused with the save's message; one with warnings
-  // is saved only when the user says "Save anyway". True when the save may go on. Every command
-  // that writes a kit file runs it first.
+  // is saved only when the user says "Save anyway". True when the save may go on. The commands
+  // that write a kit file with its samples or for another sampler run it first.
   bool CheckBeforeSave();
+  // The refusal alone, shown; true when the save must not go on. A plain save asks about the
+  // warnings in its one question after the name.
+  bool RefusedBeforeSave();
 
   // The status line under the designed area: the last action, play errors, the kit's file. It
   // shows every status message of the editing layer.

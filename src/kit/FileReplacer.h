@@ -13,7 +13,9 @@ namespace zb6 {
 // file gets 0666 less the umask. A target that is read-only (no write bit, or not writable for this
 // process), a folder or not a regular file is refused. A symbolic link is kept and the file it
 // points to replaced. Throws EKitSaveError naming the path and the system's reason; the temporary
-// file never outlives a failure.
-void ReplaceFile(const std::string& path, std::string_view bytes, TDiskWriter& disk);
+// file never outlives a failure. A success removes the temporaries that saves killed before
+// left in that folder (RemoveStaleTemporaries). `what` names the file in that error ("the kit file").
+void ReplaceFile(const std::string& path, std::string_view bytes, TDiskWriter& disk,
+                 std::string_view what = "the kit file");
 
 }  // namespace zb6

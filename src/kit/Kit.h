@@ -12,6 +12,11 @@ namespace zb6 {
 inline constexpr int PadCount = 18;
 inline constexpr int ZonesPerPad = 4;
 inline constexpr int SoundCount = PadCount * ZonesPerPad;
+// How much a hit's velocity changes its loudness within its zone, in percent (see HitGain in the
+// player): 0 plays every velocity of a zone alike, 100 is the curve SFZ players use by default.
+inline constexpr int kMinVelocitySensitivity = 0;
+inline constexpr int kMaxVelocitySensitivity = 100;
+inline constexpr int kDefaultVelocitySensitivity = 100;
 
 // One row of the default kit: names and General MIDI percussion keys.
 struct TDefaultPad {
@@ -30,6 +35,9 @@ struct TKit {
   TOneBasedArray<TSound, SoundCount> Sounds;
   std::int32_t CurrentPad = 0;
   std::int32_t CurrentSound = 1;
+  // A setting of the editor's playing, like the zones' levels: the kit file cannot hold it, so it
+  // is remembered with the kit file (see SampleMemory).
+  std::int32_t VelocitySensitivity = kDefaultVelocitySensitivity;
 
   // The whole default fill. It leaves Sounds alone.
   void DefaultFill();

@@ -224,6 +224,22 @@ std::vector<TKitFinding> CheckSampleLocations(const TKit& kit, std::string_view 
   return findings;
 }
 
+std::string_view KitFindingGroup(const TKitFinding& finding) {
+  // The wordings are this file's own, written above.
+  const std::string& text = finding.Text;
+  const auto has = [&](std::string_view part) { return text.find(part) != std::string::npos; };
+  if (finding.Pad == 0)
+    return has("still the window's initial text") ? KitFindingGroups[5]
+           : text.starts_with("the samples ")     ? KitFindingGroups[6]
+                                                  : KitFindingGroups[4];
+  if (has("; the rest of the kit is ") || has("; most of the kit is ")) return KitFindingGroups[3];
+  if (has(": left out of the kit file: ")) return KitFindingGroups[0];
+  if (has(": shares root key ")) return KitFindingGroups[1];
+  if (finding.Zone > 0 && has(": the sample ") && !has(": the sample file name "))
+    return KitFindingGroups[2];
+  return KitFindingGroups[4];
+}
+
 bool RefusesSave(const std::vector<TKitFinding>& findings) {
   return std::any_of(findings.begin(), findings.end(),
                      [](const TKitFinding& finding) { return finding.Refuses; });

@@ -64,6 +64,16 @@ std::vector<TKitFinding> CheckSampleLocations(const TKit& kit, std::string_view 
                                               std::string_view copyright,
                                               const std::string& kitFile);
 
+// The heading a finding is listed under when a save asks about the findings, in this order:
+// "Pads left out of the kit file", "Pads that share a key", "Missing samples" (also those that do
+// not play), "Mixed formats", "Texts the kit file cannot hold", "Initial texts", "Samples the
+// instrument will not find".
+std::string_view KitFindingGroup(const TKitFinding& finding);
+inline constexpr std::string_view KitFindingGroups[] = {
+    "Pads left out of the kit file", "Pads that share a key",  "Missing samples",
+    "Mixed formats",                 "Texts the kit file cannot hold", "Initial texts",
+    "Samples the instrument will not find"};
+
 // Whether any finding refuses the save.
 bool RefusesSave(const std::vector<TKitFinding>& findings);
 

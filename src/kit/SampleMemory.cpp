@@ -1,6 +1,7 @@
 #include "kit/SampleMemory.h"
 
 #include <sys/stat.h>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,9 +23,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Version 2 adds each zone's level; a memory of version 1 reads with levels of 0.
-constexpr std::string_view Header = "ZB6edit sample memory 2";
+// The memory's layout, one line each, fields apart by tabs (%-escaped):
+//   ZB6edit sample memory 3
+//   <the kit file's canonical path>
+//   velocity sensitivity <tab> <percent>
+//   <pad> <zone> <file name> <path> <size> <modified ns> <level dB>      (one per zone)
+// Version 2 had no velocity sensitivity line (read as the default), version 1 no levels either
+// (read as 0).
+constexpr std::string_view Header = "ZB6edit sample memory 3";
+constexpr std::string_view HeaderWithoutSettings = "ZB6edit sample memory 2";
 constexpr std::string_view HeaderWithoutLevels = "ZB6edit sample memory 1";
+// Then the kit file's canonical path, then one accepted warning a line, all escaped.
+constexpr std::string_view AcceptedHeader = "ZB6edit accepted warnings 1";
+constexpr std::string_view SensitivityField = "velocity sensitivity";
 
 // Shortest text that reads back to the same value, in the C locale; "-inf" for silence.
 std::string LevelText(double level) {
@@ -130,31 +141,72 @@ std::string SampleMemoryFile(const std::string& memoryFolder, const std::string&
   return (fs::path(memoryFolder) / HashName(canonical)).string();
 }
 
-TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& kitFile) {
-  const std::string canonical = CanonicalKitPath(kitFile);
-  if (canonical.empty()) return {};
-  std::ifstream in(fs::path(memoryFolder) / HashName(canonical), std::ios::binary);
+namespace {
+
+struct TRecalled {
+  TSampleMemory Samples;
+  std::optional<int> VelocitySensitivity;
+};
+
+// Not a memory this editor wrote, or of another kit: nothing remembered.
+TRecalled RecallText(const std::string& text, const std::string& canonical) {
+  std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || (line != Header && line != HeaderWithoutLevels)) return {};
-  const std::size_t fieldCount = line == Header ? 7 : 6;
+  if (!std::getline(in, line) ||
+      (line != Header && line != HeaderWithoutSettings && line != HeaderWithoutLevels))
+    return {};
+  const bool withSettings = line == Header;
+  const std::size_t fieldCount = line == HeaderWithoutLevels ? 6 : 7;
   if (!std::getline(in, line) || Unescaped(line) != canonical) return {};
-  TSampleMemory memory;
-  while (std::getline(in, line)) {
-    const std::vector<std::string> fields = Fields(line);
-    if (fields.size() != fieldCount) return {};
-    try {
+  TRecalled recalled;
+  try {
+    if (withSettings) {
+      if (!std::getline(in, line)) return {};
+      const std::vector<std::string> fields = Fields(line);
+      if (fields.size() != 2 || fields[0] != SensitivityField) return {};
+      const int percent = std::stoi(fields[1]);
+      if (percent < kMinVelocitySensitivity || percent > kMaxVelocitySensitivity) return {};
+      recalled.VelocitySensitivity = percent;
+    }
+    while (std::getline(in, line)) {
+      const std::vector<std::string> fields = Fields(line);
+      if (fields.size() != fieldCount) return {};
       const int pad = std::stoi(fields[0]);
       const int zone = std::stoi(fields[1]);
       if (pad < 1 || pad > PadCount || zone < 1 || zone > ZonesPerPad) return {};
       const std::optional<double> level = fieldCount == 7 ? ParseLevel(fields[6]) : 0.0;
       if (!level) return {};
-      memory[{pad, zone}] = {fields[2], fields[3], std::stoll(fields[4]), std::stoll(fields[5]),
-                             *level};
-    } catch (const std::logic_error&) {
-      return {};  // not a memory this editor wrote: nothing remembered
+      recalled.Samples[{pad, zone}] = {fields[2], fields[3], std::stoll(fields[4]),
+                                       std::stoll(fields[5]), *level};
     }
+  } catch (const std::logic_error&) {
+    return {};
   }
-  return memory;
+  return recalled;
+}
+
+TRecalled Recall(const std::string& memoryFolder, const std::string& kitFile) {
+  const std::string canonical = CanonicalKitPath(kitFile);
+  if (canonical.empty()) return {};
+  std::ifstream in(fs::path(memoryFolder) / HashName(canonical), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return RecallText(text.str(), canonical);
+}
+
+}  // namespace
+
+TSampleMemory ReadSampleMemoryText(const std::string& text, const std::string& canonicalKitPath) {
+  return RecallText(text, canonicalKitPath).Samples;
+}
+
+TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& kitFile) {
+  return Recall(memoryFolder, kitFile).Samples;
+}
+
+std::optional<int> RecallVelocitySensitivity(const std::string& memoryFolder,
+                                             const std::string& kitFile) {
+  return Recall(memoryFolder, kitFile).VelocitySensitivity;
 }
 
 std::string RememberSamples(const std::string& memoryFolder, const std::string& kitFile,
@@ -164,7 +216,8 @@ std::string RememberSamples(const std::string& memoryFolder, const std::string& 
     return "cannot remember where the samples of " + kitFile + " are: it does not exist";
   const TSampleMemory before = RecallSamples(memoryFolder, kitFile);
   std::ostringstream out;
-  out << Header << '\n' << Escaped(canonical) << '\n';
+  out << Header << '\n' << Escaped(canonical) << '\n'
+      << SensitivityField << '\t' << kit.VelocitySensitivity << '\n';
   for (int pad = 1; pad <= PadCount; ++pad)
     for (int zone = 1; zone <= ZonesPerPad; ++zone) {
       const int slot = kit.SoundSlot(pad, zone);
@@ -192,9 +245,51 @@ std::string RememberSamples(const std::string& memoryFolder, const std::string& 
     fs::create_directories(memoryFolder, error);
     if (error) throw EKitSaveError(memoryFolder + ": " + error.message());
     TPosixDiskWriter disk;
-    ReplaceFile((fs::path(memoryFolder) / HashName(canonical)).string(), out.str(), disk);
+    ReplaceFile((fs::path(memoryFolder) / HashName(canonical)).string(), out.str(), disk,
+                "the note");
   } catch (const EKitSaveError& error) {
-    return "cannot remember where the samples of " + kitFile + " are: " + error.what();
+    std::string why = error.what();
+    why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
+    return "cannot remember where the samples of " + kitFile + " are: " + why;
+  }
+  return {};
+}
+
+std::set<std::string> AcceptedWarnings(const std::string& memoryFolder,
+                                       const std::string& kitFile) {
+  const std::string canonical = CanonicalKitPath(kitFile);
+  if (canonical.empty()) return {};
+  std::ifstream in(fs::path(memoryFolder) / (HashName(canonical) + ".accepted"), std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line) || line != AcceptedHeader || !std::getline(in, line) ||
+      Unescaped(line) != canonical)
+    return {};
+  std::set<std::string> warnings;
+  while (std::getline(in, line)) warnings.insert(Unescaped(line));
+  return warnings;
+}
+
+std::string RememberAcceptedWarnings(const std::string& memoryFolder, const std::string& kitFile,
+                                     const std::set<std::string>& warnings) {
+  const std::string canonical = CanonicalKitPath(kitFile);
+  if (canonical.empty())
+    return "cannot remember the accepted warnings of " + kitFile + ": it does not exist";
+  const fs::path file = fs::path(memoryFolder) / (HashName(canonical) + ".accepted");
+  if (warnings.empty()) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    return {};
+  }
+  std::string text = std::string(AcceptedHeader) + '\n' + Escaped(canonical) + '\n';
+  for (const std::string& warning : warnings) text += Escaped(warning) + '\n';
+  try {
+    std::error_code error;
+    fs::create_directories(memoryFolder, error);
+    if (error) throw EKitSaveError(memoryFolder + ": " + error.message());
+    TPosixDiskWriter disk;
+    ReplaceFile(file.string(), text, disk, "the note");
+  } catch (const EKitSaveError& error) {
+    return "cannot remember the accepted warnings of " + kitFile + ": " + error.what();
   }
   return {};
 }

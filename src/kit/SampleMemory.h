@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -38,14 +40,30 @@ std::string SampleMemoryFile(const std::string& memoryFolder, const std::string&
 
 // What is remembered for `kitFile`; empty when nothing is, or the memory cannot be read.
 TSampleMemory RecallSamples(const std::string& memoryFolder, const std::string& kitFile);
+// The same from a memory file's text, kept for the kit file at `canonicalKitPath`.
+TSampleMemory ReadSampleMemoryText(const std::string& text, const std::string& canonicalKitPath);
+// The kit's velocity sensitivity remembered for `kitFile` (TKit::VelocitySensitivity, which the
+// kit file cannot hold either); none when nothing is remembered, or by a memory older than it.
+std::optional<int> RecallVelocitySensitivity(const std::string& memoryFolder,
+                                             const std::string& kitFile);
 
 // Remembers the samples of the zones 1..4 of every pad of `kit` that have a FileName and a Path to
 // a regular file, for `kitFile`, replacing what was remembered; a zone whose sample is missing
 // now keeps what was remembered for the same FileName, so a drive not mounted today forgets
-// nothing. Each zone's level is remembered with it, also for a sample never found. Written whole through a temporary file, so a crash leaves the old memory or the new.
+// nothing. Each zone's level is remembered with it, also for a sample never found, and the kit's
+// velocity sensitivity. Written whole through a temporary file, so a crash leaves the old memory
+// or the new.
 // Returns the failure in words ("cannot remember ...: reason"), or empty.
 std::string RememberSamples(const std::string& memoryFolder, const std::string& kitFile,
                             const TKit& kit);
+
+// The warnings of a save that the user accepted for `kitFile` ("Save anyway"): a save asks about
+// them no more until their words change, that is until what they name changes. Kept beside the
+// memory of the samples, in a file of its own. Empty when none are, or they cannot be read.
+std::set<std::string> AcceptedWarnings(const std::string& memoryFolder, const std::string& kitFile);
+// Replaces them (none: the file goes). Returns the failure in words, or empty.
+std::string RememberAcceptedWarnings(const std::string& memoryFolder, const std::string& kitFile,
+                                     const std::set<std::string>& warnings);
 
 // Fills the Path of every zone that has a FileName and no Path where `memory` holds the same
 // FileName and the file at the remembered path still has the remembered size and modification

@@ -171,6 +171,14 @@ int FindSamplesOfKitFile(TKit& kit, const std::string& kitFile, std::string_view
   return FindSamples(kit, SampleFolders(kitFile, sampleDirectory));
 }
 
+int FindSamplesOfKitFileIn(const std::string& memoryFolder, TKit& kit, const std::string& kitFile,
+                           std::string_view sampleDirectory) {
+  if (memoryFolder.empty()) return FindSamplesOfKitFile(kit, kitFile, sampleDirectory, TSampleMemory{});
+  if (const std::optional<int> percent = RecallVelocitySensitivity(memoryFolder, kitFile))
+    kit.VelocitySensitivity = *percent;
+  return FindSamplesOfKitFile(kit, kitFile, sampleDirectory, RecallSamples(memoryFolder, kitFile));
+}
+
 namespace {
 
 struct TCandidate {

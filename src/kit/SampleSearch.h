@@ -41,6 +41,10 @@ int FindSamples(TKit& kit, const std::vector<std::string>& folders);
 // the number of slots with a FileName and still no Path.
 int FindSamplesOfKitFile(TKit& kit, const std::string& kitFile, std::string_view sampleDirectory,
                          const TSampleMemory& memory);
+// The same with what is remembered in `memoryFolder` (empty: nothing is), the kit's remembered
+// velocity sensitivity with it: the editor's open and the command-line renderer both look so.
+int FindSamplesOfKitFileIn(const std::string& memoryFolder, TKit& kit, const std::string& kitFile,
+                           std::string_view sampleDirectory);
 
 // Locate samples in a folder the user picks, its subfolders included.
 struct TTreeSearch {

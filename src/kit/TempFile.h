@@ -11,8 +11,11 @@ namespace zb6 {
 // The folder part of `path`: "." without one, "/" for a file in the root.
 std::string FolderOf(const std::string& path);
 
-// A file created beside a target under a hidden, unique name (exclusive create), removed again
-// unless Keep() says it was renamed into place. Safe to use on several threads at once.
+// A file created beside a target under a hidden, unique name, ".<target name>.zb6edit-XXXXXXXX"
+// (exclusive create, never through a link), removed again unless Keep() says it was renamed into
+// place. It is locked (flock) while this object lives, so that a process killed while writing
+// leaves one whose lock nobody holds: RemoveStaleTemporaries removes it. Safe to use on several
+// threads at once.
 class TTempFile {
  public:
   // Throws std::system_error with the errno of the failed create.
@@ -48,8 +51,21 @@ class TTempFile {
   TTempFile() = default;
 
   int FFd = -1;
+  int FLockFd = -1;  // holds the lock after Close, until the file is in place or gone
   std::string FPath;
 };
+
+// The template (for QTemporaryDir, mkdtemp) of this process's folders in the system's temporary
+// folder: "<tmp>/ZB6edit-<pid>-XXXXXX", so that a later start can tell those of a process that is
+// gone.
+std::string OwnTempFolderTemplate();
+// Removes the folders of OwnTempFolderTemplate whose process is gone, and the empty ones of the
+// editors that named them without a pid. Returns how many went.
+int RemoveStaleTempFolders();
+
+// Removes from `folder` the temporaries of TTempFile whose lock nobody holds: left by a process
+// that was killed or crashed while writing. Returns how many went.
+int RemoveStaleTemporaries(const std::string& folder);
 
 // Makes renames in the folder of `path` durable. A failure is not reported: the files are in
 // place already.

@@ -12,8 +12,10 @@ std::string MeasuredText(const TZoneSample& sample) {
   // Orderable proposals hold a measured, playing sample in every zone.
   const TSampleAnalysis& analysis = *sample.Analysis;
   if (std::isinf(analysis.PeakDbfs) && analysis.PeakDbfs < 0) return "silent";
-  return LevelText(OrderingLoudness(analysis), "LUFS") + ", peak " +
-         LevelText(analysis.PeakDbfs, "dBFS");
+  // As the zone plays it: at its level.
+  return LevelText(PlayedLoudness(sample), "LUFS") + ", peak " +
+         LevelText(analysis.PeakDbfs + sample.LevelDb, "dBFS") +
+         (sample.LevelDb != 0 ? " at its level" : "");
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ TOverviewWindow::TOverviewWindow(TEditing& editing, QWidget* owner, unsigned ana
   model_ = new TOverviewModel(editing_.Kit(), this);
   BuildWindow();
   ShowTitle();
+  ShowVelocitySensitivity();
 
   analyser_ = std::make_unique<TBackgroundAnalyser>(
       editing_.SampleCache(),
@@ -119,6 +120,22 @@ void TOverviewWindow::BuildWindow() {
       "Plays the chosen pad once per zone, from the softest zone to the loudest, each at the "
       "velocity where its zone begins. Esc stops.");
   controls->addWidget(sweepButton_);
+  controls->addSpacing(16);
+  auto* sensitivityLabel = new QLabel("Se&nsitivity");
+  controls->addWidget(sensitivityLabel);
+  sensitivity_ = new QSpinBox;
+  sensitivity_->setObjectName("velocitySensitivity");
+  sensitivity_->setRange(kMinVelocitySensitivity, kMaxVelocitySensitivity);
+  sensitivity_->setSingleStep(10);
+  sensitivity_->setSuffix(" %");
+  sensitivity_->setKeyboardTracking(false);
+  sensitivity_->setToolTip(
+      "How much softer a softer hit sounds within its zone, for the whole kit: 0 % plays every "
+      "velocity of a zone alike, 100 % is the curve SFZ players use by default (velocity 64 "
+      "12 dB below 127). The kit file cannot hold it: the editor remembers it with the kit file, "
+      "and the SFZ export writes it.");
+  sensitivityLabel->setBuddy(sensitivity_);
+  controls->addWidget(sensitivity_);
   controls->addStretch(1);
   layout->addLayout(controls);
   // The ordering on a row of its own, so that a small screen holds the window.
@@ -139,6 +156,7 @@ void TOverviewWindow::BuildWindow() {
   qobject_cast<QLabel*>(ordering->itemAt(0)->widget())->setBuddy(level_);
   ordering->addWidget(level_);
   ordering->addSpacing(16);
+
   auto* orderPad = new QPushButton("&Order pad by loudness\u2026");
   orderPad->setObjectName("orderPad");
   auto* orderAll = new QPushButton("Order &all pads by loudness\u2026");
@@ -224,6 +242,9 @@ void TOverviewWindow::BuildWindow() {
     const TEditResult result =
         editing_.Rules().SetZoneLevel(TOverviewModel::PadOf(cell), zone, level);
     if (!result.Text.empty()) ShowStatus(result.Text);
+  });
+  connect(sensitivity_, &QSpinBox::valueChanged, this, [this](int percent) {
+    if (!showingSensitivity_) editing_.Rules().SetVelocitySensitivity(percent);
   });
   connect(orderPad, &QPushButton::clicked, this, [this] { OrderByLoudness(false); });
   connect(orderAll, &QPushButton::clicked, this, [this] { OrderByLoudness(true); });
@@ -398,8 +419,17 @@ void TOverviewWindow::ShowTitle() {
       QString::fromStdString("Kit overview: " + (file.empty() ? "new kit" : FileNameOf(file))));
 }
 
+void TOverviewWindow::ShowVelocitySensitivity() {
+  showingSensitivity_ = true;
+  sensitivity_->setValue(editing_.Kit().VelocitySensitivity);
+  showingSensitivity_ = false;
+}
+
 void TOverviewWindow::KitChanged(int pad) {
-  if (pad == 0) ShowTitle();
+  if (pad == 0) {
+    ShowTitle();
+    ShowVelocitySensitivity();
+  }
   model_->KitChanged(pad);
   ShowVelocityZone();
   ShowZoneLevel();
@@ -464,12 +494,13 @@ void TOverviewWindow::ShowProgress() {
   progress_->show();
 }
 
-double TOverviewWindow::PlayLit(int pad, int zone) {
+double TOverviewWindow::PlayLit(int pad, int zone, int velocity) {
   const TKit& kit = editing_.Kit();
   const TSound& sound = kit.Sounds[kit.SoundSlot(pad, zone)];
   // Lit as the sound starts.
   model_->SetSounding(pad, zone);
-  const bool playing = editing_.Sound().PlayZone(pad, zone);
+  const bool playing = velocity > 0 ? editing_.Sound().PlayPadAtVelocity(pad, velocity)
+                                     : editing_.Sound().PlayZone(pad, zone);
   double seconds = 0;
   if (const auto analysis = model_->AnalysisOf(sound.Path); analysis && analysis->Ok())
     seconds = analysis->Seconds;
@@ -507,7 +538,7 @@ void TOverviewWindow::PlayAtVelocity() {
   const int zone = ZoneForVelocity(zones, velocity);
   ShowStatus("Pad " + std::to_string(pad) + " at velocity " + std::to_string(velocity) +
              " plays zone " + std::to_string(zone) + ".");
-  PlayLit(pad, zone);
+  PlayLit(pad, zone, velocity);
 }
 
 void TOverviewWindow::StartSweep() {
@@ -524,7 +555,7 @@ void TOverviewWindow::StartSweep() {
       [this, pad](const TSweepHit& hit) {
         // The control shows each velocity as it is played.
         velocity_->setValue(hit.Velocity);
-        return PlayLit(pad, hit.Zone);
+        return PlayLit(pad, hit.Zone, hit.Velocity);
       },
       [this, pad] {
         sweepButton_->setText("S&weep");

@@ -50,6 +50,7 @@ class TOverviewWindow : public QWidget {
   QSpinBox& VelocityBox() { return *velocity_; }
   QLabel& VelocityZoneLabel() { return *zoneLabel_; }
   QDoubleSpinBox& ZoneLevelBox() { return *level_; }
+  QSpinBox& VelocitySensitivityBox() { return *sensitivity_; }
   // The window's own actions: "stopSound" (Esc), "measureAgain" (F5), "undo", "redo".
   QAction* Action(const char* name) const;
 
@@ -108,10 +109,11 @@ class TOverviewWindow : public QWidget {
   void ShowVelocityZone();
   // The chosen zone's level in the level box; the box is off for a cell without a sample.
   void ShowZoneLevel();
+  void ShowVelocitySensitivity();
 
-  // Plays zone `zone` of pad `pad` and lights its cell for as long as it sounds; the sample's
-  // length in seconds, 0 when unknown.
-  double PlayLit(int pad, int zone);
+  // Plays zone `zone` of pad `pad` as a hit, at `velocity` (0: the hardest of the zone's range),
+  // and lights its cell for as long as it sounds; the sample's length in seconds, 0 when unknown.
+  double PlayLit(int pad, int zone, int velocity = 0);
   void CellClicked(const QModelIndex& cell);
   std::string WouldRefuseDrop(const QModelIndex& cell, const QMimeData* dragged, bool copy);
   void Drop(const QModelIndex& cell, const QMimeData* dragged, bool copy);
@@ -125,6 +127,8 @@ class TOverviewWindow : public QWidget {
   QSlider* velocitySlider_ = nullptr;
   QLabel* zoneLabel_ = nullptr;
   QDoubleSpinBox* level_ = nullptr;
+  QSpinBox* sensitivity_ = nullptr;
+  bool showingSensitivity_ = false;  // the box follows the kit without editing it
   bool showingLevel_ = false;
   QPushButton* sweepButton_ = nullptr;
   QProgressBar* progress_ = nullptr;

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@ class SampleCache;
 struct TPlayerZone {
   std::shared_ptr<const TSample> Sample;  // null: the zone has no sample, or it cannot be read
   float Gain = 1.0f;                      // linear
+  float Peak = 0.0f;                      // the sample's largest |value|
 };
 
 struct TPlayerPad {
@@ -30,11 +30,8 @@ struct TPlayerPad {
 
 struct TPlayerKit {
   std::array<TPlayerPad, PadCount> Pads{};  // pad 1 at [0]
+  int VelocitySensitivity = kDefaultVelocitySensitivity;  // percent, see HitGain
 };
-
-// Optional levels per zone in dB (pad 1..18 at [0..17], zone 1..4 at [0..3]); a zone without one
-// plays at its sample's own level.
-using TZoneLevels = std::array<std::array<std::optional<double>, ZonesPerPad>, PadCount>;
 
 struct TKitProblem {
   int Pad = 0;
@@ -43,11 +40,11 @@ struct TKitProblem {
   std::string Reason;
 };
 
-// Decodes every zone's sample (TSound::Path) through the cache. A sample that cannot be read
-// leaves its zone silent and is listed in `problems`; a pad with a zone count outside 1..4 plays
+// Decodes every zone's sample (TSound::Path) through the cache; each zone plays at its level
+// (TSound::LevelDb) and the kit at its velocity sensitivity. A sample that cannot be read leaves
+// its zone silent and is listed in `problems`; a pad with a zone count outside 1..4 plays
 // nothing.
 std::shared_ptr<const TPlayerKit> MakePlayerKit(const TKit& kit, SampleCache& cache,
-                                                const TZoneLevels& levels = {},
                                                 std::vector<TKitProblem>* problems = nullptr);
 
 }  // namespace zb6

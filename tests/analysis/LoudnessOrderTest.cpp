@@ -221,6 +221,23 @@ TEST_F(KitLoudnessOrderTest, ProposalShowsTheMeasuredValues) {
   EXPECT_NEAR(proposal.After(1).Analysis->PeakDbfs, -6.0, 0.01);
 }
 
+// Zones are compared as they play, at their levels: a -12 dBFS hit raised 12 dB plays louder
+// than a -6 dBFS one, and the order that puts it first takes its level with it. (The order once
+// measured the samples alone and left this pad as it was.)
+TEST_F(KitLoudnessOrderTest, ZonesAreComparedAtTheirLevelsWhichMoveWithTheirSamples) {
+  TKit kit = MakeKit({Tone(-6), Tone(-12)});
+  kit.Sounds[kit.SoundSlot(5, 2)].LevelDb = 12;
+  const TPadLoudnessProposal proposal = ProposePadLoudnessOrder(kit, 5, lookup_);
+  ASSERT_TRUE(proposal.Order.Orderable()) << proposal.Order.Problem;
+  EXPECT_FALSE(proposal.Order.AlreadyInOrder);
+  EXPECT_NEAR(PlayedLoudness(proposal.After(1)), -3.0, 0.1);
+  ASSERT_TRUE(ApplyLoudnessOrder(kit, proposal));
+  EXPECT_EQ(kit.Sounds[kit.SoundSlot(5, 1)].FileName, "zone2.wav");
+  EXPECT_EQ(kit.Sounds[kit.SoundSlot(5, 1)].LevelDb, 12);
+  EXPECT_EQ(kit.Sounds[kit.SoundSlot(5, 2)].FileName, "zone1.wav");
+  EXPECT_EQ(kit.Sounds[kit.SoundSlot(5, 2)].LevelDb, 0);
+}
+
 TEST_F(KitLoudnessOrderTest, ZoneNotMeasuredYetMakesThePadWait) {
   const TKit kit = MakeKit({Tone(-6), Tone(-12)});
   const TPadLoudnessProposal proposal = ProposePadLoudnessOrder(

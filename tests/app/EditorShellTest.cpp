@@ -78,7 +78,9 @@ TEST_F(EditorShellTest, OpeningAKitFindsItsSamplesBesideItAndPadsPlayThem) {
   ASSERT_EQ(form_->FileList1->Directory(), samples_);
   plays_.clear();
   ClickPad(1);
-  EXPECT_EQ(plays_, (std::vector<std::string>{Path("kits/rock/bd01.wav")}));
+  EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{1, 127}}));
+  EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 1)].Path, Path("kits/rock/bd01.wav"));
+  EXPECT_TRUE(plays_.empty());
 }
 
 TEST_F(EditorShellTest, SaveKitWritesTheOpenedFileAgainToTheSameBytesWithoutADialog) {

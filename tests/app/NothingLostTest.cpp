@@ -80,8 +80,8 @@ TEST_F(NothingLostTest, AKitOfTwoFoldersSavedWithCtrlSOpensAgainWithEverySample)
   Press(form_->Widget(), Qt::Key_S, Qt::ControlModifier);  // "Save anyway" to the warning
   ASSERT_TRUE(Exists(Path("kits/two.txt")));
   ASSERT_EQ(choices_.size(), 1u);
-  EXPECT_EQ(choices_[0].Choices,
-            (std::vector<std::string>{"Save with samples\u2026", "Save anyway", "Cancel"}));
+  EXPECT_EQ(choices_[0].Choices, (std::vector<std::string>{
+                                     "Save anyway", "Save with samples into one folder", "Cancel"}));
   EXPECT_NE(choices_[0].Text.find("\"type in directory\""), std::string::npos) << choices_[0].Text;
   EXPECT_NE(choices_[0].Text.find("tom.wav"), std::string::npos) << choices_[0].Text;
   const std::string written = ReadFile(Path("kits/two.txt"));
@@ -101,16 +101,52 @@ TEST_F(NothingLostTest, AKitOfTwoFoldersSavedWithCtrlSOpensAgainWithEverySample)
   EXPECT_EQ(FilesIn(Path("kits")), (std::set<std::string>{"two.txt"}));
 }
 
+// Fault: every later Ctrl+S asked "Save anyway" again about the same warnings. Once accepted
+// they are remembered with the kit file, also after a restart, until File > Ask again about
+// accepted warnings brings them back.
+TEST_F(NothingLostTest, AnAcceptedWarningIsAskedAgainOnlyWhenAskedFor) {
+  OpenShell();
+  Transfer("samples", "bd01.wav", 1, 1);
+  Transfer("other", "tom.wav", 2, 1);
+  dialogAnswer_ = Path("kits/two");
+  Trigger("saveKit");  // "Save anyway"
+  ASSERT_EQ(choices_.size(), 1u);
+
+  shell_.reset();
+  form_.reset();
+  Kit = TKit{};
+  OpenShell();
+  ASSERT_TRUE(shell_->OpenKitUnasked(Path("kits/two.txt")));
+  ClickPad(1);
+  ReplaceEditText(form_->PadNameEdit, "kick2");
+  Trigger("saveKit");
+  EXPECT_EQ(choices_.size(), 1u) << "nothing new to say";
+  EXPECT_NE(ReadFile(Path("kits/two.txt")).find("kick2"), std::string::npos);
+  // A sample more changes the words of where the samples are: that is asked about.
+  Transfer("samples", "sn_hard.wav", 3, 1);
+  Trigger("saveKit");
+  ASSERT_EQ(choices_.size(), 2u);
+  EXPECT_EQ(choices_[1].Text.find("Initial texts:"), std::string::npos) << choices_[1].Text;
+
+  Trigger("askAgainAboutWarnings");
+  EXPECT_EQ(Status(), "The next save asks again about every warning of two.txt.");
+  Trigger("saveKit");
+  ASSERT_EQ(choices_.size(), 3u);
+  EXPECT_NE(choices_[2].Text.find("Initial texts:"), std::string::npos) << choices_[2].Text;
+}
+
+// The save's one question offers to save with samples, into the folder of the name just chosen
+// and under that name: no second dialog asks for it.
 TEST_F(NothingLostTest, TheSaveWarningsSaveWithSamplesPutsTheKitAndItsSamplesInOneFolder) {
   OpenShell();
   Transfer("samples", "bd01.wav", 1, 1);
   Transfer("other", "tom.wav", 2, 1);
-  choiceAnswers_.push_back({0, false});  // Save with samples…
+  choiceAnswers_.push_back({1, false});  // Save with samples into one folder
   dialogAnswer_ = Path("gig/new/two");   // a folder not made yet
   listAnswer_ = true;                    // "Save" past the note that the folder is made
   Trigger("saveKit");
-  ASSERT_EQ(dialogs_.size(), 2u);
-  EXPECT_EQ(dialogs_[1].Title.rfind(kSaveWithSamplesTitle, 0), 0u) << dialogs_[1].Title;
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(choices_.size(), 1u);
   EXPECT_EQ(FilesIn(Path("gig/new")), (std::set<std::string>{"two.txt", "bd01.wav", "tom.wav"}));
   EXPECT_EQ(form_->Document().FileName(), Path("gig/new/two.txt"));
   EXPECT_FALSE(form_->Editing().Files().WorkChanged());

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,13 +55,7 @@ void WriteRamp(const std::string& path, float level) {
 }
 
 std::vector<float> ReadFrames(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_float(file, frames.data(), info.frames);
-  sf_close(file);
-  return frames;
+  return ReadFloatWave(path).Frames;
 }
 
 class PlayMenuTest : public ShellFixture {
@@ -72,8 +67,10 @@ class PlayMenuTest : public ShellFixture {
     FillPads();
   }
 
-  // Pad 1 (key 36) and pad 2 (key 38) play ramps of their own level in their one zone.
+  // Pad 1 (key 36) and pad 2 (key 38) play ramps of their own level in their one zone, which
+  // tells them apart: velocity leaves the level alone.
   void FillPads() {
+    Editing().Rules().SetVelocitySensitivity(0);
     for (const auto& [pad, key, level] : {std::tuple{1, 36, 0.8f}, std::tuple{2, 38, 0.4f}}) {
       const std::string file = Path("pad" + std::to_string(pad) + ".wav");
       WriteRamp(file, level);
@@ -190,7 +187,10 @@ TEST_F(PlayMenuTest, LetterKeysPlayPadsAtTheDigitsVelocityButNeverWhileTyping) {
 TEST_F(PlayMenuTest, PlaySelectedPadUsesTheVelocityChosenInTheMenu) {
   Trigger("velocity9");
   EXPECT_EQ(Player().Velocity(), 127);
+  // The click on the pad plays its zone 1 through the kit player too, at the same level.
   ClickPad(2);
+  EXPECT_FLOAT_EQ(NextLevel(), 0.4f);
+  RingOut();
   Trigger("playPad");
   EXPECT_FLOAT_EQ(NextLevel(), 0.4f);
 }
@@ -221,6 +221,38 @@ TEST_F(PlayMenuTest, ASongPlaysItsNotesOnTheirFramesUntilStoppedOrItsEnd) {
   EXPECT_FALSE(sequencer_.Playing());
 }
 
+// Play > Render song to WAV... and zb6_render_song, given the same kit file, song and settings,
+// write the same file, sample for sample: the kit saved with its samples away from it (only the
+// editor's note finds them), a zone at a level of its own, the velocity curve at 70 %.
+TEST_F(PlayMenuTest, TheMenusRenderAndTheCommandLineRendererWriteTheSameFile) {
+  ASSERT_TRUE(Editing().Rules().SetZoneLevel(1, 1, 3.8).Done);
+  Editing().Rules().SetVelocitySensitivity(70);
+  std::filesystem::create_directories(Path("kits"));
+  ASSERT_TRUE(Editing().Files().Save(Path("kits/groove")).Done) << Status();
+  // Velocity 100 on key 36 and 64 on key 38, so that the curve shows.
+  const std::vector<std::uint8_t> bytes =
+      WriteMidiFile(0, 480, {{TempoEvent(0, 120), NoteOnEvent(0, 9, 36, 100),
+                              NoteOnEvent(240, 9, 38, 64), TMidiEventOut{480, {0xFF, 0x01, 0x00}}}});
+  std::ofstream(Path("curve.mid"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  OpenSong(Path("curve.mid"));
+  dialogAnswer_ = Path("menu.wav");
+  Trigger("renderSong");
+  ASSERT_TRUE(Exists(Path("menu.wav"))) << Status();
+
+  const std::string command = std::string(ZB6_RENDER_SONG) + " --memory-folder '" +
+                              SampleMemoryFolder() + "' '" + Path("kits/groove.txt") + "' '" +
+                              Path("curve.mid") + "' '" + Path("command.wav") + "' > '" +
+                              Path("command.txt") + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(Path("command.txt"));
+  const std::vector<float> menu = ReadFrames(Path("menu.wav"));
+  // Past the second note at 0.25 s: the song ends at its last note's tail.
+  ASSERT_GT(menu.size(), static_cast<std::size_t>(2 * kRate / 4));
+  EXPECT_EQ(ReadFrames(Path("command.wav")), menu);
+  // Pad 1 at velocity 100: 0.8 x 10^((3.8 - 6) / 20) x (0.3 + 0.7 x (100/127)^2) = 0.4558.
+  EXPECT_NEAR(menu[0], 0.4558f, 1e-4);
+}
+
 TEST_F(PlayMenuTest, RenderingThroughTheMenuWritesTheOfflineRenderWithItsProgress) {
   const std::string song = WriteSong("two.mid");
   OpenSong(song);
@@ -237,7 +269,8 @@ TEST_F(PlayMenuTest, RenderingThroughTheMenuWritesTheOfflineRenderWithItsProgres
       *ReadMidiFile(song).Song, MakePlayerKit(Kit, cache), Path("reference.wav"));
   ASSERT_TRUE(reference.Written) << reference.Error;
   const std::vector<float> written = ReadFrames(Path("two.wav"));
-  ASSERT_GT(written.size(), static_cast<std::size_t>(kRate));
+  // Past the second note at 0.25 s: the song ends at its last note's tail.
+  ASSERT_GT(written.size(), static_cast<std::size_t>(2 * kRate / 4));
   EXPECT_EQ(written, ReadFrames(Path("reference.wav")));
 
   ASSERT_EQ(progressRuns_.size(), 1u);

@@ -101,6 +101,40 @@ TEST_F(RecoveryOfferTest, RestorePutsTheEditsBackUnsavedAndSaveWritesToTheKitsOw
   EXPECT_EQ(KitFileLabel(), "rock.txt");
 }
 
+// The restored kit's file is watched from the Restore on, as the crashed editor saw it: a
+// change made between the crash and the Restore is told at once, and the save asks before it
+// writes over it; one made after the Restore is noticed as after an open.
+TEST_F(RecoveryOfferTest, TheRestoredKitsFileIsWatchedFromTheCopysView) {
+  const std::string kitFile = Path("kits/rock.txt");
+  for (const bool changedSinceTheCrash : {true, false}) {
+    SCOPED_TRACE(changedSinceTheCrash ? "changed since the crash" : "unchanged");
+    std::ofstream(kitFile, std::ios::trunc) << "vst samples,\r\nrock,\r\n";
+    TRecoveredKit left = LeftKit(kitFile);
+    left.FileSeen = FileStampOf(kitFile);
+    Leave(RecoveryText(left));
+    if (changedSinceTheCrash) std::ofstream(kitFile, std::ios::app) << "written after the crash";
+    OpenShell();
+    listAnswer_ = true;  // Restore
+    ASSERT_TRUE(OfferRecovery(form_->Editing(), folder_));
+    EXPECT_EQ(Status().find("rock.txt changed on disk since then") != std::string::npos,
+              changedSinceTheCrash)
+        << Status();
+    if (!changedSinceTheCrash) {
+      EXPECT_FALSE(form_->Editing().Files().KitFileChangedOnDisk());
+      std::ofstream(kitFile, std::ios::app) << "written after the Restore";
+    }
+    EXPECT_TRUE(form_->Editing().Files().KitFileChangedOnDisk());
+    unqueuedChoice_ = "Cancel";
+    Trigger("saveKit");
+    ASSERT_FALSE(choices_.empty());
+    EXPECT_EQ(choices_.back().Choices[0], "Overwrite");
+    EXPECT_EQ(ReadFile(kitFile).find("big kick"), std::string::npos) << "written over unasked";
+    shell_.reset();
+    form_.reset();
+    choices_.clear();
+  }
+}
+
 // Not restored: the user's answers, and a copy that cannot be read.
 struct TNotRestoredCase {
   const char* Name;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on the virtual X display loses no edit to a kill: an edit typed into it is
 # kept in the background, the program is killed (SIGKILL), the next start offers the edit back,
-# Restore brings it back unsaved with its kit file, and Save writes it there and removes the copy.
+# Restore brings it back unsaved with its kit file, which is watched from then on (a save asks
+# before writing over another program's change), and Save writes it there and removes the copy.
 #   recovery_test.sh <ZB6_editor binary> <CloseWindow binary>
 set -euo pipefail
 
@@ -81,10 +82,28 @@ copy_holds "$copies/recovery-$pid.json" "\"file\": \"$work/kits/rock.txt\"" ||
 [[ ! -e $copies/recovery-$first.json ]] || fail "the restored copy was left to be offered again"
 grep -q crashme "$work/kits/rock.txt" && fail "the kit file changed before a save"
 
-# 4. Save (Ctrl+S) writes to the kit's own file and removes the copy; closing then ends the run.
+# 4. The restored kit's file is watched as an opened one is: another program writes it, and
+#    Ctrl+S asks (Overwrite / Save as... / Cancel) before writing over that; Escape cancels.
 window=$(window_named "$title")
+sed -i 's/^jo,/written outside,/' "$work/kits/rock.txt"
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+s
+wait_for "the question before writing over the outside change" has_window 'Save kit'
+question=$(window_named 'Save kit')
+xdotool windowfocus --sync "$question"
+xdotool key Escape
+wait_for "the question to close" test -z "$(window_named 'Save kit')"
+grep -q '^written outside,' "$work/kits/rock.txt" || fail "the outside change was written over"
+grep -q crashme "$work/kits/rock.txt" && fail "a cancelled save wrote the kit"
+
+# 5. Save (Ctrl+S), Overwrite this time (left of the default Save as...), writes to the kit's own
+#    file and removes the copy; closing then ends the run.
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+s
+wait_for "the question again" has_window 'Save kit'
+question=$(window_named 'Save kit')
+xdotool windowfocus --sync "$question"
+xdotool key shift+Tab space
 wait_for "the save" grep -qs '1,0,0,35,crashme,bd01.wav,' "$work/kits/rock.txt"
 wait_for "the copy to go after the save" test ! -e "$copies/recovery-$pid.json"
 "$close_window" "$window"

@@ -30,6 +30,7 @@ TRecoveredKit EditedKit() {
   kit.Kit.Pads[3].Name = "Snäre, tight";
   kit.Kit.Pads[3].Zones = 2;
   kit.Kit.Pads[7].Zones = -4;  // as typed, while the field was being edited
+  kit.Kit.VelocitySensitivity = 35;
   kit.Kit.Sounds[9] = TSound{"sn hard.wav", 3, 1, "/samples/rock/sn hard.wav", 0.0};
   kit.Kit.Sounds[10] = TSound{"sn soft.wav", 3, 2, "/samples/rock/sn soft.wav", -6.0};
   kit.Kit.Sounds[11] = TSound{"gone.wav", 3, 3, "", 20 * std::log10(0.73)};  // missing
@@ -38,6 +39,9 @@ TRecoveredKit EditedKit() {
   kit.Texts = {"C:\\samples\\rock", "jorin vasko"};
   kit.FileName = "/home/jo/kits/rock.txt";
   kit.Saved = QDateTime(QDate(2026, 12, 14), QTime(22, 50, 3), Qt::UTC);
+  // Nanosecond times need all 64 bits, beyond what a JSON number holds exactly.
+  kit.FileSeen = TFileStamp{true, 812, 1797288603123456789, 1797288603987654321,
+                            0xFD01000000000001, 0xFFFFFFFFFFFFFFF1};
   return kit;
 }
 
@@ -47,15 +51,29 @@ TEST(RecoveryText, GivesBackTheWholeDocument) {
   ASSERT_TRUE(read.Kit.has_value()) << read.Refusal;
   EXPECT_EQ(read.Kit->Kit.Pads, kit.Kit.Pads);
   EXPECT_EQ(read.Kit->Kit.Sounds, kit.Kit.Sounds);
+  EXPECT_EQ(read.Kit->Kit.VelocitySensitivity, 35);
   EXPECT_EQ(read.Kit->Texts, kit.Texts);
   EXPECT_EQ(read.Kit->FileName, kit.FileName);
   EXPECT_EQ(read.Kit->Saved, kit.Saved);
+  EXPECT_EQ(read.Kit->FileSeen, kit.FileSeen);
+}
+
+// Written before kits had a velocity sensitivity: still read, at the default.
+TEST(RecoveryText, ACopyWithoutVelocitySensitivityReadsAtTheDefault) {
+  QJsonObject root = QJsonDocument::fromJson(RecoveryText(EditedKit())).object();
+  root["version"] = 2;
+  root.remove("velocitySensitivity");
+  const TRecoveryRead read = ReadRecoveryText(QJsonDocument(root).toJson());
+  ASSERT_TRUE(read.Kit.has_value()) << read.Refusal;
+  EXPECT_EQ(read.Kit->Kit.VelocitySensitivity, kDefaultVelocitySensitivity);
+  EXPECT_EQ(read.Kit->Kit.Sounds, EditedKit().Kit.Sounds);
 }
 
 // Written before zones had levels: still read, every level 0.
 TEST(RecoveryText, ACopyWithoutLevelsReadsWithLevelsOfZero) {
   QJsonObject root = QJsonDocument::fromJson(RecoveryText(EditedKit())).object();
   root["version"] = 1;
+  root.remove("velocitySensitivity");
   QJsonArray sounds = root["sounds"].toArray();
   for (QJsonValueRef sound : sounds) {
     QJsonObject object = sound.toObject();
@@ -91,7 +109,7 @@ const TBadCase kBadCases[] = {
      "it is not a recovery file of this editor"},
     {"AList", [](QByteArray) { return QByteArray("[1, 2]"); },
      "it is not a recovery file of this editor"},
-    {"OtherVersion", [](QByteArray t) { return Replaced(t, "\"version\": 2", "\"version\": 3"); },
+    {"OtherVersion", [](QByteArray t) { return Replaced(t, "\"version\": 3", "\"version\": 4"); },
      "another version"},
     {"TooLarge", [](QByteArray t) { return t + QByteArray(5 * 1024 * 1024, ' '); },
      "more than a kit's copy"},
@@ -113,11 +131,19 @@ const TBadCase kBadCases[] = {
      "sample 10: \"level\" is not a level in dB"},
     {"NoLevel", [](QByteArray t) { return Replaced(t, "\"level\": -6,", ""); },
      "sample 10: \"level\""},
+    {"SensitivityOutOfRange",
+     [](QByteArray t) {
+       return Replaced(t, "\"velocitySensitivity\": 35", "\"velocitySensitivity\": 250");
+     },
+     "\"velocitySensitivity\" is not a whole number from 0 to 100"},
     {"NoTime",
      [](QByteArray t) { return Replaced(t, "2026-12-14T22:50:03Z", "yesterday"); },
      "\"saved\" is not a time"},
     {"AnExtraPad", [](QByteArray t) { return Replaced(t, R"("pads": [)", R"("pads": [ 1, )"); },
      "it holds 19 pads, not 18"},
+    {"FileSeenNotANumber",
+     [](QByteArray t) { return Replaced(t, R"("size": "812")", R"("size": "big")"); },
+     "\"fileSeen\": \"size\" is not a number"},
 };
 
 class RecoveryRefusalTest : public ::testing::TestWithParam<TBadCase> {};
@@ -242,6 +268,40 @@ TEST_F(KitRecoveryTest, ADamagedCopyIsOfferedWithTheReasonAndAFolderThatCannotBe
   Rename(3, "Crash snare");
   blocked.WriteNow();
   EXPECT_NE(blocked.Problem().find("/file/recovery"), std::string::npos) << blocked.Problem();
+}
+
+// A home that cannot hold the folder (a plain file in its way, which stops root too): the
+// editor says so once, naming the folder and the reason, however many edits follow, and once
+// more when copies can be kept again.
+TEST_F(KitRecoveryTest, ACopyThatCannotBeKeptIsToldOnceAndAgainWhenItCanBe) {
+  const QString home = dir_.path() + "/home";
+  QFile blocker(home);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const std::string folder = home.toStdString() + "/recovery";
+  TKitRecovery recovery(document_, folder);
+  std::vector<std::string> notices;
+  recovery.OnNotice([&](const std::string& text) { notices.push_back(text); });
+  for (const char* name : {"one", "two", "three"}) {
+    Rename(3, name);
+    recovery.WriteNow();
+  }
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Crash recovery cannot keep a copy of the kit in " + folder +
+                            " (cannot make the folder " + folder +
+                            ": Not a directory): a crash now would lose the unsaved changes.");
+  EXPECT_FALSE(CopyThere(recovery));
+
+  ASSERT_TRUE(QFile::remove(home));
+  Rename(3, "four");
+  recovery.WriteNow();
+  Rename(3, "five");
+  recovery.WriteNow();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "Crash recovery keeps a copy of the kit in " + folder + " again.");
+  const TRecoveryRead read = ReadRecoveryFile(recovery.File());
+  ASSERT_TRUE(read.Kit.has_value()) << read.Refusal;
+  EXPECT_EQ(read.Kit->Kit.Pads[3].Name, "five");
 }
 
 // The real proof: an editor killed after an edit leaves the copy, and the next start finds it.

@@ -28,15 +28,18 @@ class KitEditingTest : public ::testing::Test {
       WriteTinyWave(Path(name));
     editing_.Rules().StartWithDefaultKit({"C:\\samples", "jorin vasko"});
     editing_.Sound().SetOutput({[this](const std::string& path) {
-                                  plays_.push_back(path);
-                                  return !path.empty();
-                                },
-                                [this] { ++stops_; },
-                                {}});
-    editing_.StatusLine().AddListener([this](const std::string& text) { status_.push_back(text); });
-    editing_.Selection().AddListener([this](int pad, int zone) {
-      selections_.push_back({pad, zone});
+                               plays_.push_back(path);
+                               return !path.empty();
+                             },
+                             [this] { ++stops_; },
+                             {}});
+    editing_.Sound().SetHitOutput([this](int pad, int velocity) {
+      hits_.push_back({pad, velocity});
+      return true;
     });
+    editing_.StatusLine().AddListener([this](const std::string& text) { status_.push_back(text); });
+    editing_.Selection().AddListener(
+        [this](int pad, int zone) { selections_.push_back({pad, zone}); });
   }
 
   std::string Path(const std::string& name) const { return root_ + "/" + name; }
@@ -49,6 +52,7 @@ class KitEditingTest : public ::testing::Test {
   TEditing editing_{kit_};
   std::vector<std::string> plays_;
   int stops_ = 0;
+  std::vector<std::pair<int, int>> hits_;  // pad, velocity
   std::vector<std::string> status_;
   std::vector<std::pair<int, int>> selections_;
 };

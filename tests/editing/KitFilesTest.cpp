@@ -78,18 +78,10 @@ TEST_F(KitEditingTest, TheCheckBeforeASaveRefusesOrWarnsOrLetsThrough) {
   EXPECT_NE(refused.Refusal.find("comma"), std::string::npos) << refused.Refusal;
 }
 
-// The 16-bit samples of a wave, as integers.
-std::vector<int> Samples16(const std::string& path) {
-  SndfileHandle file(path);
-  std::vector<short> samples(static_cast<std::size_t>(file.frames() * file.channels()));
-  file.read(samples.data(), static_cast<sf_count_t>(samples.size()));
-  EXPECT_EQ(file.format() & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16) << path;
-  return {samples.begin(), samples.end()};
-}
-
-// A zone's level: an ordinary undo step, refused for a zone without a sample, played, moved with
-// its sample, and remembered with the kit file, which stays as it was.
-TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile) {
+// A zone's level and the kit's velocity sensitivity: ordinary undo steps (a level refused for a
+// zone without a sample), a level moved with its sample, and both remembered with the kit file,
+// which stays as it was.
+TEST_F(KitEditingTest, ZoneLevelsAndVelocitySensitivityAreUndoStepsRememberedBesideTheKitFile) {
   const auto bytes = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -120,14 +112,22 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   EXPECT_EQ(Zone(1, 1).LevelDb, kMaxZoneLevelDb);
   editing_.Document().UndoStack().undo();
 
-  // It plays a copy at +6 dB: twice the samples (10^(6/20) = 1.995), the loudest clipped.
-  ASSERT_TRUE(editing_.Sound().PlayZone(1, 1));
-  ASSERT_NE(plays_.back(), Path("kick.wav"));
-  const std::vector<int> played = Samples16(plays_.back());
-  ASSERT_EQ(played.size(), recorded.size());
-  for (std::size_t i = 0; i + 2 < recorded.size(); ++i)
-    EXPECT_NEAR(played[i], recorded[i] * 1.9953, 1.0) << i;
-  EXPECT_EQ(played[4], 32767);
+  // The sensitivity: one undo step per change, kept to 0..100 %, a change to save.
+  EXPECT_EQ(kit_.VelocitySensitivity, kDefaultVelocitySensitivity);
+  editing_.Rules().SetVelocitySensitivity(-5);
+  EXPECT_EQ(kit_.VelocitySensitivity, 0);
+  const int sensitivitySteps = Steps();
+  editing_.Rules().SetVelocitySensitivity(140);
+  EXPECT_EQ(kit_.VelocitySensitivity, 100);
+  editing_.Rules().SetVelocitySensitivity(40);
+  editing_.Rules().SetVelocitySensitivity(40);
+  EXPECT_EQ(Steps(), sensitivitySteps + 2);
+  editing_.Document().UndoStack().undo();
+  EXPECT_EQ(kit_.VelocitySensitivity, 100);
+  editing_.Document().UndoStack().redo();
+  EXPECT_EQ(kit_.VelocitySensitivity, 40);
+  EXPECT_TRUE(editing_.Files().WorkChanged());
+  EXPECT_FALSE(editing_.Files().KitChanged()) << "the kit file does not hold it";
 
   // The level moves with its sample; an emptied zone has none.
   ASSERT_TRUE(editing_.Rules().MoveOrCopy(1, 1, 1, 2, true).Done == false);  // zone 2 not played
@@ -138,17 +138,21 @@ TEST_F(KitEditingTest, AZoneLevelIsAnUndoStepPlayedAndRememberedBesideTheKitFile
   EXPECT_EQ(Zone(1, 2).LevelDb, 0.0);
   editing_.Rules().SetZoneCount(1, 1);
 
-  // Saved and opened again: the level is back, the kit file the same bytes as without it.
+  // Saved and opened again: the level and the sensitivity are back, the kit file the same bytes
+  // as without them. A new kit starts at the default.
   ASSERT_TRUE(editing_.Files().Save(Path("kit.txt")).Done);
   EXPECT_EQ(bytes(Path("kit.txt")), plain);
   editing_.Rules().Reset();
+  EXPECT_EQ(kit_.VelocitySensitivity, kDefaultVelocitySensitivity);
   ASSERT_TRUE(editing_.Files().Open(Path("kit.txt")).Done);
   EXPECT_EQ(Zone(1, 1).LevelDb, 6.0);
+  EXPECT_EQ(kit_.VelocitySensitivity, 40);
   EXPECT_FALSE(editing_.Files().WorkChanged());
-  // Without the memory (another machine) it opens at the samples' own levels.
+  // Without the memory (another machine) it opens at the samples' own levels and the default.
   editing_.Files().SetSampleMemoryFolder("");
   ASSERT_TRUE(editing_.Files().Open(Path("kit.txt")).Done);
   EXPECT_EQ(Zone(1, 1).LevelDb, 0.0);
+  EXPECT_EQ(kit_.VelocitySensitivity, kDefaultVelocitySensitivity);
 }
 
 TEST_F(KitEditingTest, AFileWrittenElsewhereSinceItWasOpenedOrSavedHereIsNoticed) {
@@ -182,6 +186,29 @@ TEST_F(KitEditingTest, LocatingFindsMissingSamplesInAFolderAsOneStep) {
   EXPECT_EQ(Zone(2, 1).Path, Path("crash.wav"));
   EXPECT_EQ(Steps(), steps + 1);
   EXPECT_FALSE(editing_.Files().Locate(root_).Done);
+}
+
+// What killed saves left in a folder (a temporary nobody holds, a copy of a save with samples
+// that never took its name) goes with the next open or save of a kit there and Locate's next
+// search there.
+TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveOrLocateThere) {
+  ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
+  ASSERT_TRUE(editing_.Files().Save(Path("kit")).Done);
+  const std::vector<std::pair<const char*, std::function<bool()>>> actions = {
+      {"open", [&] { return editing_.Files().Open(Path("kit.txt")).Done; }},
+      {"save", [&] { return editing_.Files().Save(Path("kit")).Done; }},
+      {"locate", [&] {
+         editing_.Files().Locate(root_);
+         return true;
+       }}};
+  for (const auto& [name, action] : actions) {
+    SCOPED_TRACE(name);
+    for (const char* left : {".kit.txt.zb6edit-AbCd3f12", ".zb6edit-new.bd01.wav"})
+      std::ofstream(Path(left)) << "left by a killed save";
+    ASSERT_TRUE(action());
+    EXPECT_FALSE(std::filesystem::exists(Path(".kit.txt.zb6edit-AbCd3f12")));
+    EXPECT_FALSE(std::filesystem::exists(Path(".zb6edit-new.bd01.wav")));
+  }
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ class KitPlayerTest : public ::testing::Test {
   KitPlayerTest() {
     editing_.Rules().StartWithDefaultKit({"C:\\samples", "jorin vasko"});
     editing_.StatusLine().AddListener([this](const std::string& text) { status_.push_back(text); });
+    // The zones are told apart by their samples' levels, which velocity then leaves alone.
+    editing_.Rules().SetVelocitySensitivity(0);
   }
 
   std::string Path(const std::string& name) const { return temp_.path().toStdString() + "/" + name; }
@@ -38,7 +40,10 @@ class KitPlayerTest : public ::testing::Test {
   void FillPad(int pad) {
     editing_.Rules().SetZoneCount(pad, 4);
     for (int zone = 1; zone <= 4; ++zone) {
-      const std::string file = Path("p" + std::to_string(pad) + "z" + std::to_string(zone) + ".wav");
+      // Appended rather than "p" + string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+      std::string name = "p";
+      name += std::to_string(pad) + "z" + std::to_string(zone) + ".wav";
+      const std::string file = Path(name);
       WriteLevel(file, kZoneLevels[zone - 1]);
       ASSERT_TRUE(editing_.Rules().Transfer(pad, zone, file).Done);
     }
@@ -46,11 +51,20 @@ class KitPlayerTest : public ::testing::Test {
 
   // The first frame of the next block, divided by the kit's gain: the level of the sample that
   // started in it (0 for silence). The block is long enough for the samples to end in it.
-  float NextLevel() {
+  float NextLevel() { return NextFrame() / kitGain_; }
+  // The same as mixed, the kit's gain in it.
+  float NextFrame() {
     std::vector<float> out(kFrames * 2);
     mixer_.Render(out.data(), kFrames);
     EXPECT_EQ(out[0], out[1]) << "a mono sample sounds alike on both sides";
-    return out[0] / kitGain_;
+    return out[0];
+  }
+
+  // Pad 4 with one zone holding a sample at 0.5.
+  void OneZoneKick() {
+    editing_.Rules().SetZoneCount(4, 1);
+    WriteLevel(Path("kick.wav"), 0.5f);
+    ASSERT_TRUE(editing_.Rules().Transfer(4, 1, Path("kick.wav")).Done);
   }
 
   static constexpr float kZoneLevels[4] = {0.8f, 0.6f, 0.4f, 0.2f};

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "KitPlayerFixture.h"
 #include "common/FourZoneTable.h"
 #include "player/MidiFileWriter.h"
+#include "player/SampleCache.h"
 
 namespace zb6::test {
 namespace {
@@ -46,6 +48,98 @@ TEST_F(KitPlayerTest, AHitPlaysTheZoneOfItsVelocityOverTheSoundsRinging) {
   ASSERT_TRUE(player.HitPad(5));
   ASSERT_TRUE(player.HitPad(5, 1));
   EXPECT_FLOAT_EQ(NextLevel(), kZoneLevels[0] + kZoneLevels[3]);
+}
+
+// Within one zone a hit is softer the softer it is played: with the default sensitivity by the
+// square-law curve, 20 log10((v/127)^2) dB; at 0 % every velocity alike. (Velocity once chose the
+// zone and nothing else: a one-zone pad sounded the same however it was hit.)
+TEST_F(KitPlayerTest, AHitIsSofterAtEachLowerVelocityByDefaultAndAlikeAtNoSensitivity) {
+  OneZoneKick();
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  const struct {
+    int Velocity;
+    double CurveDb;
+  } steps[] = {{127, 0.0}, {96, -4.8613}, {64, -11.9050}, {32, -23.9462}, {8, -48.0285}};
+  editing_.Rules().SetVelocitySensitivity(kDefaultVelocitySensitivity);
+  double louder = 1.0;
+  for (const auto& step : steps) {
+    ASSERT_TRUE(player.HitPad(4, step.Velocity));
+    const double level = NextLevel();
+    EXPECT_LT(level, louder) << "velocity " << step.Velocity;
+    EXPECT_NEAR(20 * std::log10(level / 0.5), step.CurveDb, 0.01) << "velocity " << step.Velocity;
+    louder = level;
+  }
+  editing_.Rules().SetVelocitySensitivity(0);
+  for (const auto& step : steps) {
+    ASSERT_TRUE(player.HitPad(4, step.Velocity));
+    EXPECT_FLOAT_EQ(NextLevel(), 0.5f) << "velocity " << step.Velocity;
+  }
+}
+
+// One zone, one loudness: the designed window's pad click and the overview's zone click, the
+// overview's velocity play and sweep, Play selected pad and the keyboard, and a MIDI note all play
+// a +3.8 dB zone at its level under the kit's 6 dB of headroom: 0.5 x 1.54882 x 0.50119 =
+// 0.38812. (The clicks once played a copy at the level without the headroom, 0.77, close to
+// clipping.) Only a file of the browser plays as it is.
+TEST_F(KitPlayerTest, EveryWayOfHearingAZonePlaysItAtOneLoudness) {
+  OneZoneKick();
+  ASSERT_TRUE(editing_.Rules().SetZoneLevel(4, 1, 3.8).Done);
+  // The browser's files go to the mixer's preview channel, as the sound stream plays them.
+  SampleCache cache(kRate, 2);
+  editing_.Sound().SetOutput({[&](const std::string& path) {
+                                std::string error;
+                                auto sample = cache.Get(path, error);
+                                if (!sample) return false;
+                                mixer_.Preview(std::move(sample), false);
+                                return true;
+                              },
+                              [&] { mixer_.StopPreview(); },
+                              {}});
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  const int key = kit_.Pads[4].RootKey;
+  const struct {
+    const char* Way;
+    std::function<bool()> Play;
+  } ways[] = {
+      {"a pad or zone click", [&] { return editing_.Sound().PlayZone(4, 1); }},
+      {"a velocity play or sweep", [&] { return editing_.Sound().PlayPadAtVelocity(4, 127); }},
+      {"Play selected pad or a key", [&] { return player.HitPad(4, 127); }},
+      {"a MIDI note",
+       [&] {
+         player.HitKey(key, 127);
+         return true;
+       }},
+  };
+  for (const auto& way : ways) {
+    ASSERT_TRUE(way.Play()) << way.Way;
+    EXPECT_NEAR(NextFrame(), 0.38812f, 1e-5) << way.Way;
+  }
+  ASSERT_TRUE(editing_.Sound().PlayPreview(Path("kick.wav")));
+  EXPECT_FLOAT_EQ(NextFrame(), 0.5f);
+}
+
+// A hit that alone passes full scale is told once in the status line, until the kit changes:
+// 0.5 at +18 dB under the 6 dB of headroom is 1.995, +6.0 dBFS.
+TEST_F(KitPlayerTest, AHitThatClipsIsToldOnce) {
+  OneZoneKick();
+  ASSERT_TRUE(editing_.Rules().SetZoneLevel(4, 1, 12).Done);
+  TKitPlayer player(editing_);
+  player.Attach(mixer_, sequencer_);
+  status_.clear();
+  ASSERT_TRUE(player.HitPad(4, 127));
+  EXPECT_TRUE(status_.empty()) << "0.998 does not clip: " << status_.back();
+  editing_.Document().EndMerging();
+  ASSERT_TRUE(editing_.Rules().SetZoneLevel(4, 1, 18).Done);
+  status_.clear();
+  ASSERT_TRUE(player.HitPad(4, 127));
+  ASSERT_EQ(status_.size(), 1u);
+  EXPECT_EQ(status_.back(),
+            "Clipping: pad 4, zone 1 peaks at +6.0 dBFS at velocity 127, past full scale; lower "
+            "its level in the overview.");
+  ASSERT_TRUE(player.HitPad(4, 127));
+  EXPECT_EQ(status_.size(), 1u) << "told once";
 }
 
 TEST_F(KitPlayerTest, TheNextHitPlaysTheKitAsEditedWithoutWaitingForTheWindow) {

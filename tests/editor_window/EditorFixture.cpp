@@ -86,6 +86,10 @@ void EditorFixture::TearDown() {
 
 void EditorFixture::OpenWindow() {
   form_ = std::make_unique<TZb6EditorForm>(nullptr);
+  form_->Editing().Sound().SetHitOutput([this](int pad, int velocity) {
+    hits_.emplace_back(pad, velocity);
+    return true;
+  });
   form_->DoCreate();
   form_->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));

@@ -2,7 +2,8 @@
 // The real editor window on Qt's offscreen platform, started in a sample folder the fixture
 // makes, with every way out of the process replaced by a recorder: message boxes and questions
 // (answered by the test), the save and open dialogs (the test "types" the name) and the sound
-// call (the test sees each play request at once instead of hearing it).
+// call and the hits of the kit player (the test sees each play request at once instead of
+// hearing it).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/FreshEditorState.h"
@@ -66,6 +68,7 @@ class EditorFixture : public ::testing::Test {
   bool answer_ = true;
   std::vector<std::string> plays_;
   std::vector<std::uint32_t> playFlags_;
+  std::vector<std::pair<int, int>> hits_;  // the zones played as hits: pad, velocity
   int stops_ = 0;                            // calls that only stop the sound
   std::optional<std::string> dialogAnswer_;  // nothing: the user cancels
   std::vector<TFileDialogRequest> dialogs_;

@@ -30,7 +30,7 @@
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/EditorIcon.h"
 #include "hemisphere_button/Hemibtn.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/Edit.h"
@@ -271,7 +271,9 @@ TEST_F(EditorWindow, PadClickShowsThePadOnItsFirstPageAndPlaysZoneOne) {
   TypeZoneCount("3");
   PickPage(2);
   plays_.clear();
+  hits_.clear();
 
+  // Zone 1 played as a hit at its hardest velocity, through the kit player.
   ClickPad(5);
   EXPECT_EQ(form_->VelocityTab->TabIndex(), 0);
   EXPECT_EQ(form_->PadDisplay->Value(), 5);
@@ -280,13 +282,14 @@ TEST_F(EditorWindow, PadClickShowsThePadOnItsFirstPageAndPlaysZoneOne) {
   EXPECT_EQ(form_->PadNameEdit->Text(), "rim shot");
   EXPECT_EQ(form_->RootKeyEdit->Value(), 37);
   EXPECT_EQ(Kit.CurrentSound, 17);
-  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/bd01.wav"}));
+  EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{5, 127}}));
+  EXPECT_TRUE(plays_.empty());
 
   // The selected pad again: plays again, back on the first page.
   PickPage(3);
   ClickPad(5);
   EXPECT_EQ(form_->VelocityTab->TabIndex(), 0);
-  EXPECT_EQ(plays_.size(), 2u);
+  EXPECT_EQ(hits_.size(), 2u);
 }
 
 // A namesake in the folder shown now (another kit's bd01.wav, a crash there) must not play in
@@ -299,9 +302,10 @@ TEST_F(EditorWindow, PadPlaysItsOwnSampleWhateverFolderTheBrowserShows) {
   OpenDirectory(Path("other"));
   plays_.clear();
   ClickPad(1);
-  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/bd01.wav"}));
-  // Pad sounds play on while the window goes on.
-  EXPECT_NE(playFlags_.back() & SND_ASYNC, 0u);
+  // The hit plays the kit's own zone: the sample where it was put in.
+  EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{1, 127}}));
+  EXPECT_TRUE(plays_.empty());
+  EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 1)].Path, samples_ + "/bd01.wav");
 }
 
 TEST_F(EditorWindow, TypedPadNameReachesTheButtonAtEveryKeystroke) {
@@ -436,7 +440,7 @@ TEST_F(EditorWindow, APreviewWithNoSoundServerSaysWhyInTheStatusLine) {
   OpenWindow();
   ClickFile("bd01.wav");
   const std::string status = form_->StatusBar()->currentMessage().toStdString();
-  const std::string start = "Cannot play bd01.wav: the sound device \"default\" cannot be opened (";
+  const std::string start = "Cannot play bd01.wav: no sound output can be opened (JACK: no JACK server answers; PulseAudio: no sound server answers (";
   EXPECT_EQ(status.substr(0, start.size()), start) << status;
   EXPECT_GT(status.size(), start.size() + 2) << "no reason given: " << status;
   EXPECT_EQ(status.substr(status.size() - 2), ").") << status;

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QLineEdit>
 #include <QPalette>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -117,24 +118,32 @@ class KitCheckBeforeSave : public EditorFixture {
       "8000 Hz, mono, 16-bit"};
 };
 
+// After the name, in the save's one question, each under its heading; Cancel writes nothing.
 TEST_F(KitCheckBeforeSave, ListsWhatItFoundAndCancelWritesNothing) {
   dialogAnswer_ = Path("kits/rock");
-  listAnswer_ = false;
+  choiceAnswers_.push_back({3, false});  // Save anyway, Save with samples..., Cancel
   ClickButton(form_->SaveButton);
-  ASSERT_EQ(lists_.size(), 1u);
-  EXPECT_EQ(lists_[0].Items, kExpectedLines);
-  EXPECT_EQ(lists_[0].AcceptText, "Save anyway");
-  EXPECT_EQ(lists_[0].RejectText, "Cancel");
-  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_EQ(dialogs_.size(), 1u);
+  EXPECT_TRUE(lists_.empty());
+  ASSERT_EQ(choices_.size(), 1u);
+  const std::string& text = choices_[0].Text;
+  std::size_t last = 0;
+  for (const std::string& line : kExpectedLines) {
+    const std::size_t at = text.find("\n    " + line + "\n");
+    EXPECT_NE(at, std::string::npos) << line << " in " << text;
+    last = std::max(last, at);
+  }
+  for (const char* heading : {"Missing samples:", "Pads left out of the kit file:", "Mixed formats:"})
+    EXPECT_NE(text.find(heading), std::string::npos) << heading;
+  EXPECT_EQ(choices_[0].Choices.back(), "Cancel");
   EXPECT_FALSE(Exists(Path("kits/rock.txt")));
   EXPECT_TRUE(form_->Editing().Files().WorkChanged());
 }
 
 TEST_F(KitCheckBeforeSave, SaveAnywayWritesWhatThePlainSaveWrites) {
   dialogAnswer_ = Path("kits/rock");
-  listAnswer_ = true;
-  ClickButton(form_->SaveButton);
-  ASSERT_EQ(lists_.size(), 1u);
+  ClickButton(form_->SaveButton);  // "Save anyway"
+  ASSERT_EQ(choices_.size(), 1u);
   std::filesystem::create_directories(Path("plain"));
   SaveKitFile(Kit, Path("plain/rock"), form_->EditDirectory->Text(), form_->CopyrightEdit->Text());
   EXPECT_EQ(ReadFile(Path("kits/rock.txt")), ReadFile(Path("plain/rock.txt")));

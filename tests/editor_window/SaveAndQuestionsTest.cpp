@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -209,6 +210,100 @@ TEST_F(EditorSave, ResetMakesTheDefaultKitTheUnchangedOne) {
   messages_.clear();
   ClickButton(form_->initialisierButton);
   EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace
+}  // namespace zb6::test
+
+namespace zb6::test {
+namespace {
+
+// The windows a save opens, counted as the user meets them: file dialogs, lists, questions and
+// messages. A save asks one question at most, after the name, and none when nothing is new.
+class EditorSaveWindows : public EditorFixture {
+ protected:
+  std::size_t Windows() const {
+    return dialogs_.size() + lists_.size() + choices_.size() + messages_.size();
+  }
+
+  // A new kit as a user first builds one: a kick, a snare pad of two zones with one filled
+  // (left out of the kit file), the window's initial texts, samples kept where they were found.
+  void BuildNewKit() {
+    listAnswer_ = true;  // a list of findings, if one came, is answered "Save anyway"
+    OpenWindow();
+    ClickPad(1);
+    ClickFile("bd01.wav");
+    ClickButton(form_->AddToKitButton);
+    ClickPad(3);
+    TypeZoneCount("2");
+    ClickFile("sn_hard.wav");
+    ClickButton(form_->AddToKitButton);
+  }
+
+  int ChoiceNamed(const TChoiceRequest& request, const std::string& name) const {
+    const auto found = std::find(request.Choices.begin(), request.Choices.end(), name);
+    return found == request.Choices.end() ? -1 : static_cast<int>(found - request.Choices.begin());
+  }
+};
+
+TEST_F(EditorSaveWindows, ANewKitsFirstSaveIsTheNameAndOneQuestion) {
+  BuildNewKit();
+  dialogAnswer_ = Path("kits/rock");
+  ASSERT_TRUE(form_->SaveKit());
+  EXPECT_EQ(dialogs_.size(), 1u);
+  ASSERT_EQ(choices_.size(), 1u);
+  EXPECT_EQ(Windows(), 2u);
+  const TChoiceRequest& question = choices_[0];
+  // Everything the checks found, under its heading.
+  for (const char* heading : {"Pads left out of the kit file:", "Initial texts:",
+                              "Samples the instrument will not find:"})
+    EXPECT_NE(question.Text.find(heading), std::string::npos) << heading << " in " << question.Text;
+  EXPECT_LT(question.Text.find("Pads left out"), question.Text.find("Initial texts"));
+  const int withSamples = ChoiceNamed(question, "Save with samples into one folder");
+  EXPECT_GE(withSamples, 0);
+  EXPECT_NE(question.DefaultChoice, withSamples) << "Return must not start the heavier action";
+  EXPECT_EQ(question.DefaultChoice, ChoiceNamed(question, "Save anyway"));
+  EXPECT_TRUE(Exists(Path("kits/rock.txt")));
+
+  // Saved again after an edit, with nothing new to say: no window at all.
+  ClickPad(1);
+  ReplaceEditText(form_->PadNameEdit, "kick2");
+  ASSERT_TRUE(form_->SaveKit());
+  EXPECT_EQ(Windows(), 2u);
+  EXPECT_NE(ReadFile(Path("kits/rock.txt")).find("kick2"), std::string::npos);
+
+  // Something new: only that is asked about.
+  ClickPad(6);
+  OpenDirectory(Path("other"));
+  ClickFile("tom.wav");
+  ClickButton(form_->AddToKitButton);
+  ASSERT_TRUE(form_->SaveKit());
+  ASSERT_EQ(Windows(), 3u);
+  ASSERT_EQ(choices_.size(), 2u);
+  EXPECT_NE(choices_[1].Text.find("2 folders"), std::string::npos) << choices_[1].Text;
+  EXPECT_EQ(choices_[1].Text.find("Initial texts"), std::string::npos) << choices_[1].Text;
+}
+
+// Another program wrote the file: that comes first in the one question, whose default is the
+// lighter Save as..., and Overwrite also goes past the kit's warnings.
+TEST_F(EditorSaveWindows, AChangeOnDiskIsTheFirstPartOfTheOneQuestion) {
+  BuildNewKit();
+  dialogAnswer_ = Path("kits/rock");
+  ASSERT_TRUE(form_->SaveKit());
+  ClickPad(2);
+  ClickFile("sn_soft.wav");
+  ClickButton(form_->AddToKitButton);
+  std::ofstream(Path("kits/rock.txt"), std::ios::app) << "written elsewhere";
+  const std::size_t before = Windows();
+  choiceAnswers_.push_back({0, false});  // Overwrite
+  ASSERT_TRUE(form_->SaveKit());
+  ASSERT_EQ(Windows(), before + 1);
+  const TChoiceRequest& question = choices_.back();
+  EXPECT_EQ(question.Text.rfind("rock.txt changed on disk since ZB6edit opened or saved it", 0), 0u)
+      << question.Text;
+  EXPECT_EQ(question.Choices[0], "Overwrite");
+  EXPECT_EQ(question.DefaultChoice, ChoiceNamed(question, "Save as\u2026"));
+  EXPECT_EQ(ReadFile(Path("kits/rock.txt")).find("written elsewhere"), std::string::npos);
 }
 
 }  // namespace

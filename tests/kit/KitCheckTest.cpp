@@ -251,6 +251,46 @@ INSTANTIATE_TEST_SUITE_P(
                     {2, 2, false, "pad 2, zone 2: the sample bd2_soft.wav is missing"}}}),
     [](const testing::TestParamInfo<TCheckCase>& row) { return std::string(row.param.Label); });
 
+// A save lists what the checks found under headings; each finding of both checks has its own.
+TEST(KitCheck, EachFindingHasTheHeadingASaveListsItUnder) {
+  TCheckedKit kit;
+  kit.Kit.Pads[2].Zones = 2;
+  kit.Put(2, 1, "bd.wav");                 // zone 2 empty: left out
+  kit.Kit.Pads[2].Name = "kick,1";         // a left-out pad's name only warns
+  kit.Put(4, 1, "sn.wav");
+  kit.Kit.Pads[5].RootKey = kit.Kit.Pads[4].RootKey;
+  kit.Put(5, 1, "rim.wav");                // shares the key
+  kit.PutMissing(6, 1, "tom.wav");         // missing
+  kit.Put(7, 1, "hh.wav", Stereo44k16);    // another format
+  kit.Put(8, 1, "oh.wav", {"truncated", 44100, 2, 16, false, 0});
+  kit.Put(9, 1, "ride,2.wav");             // a written name the file cannot hold: refuses
+  std::vector<std::pair<std::string, std::string>> grouped;
+  for (const TKitFinding& finding : kit.Check())
+    grouped.emplace_back(KitFindingGroup(finding), finding.Text.substr(0, 14));
+  for (const TKitFinding& finding : CheckSampleLocations(kit.Kit, "type in directory", "me", ""))
+    grouped.emplace_back(KitFindingGroup(finding), finding.Text.substr(0, 14));
+  TKit apart;
+  apart.DefaultFill();
+  for (int pad : {1, 2}) {
+    apart.Sounds[apart.SoundSlot(pad, 1)].FileName = "x.wav";
+    apart.Sounds[apart.SoundSlot(pad, 1)].Path = "/s" + std::to_string(pad) + "/x.wav";
+  }
+  for (const TKitFinding& finding : CheckSampleLocations(apart, "C:\\x", "me", ""))
+    grouped.emplace_back(KitFindingGroup(finding), finding.Text.substr(0, 14));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Pads left out of the kit file", "pad 2: left ou"},
+      {"Texts the kit file cannot hold", "pad 2: the pad"},
+      {"Pads that share a key", "pad 5: shares "},
+      {"Missing samples", "pad 6, zone 1:"},
+      {"Mixed formats", "pad 7, zone 1:"},
+      {"Missing samples", "pad 8, zone 1:"},
+      {"Texts the kit file cannot hold", "pad 9, zone 1:"},
+      {"Initial texts", "the sample dir"},
+      {"Samples the instrument will not find", "the samples ar"},
+  };
+  EXPECT_EQ(grouped, expected);
+}
+
 TEST(KitCheck, LinesAsTheListShowsThem) {
   const std::vector<TKitFinding> findings = {
       {0, 0, true, "the copyright text contains a comma"},

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,11 +73,12 @@ class SampleSearch : public testing::Test {
   // The kit as the file gives it back: names, and no paths.
   TKit Reopened() const {
     TKit reopened = Kit;
-    // The kit file holds neither places nor levels.
+    // The kit file holds neither places nor levels nor the velocity sensitivity.
     for (TSound& sound : reopened.Sounds) {
       sound.Path.clear();
       sound.LevelDb = 0;
     }
+    reopened.VelocitySensitivity = kDefaultVelocitySensitivity;
     return reopened;
   }
 
@@ -257,6 +260,30 @@ TEST_F(SampleSearch, MemoryKeepsAnyPathAndIgnoresWhatItDidNotWrite) {
   Touch(Root / "blocked");
   EXPECT_NE(RememberSamples((Root / "blocked").string(), KitFile(), Kit), "");
   EXPECT_NE(RememberSamples(memory.string(), (Root / "never-saved.txt").string(), Kit), "");
+  // A note that cannot be written is spoken of as the note, not as the kit file.
+  fs::remove(file);
+  fs::create_directory(file);
+  EXPECT_EQ(RememberSamples(memory.string(), KitFile(), Kit),
+            "cannot remember where the samples of " + KitFile() + " are: cannot save the note \"" +
+                file + "\": Is a directory");
+}
+
+// The warnings a save was told to go past are kept per kit file beside the samples' memory, any
+// text in them included, and forgotten on request; another kit file has its own.
+TEST_F(SampleSearch, AcceptedWarningsAreKeptPerKitFile) {
+  const fs::path memory = Root / "memory";
+  Touch(KitFile());
+  Touch(Kits / "other.txt");
+  const std::set<std::string> accepted = {"the copyright is still the window's initial text",
+                                          "pad 3:\ta tab, a line end\nand 100%"};
+  ASSERT_EQ(RememberAcceptedWarnings(memory.string(), KitFile(), accepted), "");
+  ASSERT_EQ(RememberSamples(memory.string(), KitFile(), Kit), "");
+  EXPECT_EQ(AcceptedWarnings(memory.string(), KitFile()), accepted);
+  EXPECT_TRUE(AcceptedWarnings(memory.string(), (Kits / "other.txt").string()).empty());
+  ASSERT_EQ(RememberAcceptedWarnings(memory.string(), KitFile(), {}), "");
+  EXPECT_TRUE(AcceptedWarnings(memory.string(), KitFile()).empty());
+  EXPECT_NE(RememberAcceptedWarnings(memory.string(), (Root / "never-saved.txt").string(), accepted),
+            "");
 }
 
 // A zone's level is kept beside the kit file's memory, never in the kit file: it comes back on
@@ -305,6 +332,40 @@ TEST_F(SampleSearch, ZoneLevelsComeBackWithTheKit) {
     Touch(file, "ZB6edit sample memory 2\n" + canonical + "\n1\t1\tkick.wav\t/a\t4\t0\t" +
                     level + "\n");
     EXPECT_TRUE(RecallSamples(memory.string(), KitFile()).empty()) << level;
+  }
+}
+
+// The kit's velocity sensitivity is remembered beside the levels and comes back with the lookup
+// the editor's open and the command-line renderer share; a memory written before it was kept
+// reads its zones and no sensitivity, and a sensitivity out of range reads as nothing at all.
+TEST_F(SampleSearch, VelocitySensitivityComesBackWithTheKit) {
+  const fs::path memory = Root / "memory";
+  Touch(KitFile());
+  Touch(Kits / "kick.wav");
+  Put(1, 1, Kits / "kick.wav");
+  Kit.VelocitySensitivity = 35;
+  ASSERT_EQ(RememberSamples(memory.string(), KitFile(), Kit), "");
+  EXPECT_EQ(RecallVelocitySensitivity(memory.string(), KitFile()), 35);
+  TKit reopened = Reopened();
+  EXPECT_EQ(reopened.VelocitySensitivity, kDefaultVelocitySensitivity);
+  EXPECT_EQ(FindSamplesOfKitFileIn(memory.string(), reopened, KitFile(), ""), 0);
+  EXPECT_EQ(reopened.VelocitySensitivity, 35);
+  EXPECT_EQ(reopened.Sounds[Kit.SoundSlot(1, 1)].Path, (Kits / "kick.wav").string());
+  TKit unremembered = Reopened();
+  FindSamplesOfKitFileIn("", unremembered, KitFile(), "");
+  EXPECT_EQ(unremembered.VelocitySensitivity, kDefaultVelocitySensitivity);
+
+  const std::string file = SampleMemoryFile(memory.string(), KitFile());
+  const std::string canonical = fs::canonical(KitFile()).string();
+  Touch(file, "ZB6edit sample memory 2\n" + canonical + "\n1\t1\tkick.wav\t/a\t4\t0\t-3\n");
+  EXPECT_EQ(RecallVelocitySensitivity(memory.string(), KitFile()), std::nullopt);
+  EXPECT_EQ(RecallSamples(memory.string(), KitFile()).at({1, 1}).LevelDb, -3.0);
+  for (const char* line : {"velocity sensitivity\t101", "velocity sensitivity\tloud",
+                           "velocity sensitivity", "loudness\t50"}) {
+    Touch(file, "ZB6edit sample memory 3\n" + canonical + "\n" + line +
+                    "\n1\t1\tkick.wav\t/a\t4\t0\t-3\n");
+    EXPECT_EQ(RecallVelocitySensitivity(memory.string(), KitFile()), std::nullopt) << line;
+    EXPECT_TRUE(RecallSamples(memory.string(), KitFile()).empty()) << line;
   }
 }
 

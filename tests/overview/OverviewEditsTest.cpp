@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDragEnterEvent>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QDragMoveEvent>
 #include <QTest>
 #include <QUndoStack>
@@ -334,6 +335,25 @@ TEST_F(OverviewEditsTest, TheLevelBoxSetsTheChosenZonesLevelAsOneUndoStep) {
   form_->Document().UndoStack().undo();
   EXPECT_EQ(box.value(), 0.0);
   EXPECT_EQ(Kit.Sounds[Kit.SoundSlot(1, 2)].LevelDb, 0.0);
+}
+
+// The sensitivity box shows the kit's and sets it, each value one undo step; an undo, or a kit
+// opened or reset, shows in the box without an edit of its own.
+TEST_F(OverviewEditsTest, TheVelocitySensitivityBoxSetsTheKitsAsOneUndoStep) {
+  QSpinBox& box = overview_->VelocitySensitivityBox();
+  EXPECT_EQ(box.value(), kDefaultVelocitySensitivity);
+  const int steps = UndoCount();
+  box.setValue(60);
+  EXPECT_EQ(Kit.VelocitySensitivity, 60);
+  EXPECT_EQ(UndoCount(), steps + 1);
+  EXPECT_TRUE(form_->Editing().Files().WorkChanged());
+  form_->Document().UndoStack().undo();
+  EXPECT_EQ(box.value(), kDefaultVelocitySensitivity);
+  EXPECT_EQ(UndoCount(), steps + 1) << "the undo is no new step";
+  form_->Document().UndoStack().redo();
+  EXPECT_EQ(box.value(), 60);
+  form_->Editing().Rules().Reset();
+  EXPECT_EQ(box.value(), kDefaultVelocitySensitivity);
 }
 
 TEST_F(OverviewEditsTest, ATransferInTheDesignedWindowShowsAtOnceAndItsUndoToo) {

@@ -255,8 +255,10 @@ TEST_F(OverviewWindowTest, AClickedCellPlaysItsZoneAndLightsUp) {
   const std::string soft = Tone("snare_soft.wav", -18);
   SetPad(2, {Tone("snare.wav", -6), soft});
   plays_.clear();
+  // Played as a hit at the top of the zone's range (two zones: 100-127, 0-99).
   ClickCell(2, 2);
-  EXPECT_EQ(plays_, Lines{soft});
+  EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{2, 99}}));
+  EXPECT_TRUE(plays_.empty());
   EXPECT_EQ(overview_->Model().SoundingPad(), 2);
   EXPECT_EQ(overview_->Model().SoundingZone(), 2);
   // The light goes out once the sample has sounded.
@@ -264,7 +266,7 @@ TEST_F(OverviewWindowTest, AClickedCellPlaysItsZoneAndLightsUp) {
 
   ClickCell(2, 3);  // not played, empty
   ClickCell(2, 0);
-  EXPECT_EQ(plays_, Lines{soft});
+  EXPECT_EQ(hits_.size(), 1u);
 }
 
 // The zone each velocity plays, by zone count, and the range the control shows beside it.
@@ -300,9 +302,9 @@ TEST_P(VelocityAudition, PlaysTheZoneWhoseRangeHoldsTheVelocity) {
     EXPECT_EQ(overview_->VelocityZoneLabel().text().toStdString(),
               "pad 4: zone " + std::to_string(zone) + " of " + std::to_string(zones) + " (" +
                   kRanges[zones - 1][zone - 1] + ")");
-    plays_.clear();
+    hits_.clear();
     QTest::mouseClick(overview_->findChild<QPushButton*>("playVelocity"), Qt::LeftButton);
-    EXPECT_EQ(plays_, Lines{files[static_cast<std::size_t>(zone - 1)]});
+    EXPECT_EQ(hits_, (std::vector<std::pair<int, int>>{{4, velocity}}));
     EXPECT_EQ(overview_->Model().SoundingZone(), zone);
   }
 }
@@ -321,21 +323,24 @@ TEST_F(OverviewWindowTest, APadWithoutAValidZoneCountPlaysNothing) {
   overview_->PlayAtVelocity();
   overview_->StartSweep();
   EXPECT_TRUE(plays_.empty());
+  EXPECT_TRUE(hits_.empty());
   EXPECT_FALSE(overview_->Sweeping());
   EXPECT_EQ(overview_->StatusText(), "Pad 6 plays nothing: its zone count is not 1 to 4.");
 }
 
-// Each play as it was asked for: the file, the lit cell and the velocity the control showed.
+// Each hit as it was asked for: its pad and velocity, the lit cell and the velocity the control
+// showed.
 struct THeard {
-  std::string File;
-  int LitZone;
+  int Pad;
   int Velocity;
+  int LitZone;
+  int Shown;
   friend bool operator==(const THeard&, const THeard&) = default;
 };
 
 void PrintTo(const THeard& heard, std::ostream* out) {
-  *out << "{" << heard.File << ", zone " << heard.LitZone << " lit, velocity " << heard.Velocity
-       << "}";
+  *out << "{pad " << heard.Pad << " at " << heard.Velocity << ", zone " << heard.LitZone
+       << " lit, velocity " << heard.Shown << " shown}";
 }
 
 TEST_F(OverviewWindowTest, SweepPlaysEachZoneFromTheSoftestToTheLoudestLightingItsCell) {
@@ -346,17 +351,15 @@ TEST_F(OverviewWindowTest, SweepPlaysEachZoneFromTheSoftestToTheLoudestLightingI
   SetPad(9, files);
   overview_->ChoosePad(9);
   std::vector<THeard> heard;
-  SetPlaySoundCall([&](const char* sound, void*, std::uint32_t) {
-    if (sound != nullptr)
-      heard.push_back({sound, overview_->Model().SoundingZone(), overview_->VelocityBox().value()});
+  form_->Editing().Sound().SetHitOutput([&](int pad, int velocity) {
+    heard.push_back({pad, velocity, overview_->Model().SoundingZone(), overview_->VelocityBox().value()});
     return true;
   });
 
   QTest::mouseClick(overview_->findChild<QPushButton*>("sweep"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !overview_->Sweeping(); }, 30000));
   EXPECT_EQ(heard,
-            (std::vector<THeard>{
-                {files[3], 4, 1}, {files[2], 3, 66}, {files[1], 2, 96}, {files[0], 1, 121}}));
+            (std::vector<THeard>{{9, 1, 4, 1}, {9, 66, 3, 66}, {9, 96, 2, 96}, {9, 121, 1, 121}}));
   EXPECT_EQ(overview_->Model().SoundingZone(), 0);
   EXPECT_EQ(overview_->StatusText(), "Swept pad 9.");
 }
@@ -367,9 +370,8 @@ TEST_F(OverviewWindowTest, EscStopsTheSweepAndTheSound) {
   overview_->ChoosePad(9);
   overview_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(overview_.get()));
-  plays_.clear();
   overview_->StartSweep();
-  ASSERT_EQ(plays_, Lines{Path("tones/c.wav")});
+  ASSERT_EQ(hits_, (std::vector<std::pair<int, int>>{{9, 1}}));
   const int stopsBefore = stops_;
 
   QTest::keyClick(&overview_->Table(), Qt::Key_Escape);
@@ -378,7 +380,7 @@ TEST_F(OverviewWindowTest, EscStopsTheSweepAndTheSound) {
   EXPECT_EQ(overview_->Model().SoundingZone(), 0);
   // Well past the next hit's time: none comes.
   QTest::qWait(2 * TVelocitySweep::LongestHitMs);
-  EXPECT_EQ(plays_, Lines{Path("tones/c.wav")});
+  EXPECT_EQ(hits_.size(), 1u);
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ struct Hit {
   int pad;
   int zone;
   std::optional<double> cutAt;
+  // The velocity curve's gain for this hit, in dB, worked out by hand from the curve's formula
+  // (20 log10((1 - s) + s (v/127)^2)); 0 at a sensitivity of 0.
+  double curveDb = 0;
 };
 
 struct MixCase {
@@ -79,6 +82,8 @@ struct MixCase {
   int maxVoices = 32;
   double zoneLevelDb = 0;  // on pad 3's zone 1
   double kitGainDb = 0;
+  // The kit's velocity sensitivity: 0 for the cases that judge zones, voices and chokes alone.
+  int sensitivity = 0;
 };
 
 // Pad 1 (key 35, four zones) hit every 0.3 s at both edges of each zone, from the top.
@@ -120,7 +125,8 @@ class MixerRenderTest : public testing::TestWithParam<MixCase> {
     std::vector<float> mix;
     for (const Hit& hit : c.hits) {
       const std::vector<float> sample = ReadMono(folder_ / ZoneFile(hit.pad, hit.zone));
-      const double db = c.kitGainDb + (hit.pad == 3 && hit.zone == 1 ? c.zoneLevelDb : 0.0);
+      const double db =
+          c.kitGainDb + hit.curveDb + (hit.pad == 3 && hit.zone == 1 ? c.zoneLevelDb : 0.0);
       const auto gain = static_cast<float>(std::pow(10.0, db / 20));
       const auto start = static_cast<std::size_t>(std::llround(hit.seconds * kRate));
       std::size_t length = sample.size();
@@ -146,11 +152,11 @@ class MixerRenderTest : public testing::TestWithParam<MixCase> {
 
 TEST_P(MixerRenderTest, RenderMatchesTheReferenceMix) {
   const MixCase& c = GetParam();
-  TZoneLevels levels{};
-  levels[2][0] = c.zoneLevelDb;
+  kit_.Sounds[kit_.SoundSlot(3, 1)].LevelDb = c.zoneLevelDb;
+  kit_.VelocitySensitivity = c.sensitivity;
   SampleCache cache(kRate, 2);
   std::vector<TKitProblem> problems;
-  auto player = MakePlayerKit(kit_, cache, levels, &problems);
+  auto player = MakePlayerKit(kit_, cache, &problems);
   ASSERT_TRUE(problems.empty()) << problems.front().Reason;
 
   TMidiSong song;
@@ -194,6 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0.00, 46, 100, 9, 1, 0.20}, {0.10, 46, 100, 9, 1, 0.20}, {0.20, 44, 100, 8, 1, {}}}},
         MixCase{"ZoneLevelInDecibels", {{0.00, 38, 127, 3, 1, {}}, {0.10, 38, 50, 3, 2, {}}}, 32, -6.0},
         MixCase{"KitLevelWithAZoneLevel", {{0.00, 38, 127, 3, 1, {}}, {0.10, 35, 127, 1, 1, {}}}, 32, 4.5, -6.0},
+        // The curve within one zone (pad 1's zone 4 takes 1-65) and across zones, at full
+        // sensitivity and at half, where the curve is half flat.
+        MixCase{"VelocityCurveAtFullSensitivity",
+                {{0.00, 35, 127, 1, 1, {}, 0.0}, {0.30, 35, 96, 1, 2, {}, -4.861300},
+                 {0.60, 35, 64, 1, 4, {}, -11.904950}, {0.90, 35, 32, 1, 4, {}, -23.946150},
+                 {1.20, 35, 8, 1, 4, {}, -48.028549}, {1.50, 38, 100, 3, 1, {}, -4.152149}},
+                32, -6.0, 0.0, 100},
+        MixCase{"VelocityCurveAtHalfSensitivity",
+                {{0.00, 35, 64, 1, 4, {}, -4.054978}, {0.30, 35, 8, 1, 4, {}, -5.986202},
+                 {0.60, 38, 50, 3, 2, {}, -4.768958}},
+                32, 0.0, 0.0, 50},
         // Two voices at most: the third hit fades out the oldest, the fourth the next oldest.
         MixCase{"VoiceLimitStealsTheOldest",
                 {{0.00, 38, 127, 3, 1, 0.10}, {0.05, 35, 127, 1, 1, 0.15}, {0.10, 38, 50, 3, 2, {}},
@@ -262,6 +279,102 @@ TEST(SongRenderTest, ProgressRisesToOneAndTheFileHoldsTheSongAndItsTail) {
   // The second hit rings its 0.5 s past the song's last event, and not much more.
   EXPECT_GE(info.frames, static_cast<sf_count_t>(1.5 * kRate));
   EXPECT_LT(info.frames, static_cast<sf_count_t>(1.5 * kRate) + 512);
+}
+
+// A one-track MIDI file: a hit on key 35, a delta of `ticks`, another hit, the end of track.
+std::vector<std::uint8_t> TwoHitsApart(std::uint32_t ticks) {
+  std::vector<std::uint8_t> track = {0x00, 0x99, 35, 100};
+  std::vector<std::uint8_t> delta;
+  for (std::uint32_t rest = ticks >> 7; rest != 0; rest >>= 7) delta.insert(delta.begin(), 0x80 | (rest & 0x7F));
+  delta.push_back(ticks & 0x7F);
+  track.insert(track.end(), delta.begin(), delta.end());
+  track.insert(track.end(), {0x99, 35, 100, 0x00, 0xFF, 0x2F, 0x00});
+  std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                    'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(track.size())};
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+struct RefusedRender {
+  const char* name;
+  std::uint32_t ticksApart;
+  std::uintmax_t freeBytes;
+  const char* reason;
+};
+
+class RefusedRenderTest : public testing::TestWithParam<RefusedRender> {};
+
+// A render too long or too large for its folder is refused before any file is made.
+TEST_P(RefusedRenderTest, NothingIsWritten) {
+  const RefusedRender& c = GetParam();
+  test::TempFolder folder;
+  const TKit kit = OneSampleKit(folder);
+  SampleCache cache(kRate, 2);
+  const TMidiReadResult song = ParseMidiFile(TwoHitsApart(c.ticksApart));
+  ASSERT_TRUE(song.Song) << song.Error;
+  TRenderOptions options;
+  options.FreeBytes = [&](const std::string&) { return c.freeBytes; };
+  const auto out = folder / "song.wav";
+  const TRenderResult result = RenderSongToFile(*song.Song, MakePlayerKit(kit, cache), out.string(), options);
+  EXPECT_FALSE(result.Written);
+  EXPECT_NE(result.Error.find(c.reason), std::string::npos) << result.Error;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    if (entry.path().filename() != "hit.wav") left.push_back(entry.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// 96 ticks are half a second at the default tempo.
+INSTANTIATE_TEST_SUITE_P(
+    SongRender, RefusedRenderTest,
+    testing::Values(
+        // A 40-byte file whose one delta of 0x0FFFFFFF ticks makes a song of 16 days.
+        RefusedRender{"SixteenDaysOfSilence", 0x0FFFFFFF, UINTMAX_MAX,
+                      "the song lasts 16 days, longer than the 60 minutes a render may last"},
+        RefusedRender{"JustOverAnHour", 96 * 2 * 3601, UINTMAX_MAX, "longer than the 60 minutes"},
+        // Ten and a half seconds of 24-bit stereo are 2.8 MB, and a megabyte is kept spare.
+        RefusedRender{"LargerThanTheFreeSpace", 96 * 2 * 10, 2'000'000,
+                      "the render needs 3.8 MB but only 2.0 MB are free in "}),
+    [](const testing::TestParamInfo<RefusedRender>& row) { return row.param.name; });
+
+TEST(SongRenderTest, EndsAtTheLastNotesTailAndReportsALongGap) {
+  test::TempFolder folder;
+  const TKit kit = OneSampleKit(folder);
+  SampleCache cache(kRate, 2);
+  TMidiSong song;
+  song.Notes = {{0.0, 0, 0, 9, 35, 127}, {200.0, 0, 0, 9, 35, 127}};
+  song.LengthSeconds = 3000;  // an end-of-track long after the last note
+  TRenderOptions options;
+  options.Format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  const auto out = folder / "song.wav";
+  const TRenderResult result = RenderSongToFile(song, MakePlayerKit(kit, cache), out.string(), options);
+  ASSERT_TRUE(result.Written) << result.Error;
+  EXPECT_GE(result.Frames, static_cast<std::uint64_t>(200.5 * kRate));
+  EXPECT_LT(result.Frames, static_cast<std::uint64_t>(200.5 * kRate) + 512);
+  ASSERT_EQ(result.LongGaps.size(), 1u);
+  EXPECT_EQ(DescribeSongGap(result.LongGaps[0]), "the song is silent for 3 minutes from 0:00 to 3:20");
+}
+
+// A link planted where the render writes its temporary file is not followed: the file it
+// points to keeps its bytes, and no visible half file is ever made beside the target.
+TEST(SongRenderTest, APlantedLinkIsNotFollowed) {
+  test::TempFolder folder;
+  const TKit kit = OneSampleKit(folder);
+  SampleCache cache(kRate, 2);
+  TMidiSong song;
+  song.Notes = {{0.0, 0, 0, 9, 35, 127}};
+  const auto out = folder / "song.wav";
+  const auto victim = folder / "victim.txt";
+  { std::ofstream(victim) << "keep me"; }
+  std::filesystem::create_symlink(victim, out.string() + ".part");
+  const TRenderResult result = RenderSongToFile(song, MakePlayerKit(kit, cache), out.string());
+  ASSERT_TRUE(result.Written) << result.Error;
+  std::ifstream in(victim);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(out));
+  EXPECT_GT(std::filesystem::file_size(out), 44u);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <optional>
@@ -22,6 +22,7 @@ namespace {
 constexpr const char* kJournalHeader = "zb6edit collect 1\n";
 constexpr const char* kJournalTemp = ".zb6edit-collect.new";
 constexpr const char* kNewPrefix = ".zb6edit-new.";
+constexpr const char* kCollectLockName = ".zb6edit-collect.lock";
 
 // A name with its length in front, so that any byte may be in it.
 void PutName(std::string& out, const std::string& name) {
@@ -106,18 +107,6 @@ std::vector<std::string> HiddenNames(const std::string& folder) {
   return names;
 }
 
-// What the kit file's own save leaves when stopped: "." + its name + "." + 8 letters or digits.
-bool IsKitFileTemp(const std::string& name, const std::string& kitName) {
-  // Built by appending, as Quoted is: GCC 12 at -O3 misreads "." + text + "." as an overlap.
-  std::string prefix = ".";
-  prefix.append(kitName, 0, 100);
-  prefix += '.';
-  if (name.size() != prefix.size() + 8 || !name.starts_with(prefix)) return false;
-  for (std::size_t i = prefix.size(); i < name.size(); ++i)
-    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-  return true;
-}
-
 // Moves `from` onto `to`; the two are swapped where the file system can, so that `to` always
 // names a file.
 void MoveOnto(const std::string& from, const std::string& to) {
@@ -153,8 +142,7 @@ std::vector<std::string> Recover(const std::string& folder, const TCollectJourna
         ::unlink(candidate.c_str());
     }
   }
-  for (const std::string& name : HiddenNames(folder))
-    if (IsKitFileTemp(name, journal.KitName)) ::unlink(Joined(folder, name).c_str());
+  RemoveStaleTemporaries(folder);
   return notes;
 }
 
@@ -208,7 +196,33 @@ void RemoveCollectJournal(const std::string& folder) {
   SyncFolderOf(Joined(folder, "."));
 }
 
+TCollectLock::TCollectLock(const std::string& folder) : FPath(Joined(folder, kCollectLockName)) {
+  // A lock file removed by its holder between our open and our lock is no lock: open again.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    FFd = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (FFd < 0) return;  // a folder not ours to write: the run fails there on its own
+    if (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+      FBusy = errno == EWOULDBLOCK;
+      ::close(FFd);
+      FFd = -1;
+      return;
+    }
+    struct stat status {};
+    if (::fstat(FFd, &status) == 0 && status.st_nlink > 0) return;
+    ::close(FFd);
+    FFd = -1;
+  }
+}
+
+TCollectLock::~TCollectLock() {
+  if (FFd < 0) return;
+  ::unlink(FPath.c_str());
+  ::close(FFd);
+}
+
 std::vector<std::string> RecoverInterruptedCollect(const std::string& folder) {
+  const TCollectLock lock(folder);
+  if (lock.Busy()) return {};
   const auto journal = ReadJournal(folder);
   // One that cannot be read is left for a person to look at, with every file it may name.
   if (journal && !*journal) return {};
@@ -221,6 +235,12 @@ std::vector<std::string> RecoverInterruptedCollect(const std::string& folder) {
   ::unlink(Joined(folder, kJournalTemp).c_str());
   if (journal) RemoveCollectJournal(folder);
   return notes;
+}
+
+
+void RemoveLeftovers(const std::string& folder) {
+  RemoveStaleTemporaries(folder);
+  RecoverInterruptedCollect(folder);
 }
 
 }  // namespace zb6

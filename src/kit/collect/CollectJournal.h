@@ -40,9 +40,31 @@ int WriteCollectJournal(const std::string& folder, const TCollectJournal& journa
 // Removes the journal once the folder is as the run leaves it.
 void RemoveCollectJournal(const std::string& folder);
 
-// Brings the folder back from an interrupted run: restores replaced files when the run did not
+// Held by a run for its whole length (flock on a hidden file in the folder), so that a plan or a
+// sweep in another process leaves a live run's files alone; the file goes with the lock.
+class TCollectLock {
+ public:
+  explicit TCollectLock(const std::string& folder);
+  ~TCollectLock();
+  TCollectLock(const TCollectLock&) = delete;
+  TCollectLock& operator=(const TCollectLock&) = delete;
+
+  // Another process holds it: a run is under way there.
+  bool Busy() const { return FBusy; }
+
+ private:
+  std::string FPath;
+  int FFd = -1;
+  bool FBusy = false;
+};
+
+// Brings the folder back from an interrupted run (nothing while another process runs one): restores replaced files when the run did not
 // save its kit file, else keeps the run's copies, and removes the run's hidden files. Returns
 // one sentence per sample set right, for the plan's notes; empty when there was nothing to do.
 std::vector<std::string> RecoverInterruptedCollect(const std::string& folder);
+
+// What killed saves, saves with samples and exports left in `folder`: the temporaries whose
+// process is gone, and an interrupted run, set right as above.
+void RemoveLeftovers(const std::string& folder);
 
 }  // namespace zb6

@@ -347,6 +347,10 @@ TCollectOutcome RunCollectPlan(const TCollectPlan& plan, const std::string& inde
   CheckReady(plan);
   TMadeFolders madeFolders;
   if (plan.MakesFolder) madeFolders.Make(plan.Folder);
+  // Declared before what it guards, so that it goes last: a sweep never sees a half run.
+  const TCollectLock lock(plan.Folder);
+  if (lock.Busy())
+    FailCollect("another save with samples into " + Quoted(plan.Folder) + " is under way");
   TFolderJournal journal;
   bool journalWritten = false;
   // Undoes this run's changes; the journal goes only once the folder is as it was.

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <pugixml.hpp>
 
+#include "kit/VelocityCurve.h"
 #include "kit/formats/ImportedKit.h"
+#include "kit/formats/KitExport.h"
 #include "kit/formats/KitImportError.h"
 #include "kit/formats/Utf8.h"
 
@@ -102,7 +105,15 @@ class THydrogenParser {
     if (!settings.empty())
       notMapped.push_back("Settings without a counterpart, ignored: " +
                           ListForReport(settings, 40));
-    return {std::move(imported), std::move(notMapped)};
+    char curve[256];
+    std::snprintf(curve, sizeof curve,
+                  "Velocity: Hydrogen plays a hit in proportion to its velocity; the kit takes the "
+                  "velocity sensitivity of %d %%, which plays 64 at -6 dB as well but 32 at %.1f dB "
+                  "(not -12)",
+                  kHydrogenVelocitySensitivity,
+                  20 * std::log10(VelocityCurve(32, kHydrogenVelocitySensitivity)));
+    notMapped.push_back(curve);
+    return {std::move(imported), std::move(notMapped), kHydrogenVelocitySensitivity};
   }
 
  private:

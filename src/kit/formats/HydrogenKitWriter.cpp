@@ -2,13 +2,17 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "kit/FileReplacer.h"
 #include "kit/KitSaveError.h"
+#include "kit/VelocityCurve.h"
 #include "kit/formats/Utf8.h"
 
 namespace zb6 {
@@ -152,8 +156,26 @@ std::pair<std::string, std::string> HydrogenAuthorAndLicence(const std::string& 
   return {copyright, notice ? copyright : "Copyright " + copyright};
 }
 
-TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
-                                const THydrogenExportOptions& options) {
+namespace {
+
+// How far Hydrogen's velocity (amplitude in proportion) parts from the kit's curve.
+std::string VelocityReport(int sensitivity) {
+  std::string steps;
+  for (const int velocity : {96, 64, 32}) {
+    char step[96];
+    std::snprintf(step, sizeof step, "%s%d at %.1f dB here, %.1f dB there",
+                  steps.empty() ? "" : "; ", velocity,
+                  20 * std::log10(VelocityCurve(velocity, sensitivity)),
+                  20 * std::log10(velocity / 127.0));
+    steps += step;
+  }
+  return "Velocity: Hydrogen plays a hit in proportion to its velocity and a kit cannot say "
+         "otherwise; the kit's velocity sensitivity of " +
+         std::to_string(sensitivity) + " % plays otherwise (velocity " + steps + ")";
+}
+
+TExportResult WriteHydrogenKit(const TKit& kit, const std::string& path,
+                               const THydrogenExportOptions& options) {
   TExportResult result;
   fs::path file = fs::absolute(path).lexically_normal();
   if (file.extension() != ".xml") file /= "drumkit.xml";
@@ -175,6 +197,8 @@ TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
                           " holds a different file " + sample.TargetName +
                           "; replace it or keep both");
   result.Report.insert(result.Report.end(), plan.Notes.begin(), plan.Notes.end());
+  if (kit.VelocitySensitivity != kHydrogenVelocitySensitivity)
+    result.Report.push_back(VelocityReport(kit.VelocitySensitivity));
   const std::vector<TExportedPad> pads =
       PadsForExport(plan.Kit, folder.string(), RecordedSamplePath, result.Report);
   // Built before anything is copied: a name that is not UTF-8 fails here.
@@ -188,4 +212,25 @@ TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
   return result;
 }
 
+}  // namespace
+
+TExportResult ExportHydrogenKit(const TKit& kit, const std::string& path,
+                                const THydrogenExportOptions& options) {
+  try {
+    return WriteHydrogenKit(kit, path, options);
+  } catch (const EKitSaveError& error) {
+    // The export copies through the save with samples, whose failures speak of saving; the
+    // user asked for an export and is told it could not export.
+    constexpr std::string_view kitFile = "Cannot save the kit file ";
+    constexpr std::string_view withSamples = "Cannot save the kit with its samples: ";
+    const std::string_view text = error.what();
+    if (text.starts_with(kitFile))
+      throw EKitSaveError("Cannot export the kit to " + std::string(text.substr(kitFile.size())));
+    if (text.starts_with(withSamples))
+      throw EKitSaveError("Cannot export the kit to \"" +
+                          fs::absolute(path).lexically_normal().string() +
+                          "\": " + std::string(text.substr(withSamples.size())));
+    throw;
+  }
+}
 }  // namespace zb6

@@ -61,12 +61,17 @@ std::string TImportChoice::Choose(std::size_t row, bool chosen) {
 }
 
 std::string TImportChoice::ChooseLayer(std::size_t row, std::size_t layer, bool chosen) {
+  const std::vector<TImportedLayer>& source = rows_.at(row).Instrument.Layers;
   std::vector<bool>& layers = rows_.at(row).LayerChosen;
   const auto count = std::count(layers.begin(), layers.end(), true);
+  // A layer whose sample names a folder is dropped by the import, so it makes no zone.
+  const auto namesFile = [&](std::size_t i) { return !FileNameOf(source.at(i).Sample).empty(); };
+  std::ptrdiff_t files = 0;
+  for (std::size_t i = 0; i < layers.size(); ++i) files += layers[i] && namesFile(i) ? 1 : 0;
   if (chosen && !layers.at(layer) && count >= ZonesPerPad)
     return "A pad holds at most " + std::to_string(ZonesPerPad) +
            " zones: leave out another layer first.";
-  if (!chosen && layers.at(layer) && count <= 1)
+  if (!chosen && layers.at(layer) && (count <= 1 || (namesFile(layer) && files <= 1)))
     return "A pad needs one zone at least: choose another layer first.";
   layers.at(layer) = chosen;
   return {};
@@ -217,7 +222,7 @@ TImportSource TImportChoice::Chosen() const {
 }
 
 TImportSource TImportChoice::Picked() const {
-  TImportSource chosen{{}, source_.NotMapped};
+  TImportSource chosen{{}, source_.NotMapped, source_.VelocitySensitivity};
   std::vector<std::string> leftOut;
   for (const TChoiceRow& row : rows_) {
     if (!row.Chosen) {

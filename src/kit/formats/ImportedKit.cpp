@@ -11,6 +11,7 @@
 #include "kit/Names.h"
 #include "kit/VelocityZones.h"
 #include "kit/collect/SampleFileName.h"
+#include "kit/formats/KitImportError.h"
 
 namespace zb6 {
 
@@ -232,7 +233,10 @@ std::vector<bool> DefaultLayerChoice(const std::vector<TImportedLayer>& layers) 
 }
 
 TImportResult BuildImportedKit(TImportSource source, TImportFiles& files) {
-  return BuildImportedKit(std::move(source.Instruments), files, std::move(source.NotMapped));
+  TImportResult result =
+      BuildImportedKit(std::move(source.Instruments), files, std::move(source.NotMapped));
+  if (source.VelocitySensitivity) result.Kit.VelocitySensitivity = *source.VelocitySensitivity;
+  return result;
 }
 
 TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TImportFiles& files,
@@ -244,6 +248,27 @@ TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TIm
 
   std::vector<std::string> noFile;
   for (TImportedInstrument& instrument : instruments) {
+    // Layers the user picked must leave the pad a zone; the choice refuses otherwise, and so
+    // does a source picked by any other means.
+    const auto& layers = instrument.Layers;
+    const bool picked = std::any_of(layers.begin(), layers.end(), [](const TImportedLayer& layer) {
+      return layer.Pick != TImportedLayer::TPick::Auto;
+    });
+    std::vector<std::string> keptFolders;
+    bool keptFile = false;
+    for (const TImportedLayer& layer : layers) {
+      if (layer.Pick == TImportedLayer::TPick::Drop) continue;
+      if (FileNameOf(layer.Sample).empty())
+        keptFolders.push_back(layer.Origin);
+      else
+        keptFile = true;
+    }
+    if (picked && !keptFile)
+      throw EKitImportError(
+          (instrument.Name.empty() ? instrument.Origin
+                                   : Quoted(instrument.Name) + " (" + instrument.Origin + ")") +
+          ": no layer chosen names a sample file" +
+          (keptFolders.empty() ? std::string() : ": " + ListForReport(keptFolders)));
     const auto end = std::remove_if(instrument.Layers.begin(), instrument.Layers.end(),
                                     [&](const TImportedLayer& layer) {
                                       if (!FileNameOf(layer.Sample).empty()) return false;

@@ -62,6 +62,8 @@ struct TImportedInstrument {
 struct TImportSource {
   std::vector<TImportedInstrument> Instruments;
   std::vector<std::string> NotMapped;
+  // How the source plays velocity, as the kit's velocity sensitivity; none: the kit's default.
+  std::optional<int> VelocitySensitivity;
 };
 
 // Which of `layers` (in their order) the rules below make zones: of identical ranges the first,
@@ -81,6 +83,7 @@ std::vector<bool> DefaultLayerChoice(const std::vector<TImportedLayer>& layers);
 // as picked, the kept ones still loudest first.
 TImportResult BuildImportedKit(std::vector<TImportedInstrument> instruments, TImportFiles& files,
                                std::vector<std::string> notMapped);
+// The source's velocity sensitivity becomes the kit's.
 TImportResult BuildImportedKit(TImportSource source, TImportFiles& files);
 
 // The full path of a sample written as `written` in a kit file of `folder` (absolute): "\" taken

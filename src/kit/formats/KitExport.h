@@ -8,6 +8,11 @@
 
 namespace zb6 {
 
+// Hydrogen plays a hit at an amplitude in proportion to its velocity (velocity 64 at -6 dB) and a
+// kit cannot say otherwise. Of the kit's velocity curves this one plays velocity 64 at -6 dB too
+// ((1 - s) + s/4 = 1/2): what a Hydrogen import takes, and what a Hydrogen export is measured by.
+inline constexpr int kHydrogenVelocitySensitivity = 67;
+
 // Where a zone's sample is on this machine, as a full path; empty when it is not known.
 using TSampleLocator = std::function<std::string(const TSound&)>;
 

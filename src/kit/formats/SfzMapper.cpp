@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <optional>
 
+#include "kit/VelocityCurve.h"
 #include "kit/formats/KitImportError.h"
 
 namespace zb6 {
@@ -127,6 +130,12 @@ bool Apply(const TOpcode& op, TRegion& region) {
     region.Volume = Real(op, -144, 48);
   } else if (name == "amplitude") {
     region.Amplitude = Real(op, 0, 100);
+  } else if (name == "amp_veltrack") {
+    region.AmpVeltrack = Real(op, -100, 100);
+  } else if (name.starts_with("amp_velcurve_")) {
+    const std::optional<std::int64_t> velocity = ParseInteger(std::string_view(name).substr(13));
+    if (!velocity || *velocity < 0 || *velocity > 127) return false;
+    region.AmpVelcurve[static_cast<int>(*velocity)] = Real(op, 0, 1);
   } else if (name == "pan") {
     region.Pan = Real(op, -100, 100);
   } else if (name == "tune") {
@@ -344,7 +353,71 @@ TImportSource TSfzMapper::Finish() {
   if (!FSkippedHeaders.empty())
     notMapped.push_back("Sections without a counterpart, skipped: " +
                         ListForReport({FSkippedHeaders.begin(), FSkippedHeaders.end()}, 40));
-  return {std::move(instruments), std::move(notMapped)};
+  const int sensitivity = VelocitySensitivity(notMapped);
+  return {std::move(instruments), std::move(notMapped), sensitivity};
+}
+
+namespace {
+
+// The velocity sensitivity whose curve is the region's: amp_veltrack itself for SFZ's default
+// curve, else the nearest to the amplitude a player gives, (1 - t) + t x curve(velocity) with
+// t = |amp_veltrack| / 100 and the curve through its points (0 at 0, 1 at 127 unless given).
+int SensitivityOf(const TRegion& region, bool& exact) {
+  exact = true;
+  if (region.AmpVelcurve.empty() && region.AmpVeltrack >= 0)
+    return static_cast<int>(std::lround(region.AmpVeltrack));
+  std::map<int, double> points{{0, 0.0}, {127, 1.0}};
+  for (const auto& [velocity, amplitude] : region.AmpVelcurve) points[velocity] = amplitude;
+  const double track = std::fabs(region.AmpVeltrack) / 100;
+  double amplitude[128] = {};
+  for (int velocity = 1; velocity <= 127; ++velocity) {
+    double curve = static_cast<double>(velocity * velocity) / (127.0 * 127.0);
+    if (!region.AmpVelcurve.empty()) {
+      const auto above = points.lower_bound(velocity);
+      const auto below = std::prev(above);  // 0 < velocity: a point lies below
+      curve = above->first == velocity
+                  ? above->second
+                  : below->second + (above->second - below->second) *
+                                        (velocity - below->first) / (above->first - below->first);
+    }
+    // Softer when harder (amp_veltrack below 0) has no counterpart: the curve as if upright.
+    amplitude[velocity] = (1 - track) + track * curve;
+  }
+  double worst = 0;
+  const int nearest = NearestVelocitySensitivity(amplitude, &worst);
+  exact = region.AmpVeltrack >= 0 && worst < 0.5;
+  return nearest;
+}
+
+}  // namespace
+
+int TSfzMapper::VelocitySensitivity(std::vector<std::string>& notMapped) const {
+  // SFZ's default, amp_veltrack=100, is the kit's default too.
+  std::map<int, std::size_t> regionsOf;
+  std::vector<int> inOrder;
+  std::vector<std::string> inexact;
+  for (const TRegion& region : FRegions) {
+    bool exact = true;
+    const int s = SensitivityOf(region, exact);
+    if (regionsOf[s]++ == 0) inOrder.push_back(s);
+    if (!exact) inexact.push_back("line " + std::to_string(region.At.Line));
+  }
+  int chosen = kDefaultVelocitySensitivity;
+  std::size_t most = 0;
+  for (const int s : inOrder)
+    if (regionsOf[s] > most) {
+      most = regionsOf[s];
+      chosen = s;
+    }
+  if (regionsOf.size() > 1)
+    notMapped.push_back("Regions play velocity differently (amp_veltrack, amp_velcurve_N): the "
+                        "kit plays all at the velocity sensitivity of most, " +
+                        std::to_string(chosen) + " %");
+  if (!inexact.empty())
+    notMapped.push_back("Velocity curves the kit's velocity sensitivity cannot follow, taken as "
+                        "the nearest (" +
+                        std::to_string(inexact.size()) + "): " + ListForReport(inexact));
+  return chosen;
 }
 
 // Per key that cuts or is cut off: the set it belongs to and the group number it prefers.

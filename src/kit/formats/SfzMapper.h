@@ -63,6 +63,10 @@ class TSfzMapper final : public ISfzParserListener {
     // What changes the sound: dB, percent, -100..100, cents, semitones.
     double Volume = 0, Amplitude = 100, Pan = 0, Tune = 0, PitchKeytrack = 100;
     int Transpose = 0;
+    // How velocity plays: amp_veltrack (percent) and the amp_velcurve_N points (velocity to
+    // amplitude 0..1).
+    double AmpVeltrack = 100;
+    std::map<int, double> AmpVelcurve;
     std::string RegionLabel, GroupLabel, MasterLabel, GlobalLabel;
   };
 
@@ -75,6 +79,8 @@ class TSfzMapper final : public ISfzParserListener {
   std::string PadName(int key, const std::vector<const TRegion*>& regions) const;
   std::map<int, std::pair<std::int64_t, std::int64_t>> ChokeSets(
       const TRegionsByKey& byKey, std::vector<std::string>& notMapped) const;
+  // The kit's velocity sensitivity: that of most regions; what it cannot follow is reported.
+  int VelocitySensitivity(std::vector<std::string>& notMapped) const;
 
   std::string FRootPath;
   std::string FRootFolder;

@@ -81,7 +81,12 @@ TExportResult ExportSfz(const TKit& kit, const std::string& path, const TSampleL
 
   std::string text = "// " + CleanName(file.stem().string()) +
                      ": a drum kit exported by ZB6edit. One <group> per pad (name, key, choke\n"
-                     "// group), one <region> per velocity zone, loudest first.\n";
+                     "// group), one <region> per velocity zone, loudest first.\n"
+                     "\n"
+                     "// How much softer a softer hit plays within its zone: the kit's velocity\n"
+                     "// sensitivity, on SFZ's own curve.\n"
+                     "<global> amp_veltrack=" +
+                     std::to_string(kit.VelocitySensitivity) + "\n";
   std::map<int, int> padOfKey;
   for (const TExportedPad& pad : pads) {
     const std::string label = "pad " + std::to_string(pad.Pad) + " \"" + pad.Name + "\"";

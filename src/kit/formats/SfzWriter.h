@@ -12,6 +12,8 @@ namespace zb6 {
 //
 //   // <kit name>: a drum kit exported by ZB6edit ...
 //
+//   <global> amp_veltrack=<velocity sensitivity>
+//
 //   <group> group_label=<pad name> key=<root key> pitch_keycenter=<root key> loop_mode=one_shot
 //           [group=g off_by=g]
 //   <region> lovel=<low> hivel=<high> [volume=<level>] sample=<path relative to the file>
@@ -20,6 +22,8 @@ namespace zb6 {
 // A zone's level (dB, hundredths) is the region's volume; a zone at 0 dB, as one whose level was
 // applied to a copy, writes none, and a silent zone writes SFZ's floor, -144. A level above +6 dB,
 // which SFZ 1 does not allow, is written and reported.
+//
+// The kit's velocity sensitivity is SFZ's amp_veltrack on SFZ's default curve, exactly.
 //
 // A group index g above 0 becomes group=g off_by=g, so that the pads of one group cut each other
 // off. A pad name holding what SFZ would read as markup (< > = // /* line breaks) is written with

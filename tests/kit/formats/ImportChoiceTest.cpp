@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "kit/formats/ImportFiles.h"
+#include "kit/formats/KitImportError.h"
+#include "kit/formats/SfzReader.h"
 
 namespace zb6 {
 namespace {
@@ -84,6 +86,35 @@ TEST(ImportChoice, RefusesWhatTheKitCannotHold) {
   EXPECT_EQ(choice.Choose(0, false), "");
   EXPECT_EQ(choice.Choose(19, true), "");
   EXPECT_EQ(choice.ChosenCount(), 18);
+}
+
+// Found by fuzzing the choice: the second region's sample names a folder, which the import drops;
+// unticking the first then left the pad without a zone, and the import threw std::out_of_range
+// instead of saying why.
+TEST(ImportChoice, ALayerThatNamesAFolderIsNoZoneOfItsOwn) {
+  TMemoryImportFiles files;
+  files.Texts["/kit/main.sfz"] = "<region>sample=v <region>lovel=9 sample=/";
+  TImportChoice choice(ReadSfz("/kit/main.sfz", files));
+  ASSERT_EQ(choice.Rows().size(), 1u);
+  ASSERT_EQ(choice.Rows()[0].LayerChosen.size(), 2u);
+  const std::size_t file = choice.Rows()[0].Instrument.Layers[0].Sample == "/kit/v" ? 0 : 1;
+  EXPECT_EQ(choice.ChooseLayer(0, 1 - file, true), "");
+  EXPECT_EQ(choice.ChooseLayer(0, file, false),
+            "A pad needs one zone at least: choose another layer first.");
+  const TImportResult result = BuildImportedKit(choice.Chosen(), files);
+  EXPECT_EQ(result.Kit.Pads[1].Zones, 1);
+
+  // A source picked so by other means is refused with the layer's line.
+  TImportSource source = choice.Chosen();
+  for (TImportedLayer& layer : source.Instruments[0].Layers)
+    layer.Pick = layer.Sample == "/kit/v" ? TImportedLayer::TPick::Drop : TImportedLayer::TPick::Keep;
+  try {
+    BuildImportedKit(source, files);
+    ADD_FAILURE() << "a pad without a zone was built";
+  } catch (const EKitImportError& refusal) {
+    EXPECT_EQ(std::string(refusal.what()),
+              "key 60: no layer chosen names a sample file: line 1");
+  }
 }
 
 TEST(ImportChoice, TheOrderKeysAndLayersChosenAreWhatTheImportBuilds) {

@@ -59,6 +59,10 @@ TEST(SfzExport, WritesOneGroupPerPadAndOneRegionPerZone) {
             "// rock: a drum kit exported by ZB6edit. One <group> per pad (name, key, choke\n"
             "// group), one <region> per velocity zone, loudest first.\n"
             "\n"
+            "// How much softer a softer hit plays within its zone: the kit's velocity\n"
+            "// sensitivity, on SFZ's own curve.\n"
+            "<global> amp_veltrack=100\n"
+            "\n"
             "<group> group_label=kick1 key=35 pitch_keycenter=35 loop_mode=one_shot\n"
             "<region> lovel=0 hivel=127 sample=samples/bd01.wav\n"
             "\n"
@@ -105,12 +109,14 @@ TEST(HydrogenExport, ValidatesAgainstHydrogensDrumkitSchema) {
   EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.Path("xmllint.txt"));
 }
 
-// Export then import gives the same pads back: names, keys, zones, groups, samples and levels.
+// Export then import gives the same pads back: names, keys, zones, groups, samples and levels,
+// and the velocity sensitivity (for Hydrogen the one it holds).
 struct TRoundTrip {
   std::string Name;
   bool Sfz;
   std::string Target;  // relative to the test folder
   int Pads;
+  int Sensitivity;
 };
 
 void PrintTo(const TRoundTrip& c, std::ostream* out) {
@@ -144,16 +150,20 @@ class KitRoundTrip : public testing::TestWithParam<TRoundTrip> {};
 TEST_P(KitRoundTrip, GivesTheSameKitBack) {
   const TRoundTrip& c = GetParam();
   TFormatTestFolder folder;
-  const TKit kit = RoundTripKit(folder, c.Pads);
+  TKit kit = RoundTripKit(folder, c.Pads);
+  kit.VelocitySensitivity = c.Sensitivity;
   std::filesystem::create_directories(std::filesystem::path(folder.Path(c.Target)).parent_path());
   const TExportResult exported =
       c.Sfz ? ExportSfz(kit, folder.Path(c.Target)) : ExportHydrogenKit(kit, folder.Path(c.Target));
   EXPECT_EQ(exported.Report, std::vector<std::string>{});
   const TImportResult imported =
       c.Sfz ? ImportSfz(exported.Path) : ImportHydrogenKit(folder.Path(c.Target));
-  // The import names the levels it keeps, and nothing else.
+  EXPECT_EQ(imported.Kit.VelocitySensitivity, c.Sensitivity);
+  // The import names the levels it keeps, and nothing else but Hydrogen's own velocity.
   for (const std::string& note : imported.NotMapped)
-    EXPECT_TRUE(note.ends_with("; kept as the zone levels")) << note;
+    EXPECT_TRUE(note.ends_with("; kept as the zone levels") ||
+                (!c.Sfz && note.starts_with("Velocity: Hydrogen plays a hit in proportion")))
+        << note;
   for (int pad = 1; pad <= PadCount; ++pad) {
     SCOPED_TRACE("pad " + std::to_string(pad));
     EXPECT_EQ(imported.Kit.Pads[pad], kit.Pads[pad]);
@@ -178,10 +188,12 @@ TEST_P(KitRoundTrip, GivesTheSameKitBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, KitRoundTrip,
-    testing::Values(TRoundTrip{"SfzEightPads", true, "export/kit.sfz", 8},
-                    TRoundTrip{"SfzEighteenPads", true, "kit.sfz", 18},
-                    TRoundTrip{"HydrogenEightPads", false, "export/My Kit", 8},
-                    TRoundTrip{"HydrogenEighteenPadsAsXmlPath", false, "drumkit.xml", 18}),
+    testing::Values(TRoundTrip{"SfzEightPads", true, "export/kit.sfz", 8, 35},
+                    TRoundTrip{"SfzEighteenPads", true, "kit.sfz", 18, kDefaultVelocitySensitivity},
+                    TRoundTrip{"HydrogenEightPads", false, "export/My Kit", 8,
+                               kHydrogenVelocitySensitivity},
+                    TRoundTrip{"HydrogenEighteenPadsAsXmlPath", false, "drumkit.xml", 18,
+                               kHydrogenVelocitySensitivity}),
     [](const testing::TestParamInfo<TRoundTrip>& row) { return row.param.Name; });
 
 // What an export cannot carry is reported; the rest is written.
@@ -251,6 +263,22 @@ const TExportCase ExportCases[] = {
      {},
      {"<name>ki ck</name>"},
      {"\x01"}},
+    {"SfzWritesTheVelocitySensitivity",
+     true,
+     [](TKit& kit, const TFormatTestFolder&) { kit.VelocitySensitivity = 35; },
+     {},
+     {"\n<global> amp_veltrack=35\n"},
+     {}},
+    // Hydrogen plays velocity as a straight gain, and a kit cannot say otherwise.
+    {"HydrogenSaysWhereItsVelocityDiffers",
+     false,
+     [](TKit& kit, const TFormatTestFolder&) { kit.VelocitySensitivity = 100; },
+     {"Velocity: Hydrogen plays a hit in proportion to its velocity and a kit cannot say "
+      "otherwise; the kit's velocity sensitivity of 100 % plays otherwise (velocity 96 at -4.9 dB "
+      "here, -2.4 dB there; 64 at -11.9 dB here, -6.0 dB there; 32 at -23.9 dB here, -12.0 dB "
+      "there)"},
+     {},
+     {}},
 };
 
 class KitExportReport : public testing::TestWithParam<TExportCase> {};
@@ -259,6 +287,8 @@ TEST_P(KitExportReport, ReportsWhatCannotBeCarried) {
   const TExportCase& c = GetParam();
   TFormatTestFolder folder;
   TKit kit = WorkedExample(folder);
+  // At the velocity Hydrogen holds, so that only the case's own finding is reported.
+  if (!c.Sfz) kit.VelocitySensitivity = kHydrogenVelocitySensitivity;
   c.Change(kit, folder);
   const TExportResult result = c.Sfz ? ExportSfz(kit, folder.Path("out/kit.sfz"))
                                      : ExportHydrogenKit(kit, folder.Path("out/kit"));
@@ -280,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KitExportReport, testing::ValuesIn(ExportCases),
 TEST(HydrogenExport, WritesASelfContainedFolder) {
   TFormatTestFolder folder;
   TKit kit = WorkedExample(folder);
+  kit.VelocitySensitivity = kHydrogenVelocitySensitivity;
   // Two samples of one name from different folders, and one already in the kit's folder.
   kit.Pads[4].Zones = 2;
   PutSample(kit, 4, 1, folder, "elsewhere/sn_hard.wav");
@@ -404,7 +435,15 @@ TEST(KitExportRefused, TargetThatIsAFolder) {
   std::filesystem::create_directories(folder.Path("kit.sfz"));
   EXPECT_THROW(ExportSfz(kit, folder.Path("kit.sfz")), EKitSaveError);
   std::filesystem::create_directories(folder.Path("hydrogen/drumkit.xml"));
-  EXPECT_THROW(ExportHydrogenKit(kit, folder.Path("hydrogen")), EKitSaveError);
+  // The export runs through the save with samples, but says it could not export.
+  try {
+    ExportHydrogenKit(kit, folder.Path("hydrogen"));
+    ADD_FAILURE() << "exported over a folder";
+  } catch (const EKitSaveError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot export the kit to \"" +
+                                             folder.Path("hydrogen/drumkit.xml") +
+                                             "\": Is a directory");
+  }
 }
 
 }  // namespace

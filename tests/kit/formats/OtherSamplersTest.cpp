@@ -143,7 +143,9 @@ TEST(HydrogenPlays, TheExportedKitRenderedByHydrogen) {
   // Hydrogen finds a song's kit by name among the user's kits, under $HOME.
   const std::string home = folder.Path("home");
   const std::string kitFolder = home + "/.hydrogen/data/drumkits/Tones";
-  const TExportResult exported = ExportHydrogenKit(ToneKit(folder), kitFolder);
+  TKit kit = ToneKit(folder);
+  kit.VelocitySensitivity = kHydrogenVelocitySensitivity;
+  const TExportResult exported = ExportHydrogenKit(kit, kitFolder);
   ASSERT_EQ(exported.Report, std::vector<std::string>{});
 
   // A song whose instruments are the kit's, each naming the kit, and one note a second:

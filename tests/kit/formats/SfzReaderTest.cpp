@@ -283,6 +283,48 @@ TEST(SfzImportReport, NamesEachPadAndGroup) {
                 "Group 1: pads 1, 2 cut each other off"}));
 }
 
+// How the instrument plays velocity becomes the kit's velocity sensitivity: amp_veltrack exactly
+// (from any header), amp_velcurve_N points as the nearest sensitivity, and where regions differ
+// that of most of them; what the kit cannot follow is reported.
+TEST(SfzImportVelocity, AmpVeltrackAndVelcurveBecomeTheVelocitySensitivity) {
+  const struct {
+    const char* Name;
+    const char* Text;
+    int Sensitivity;
+    const char* Reported;  // empty: no line about velocity
+  } cases[] = {
+      {"SfzDefault", "<region> key=36 sample=a.wav\n", 100, ""},
+      {"Global", "<global> amp_veltrack=40\n<region> key=36 sample=a.wav\n", 40, ""},
+      {"Region", "<region> key=36 amp_veltrack=0 sample=a.wav\n", 0, ""},
+      {"RoundedToAPercent", "<group> amp_veltrack=72.6\n<region> key=36 sample=a.wav\n", 73, ""},
+      {"FlatCurve", "<region> key=36 amp_velcurve_1=1 amp_velcurve_127=1 sample=a.wav\n", 0, ""},
+      {"LinearCurve", "<region> key=36 amp_velcurve_127=1 sample=a.wav\n", 90,
+       "Velocity curves the kit's velocity sensitivity cannot follow, taken as the nearest (1): "
+       "line 1"},
+      {"SofterWhenHarder", "<region> key=36 amp_veltrack=-50 sample=a.wav\n", 50,
+       "cannot follow"},
+      {"RegionsDiffer",
+       "<region> key=36 amp_veltrack=30 sample=a.wav\n<region> key=38 amp_veltrack=30 "
+       "sample=b.wav\n<region> key=40 sample=c.wav\n",
+       30, "the kit plays all at the velocity sensitivity of most, 30 %"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFormatTestFolder folder;
+    folder.Write("kit.sfz", c.Text);
+    const TImportResult result = ImportSfz(folder.Path("kit.sfz"));
+    EXPECT_EQ(result.Kit.VelocitySensitivity, c.Sensitivity);
+    if (*c.Reported != '\0') {
+      test::ExpectReported(result.NotMapped, {c.Reported});
+    } else {
+      for (const std::string& line : result.NotMapped)
+        EXPECT_EQ(line.find("elocity"), std::string::npos) << line;
+    }
+    for (const std::string& line : result.NotMapped)
+      EXPECT_EQ(line.find("ignored: amp_vel"), std::string::npos) << line;
+  }
+}
+
 struct TRefusal {
   std::string Name;
   std::map<std::string, std::string> Files;  // the instrument is kit.sfz
