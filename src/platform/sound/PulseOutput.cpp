@@ -135,7 +135,9 @@ bool PulseOutput::Open(SoundRenderer& renderer) {
   attr.maxlength = static_cast<std::uint32_t>(-1);
   attr.tlength = static_cast<std::uint32_t>(target);
   attr.prebuf = static_cast<std::uint32_t>(-1);
-  attr.minreq = static_cast<std::uint32_t>(std::max<std::size_t>(kFrameBytes * 64, target / 4));
+  // Small requests: a timed note waits one request behind the frame it came in at, and the
+  // target alone keeps the buffer full.
+  attr.minreq = static_cast<std::uint32_t>(kFrameBytes * 64);
   attr.fragsize = static_cast<std::uint32_t>(-1);
   renderer.Start(kChannels, kRate);
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
