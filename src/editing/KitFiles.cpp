@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 #include "analysis/SampleAnalysisCache.h"
 #include "document/KitDocument.h"
@@ -232,6 +233,8 @@ std::vector<std::string> TKitFiles::SamplesNotFound() const {
 
 TEditResult TKitFiles::AdoptCollectedKit(const TCollectPlan& plan) {
   Stamp(plan.KitPath);
+  if (const auto accepted = accepted_.find(plan.KitPath); accepted != accepted_.end() && !memoryFolder_.empty())
+    RememberAcceptedWarnings(memoryFolder_, plan.KitPath, accepted->second);
   document_.ReplaceDocument("save with samples", plan.Kit, document_.Texts(), plan.KitPath);
   const std::string memory = RememberSamplesOf(plan.KitPath);
   int written = 0;
@@ -308,6 +311,26 @@ TSaveAsk TKitFiles::SaveQuestion(const std::string& fileName) const {
   else if (!memoryFolder_.empty())
     findings.Accepted = AcceptedWarnings(memoryFolder_, path);
   return MakeSaveAsk(findings);
+}
+
+TSaveAsk TKitFiles::SaveWithSamplesQuestion(const std::string& fileName) const {
+  const TKitTexts& texts = document_.Texts();
+  const std::string path = AbsolutePath(KitOutputPath(fileName));
+  // The samples go beside the kit file, so the location check has nothing to say; the folder's
+  // own files are asked about by the copy.
+  TSaveFindings findings{FileNameOf(path), false, {}, {}};
+  for (TKitFinding& finding : CheckKit(kit_, texts.SampleDirectory, texts.Copyright, FactsLookup(cache_)))
+    if (!finding.Refuses) findings.Findings.push_back(std::move(finding));
+  if (const auto accepted = accepted_.find(path); accepted != accepted_.end())
+    findings.Accepted = accepted->second;
+  else if (!memoryFolder_.empty())
+    findings.Accepted = AcceptedWarnings(memoryFolder_, path);
+  TSaveAsk ask = MakeSaveAsk(findings);
+  // The save with samples asks its own way, with the folder's notes.
+  if (const std::string_view tail = "\n\nSave the kit anyway?";
+      ask.Text.size() >= tail.size() && ask.Text.compare(ask.Text.size() - tail.size(), tail.size(), tail) == 0)
+    ask.Text.resize(ask.Text.size() - tail.size());
+  return ask;
 }
 
 void TKitFiles::AcceptWarnings(const std::string& fileName, const std::set<std::string>& warnings) {

@@ -128,6 +128,10 @@ class TKitFiles {
   // changed on disk, and what the kit check and the location check found that the user has not
   // accepted for that file yet (see MakeSaveAsk). Ask is false when there is nothing new to say.
   TSaveAsk SaveQuestion(const std::string& fileName) const;
+  // The same before a save with samples into the folder of `fileName`: the kit check's warnings
+  // only, as the samples are copied beside it; Text without the question, which the save with
+  // samples asks together with the folder's notes.
+  TSaveAsk SaveWithSamplesQuestion(const std::string& fileName) const;
   // The user went on past the question for `fileName`: `warnings` are not asked about again for
   // that file until their words change, also after a restart once the save wrote the file (they
   // are remembered beside the samples' memory).
