@@ -96,7 +96,12 @@ TEditResult TKitFiles::Locate(const std::string& folder) {
 void TLocateSearch::Run(
     const std::function<bool(int foldersDone, const std::string& folder)>& progress) {
   TTreeSearch search;
-  search.Progress = progress;
+  // Every folder the search walks loses what killed saves left there, before it is listed, so
+  // that an interrupted save with samples is put right before its files are taken for samples.
+  search.Progress = [&progress](int foldersDone, const std::string& folder) {
+    RemoveLeftovers(folder);
+    return !progress || progress(foldersDone, folder);
+  };
   search.Memory = &Memory;
   Result = FindSamplesInTree(Kit, Folder, search);
 }
@@ -114,6 +119,7 @@ TLocateSearch TKitFiles::PrepareLocate(const std::string& folder) const {
 }
 
 TEditResult TKitFiles::FinishLocate(const TLocateSearch& search) {
+  // The search walks no folder when no sample is missing.
   RemoveLeftovers(search.Folder);
   const int before = search.MissingBefore;
   const int missing = search.Result.Missing;

@@ -71,7 +71,8 @@ struct TLocateSearch {
   int MissingBefore = 0;
   TTreeSearchResult Result;
 
-  // `progress` as TTreeSearch takes it; false cancels.
+  // `progress` as TTreeSearch takes it; false cancels. Each folder walked is swept of what
+  // killed saves left in it.
   void Run(const std::function<bool(int foldersDone, const std::string& folder)>& progress);
 };
 

@@ -661,5 +661,21 @@ TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveOrLocateThere)
   }
 }
 
+// Locate sweeps every folder it looks into, not only the one picked.
+TEST_F(KitEditingTest, LocateSweepsTheSubfoldersItWalks) {
+  editing_.Document().EditPad(2, "test set-up",
+                              [](TPadState& state) { state.Zone(1).FileName = "crash.wav"; });
+  std::filesystem::create_directories(Path("gig/deep"));
+  std::filesystem::rename(Path("crash.wav"), Path("gig/deep/crash.wav"));
+  const std::vector<std::string> left = {"gig/.kit.txt.zb6edit-AbCd3f12",
+                                         "gig/deep/.zb6edit-new.crash.wav"};
+  for (const std::string& file : left) std::ofstream(Path(file)) << "left by a killed save";
+  ASSERT_TRUE(editing_.Files().Locate(root_).Done);
+  EXPECT_EQ(Zone(2, 1).Path, Path("gig/deep/crash.wav"));
+  for (const std::string& file : left)
+    EXPECT_FALSE(std::filesystem::exists(Path(file))) << file;
+  EXPECT_TRUE(std::filesystem::exists(Path("gig/deep/crash.wav")));
+}
+
 }  // namespace
 }  // namespace zb6::test
