@@ -361,6 +361,9 @@ bool TKitFiles::Restore(const TRecoveredKit& kit) {
     const std::string path = AbsolutePath(file);
     seen_[path] = kit.FileSeen ? *kit.FileSeen : FileStampOf(file);
     changed = ChangedSince(path, seen_[path]);
+    // The crash may have come during a save there: the start that restores sweeps that folder
+    // as an open of the kit does.
+    RemoveLeftovers(FolderOf(path));
   }
   // Not on disk: the kit shows as changed, and Save goes to its own file.
   document_.ReplaceDocument("restore " + (file.empty() ? std::string("untitled kit") : FileNameOf(file)),

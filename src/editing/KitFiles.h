@@ -141,7 +141,8 @@ class TKitFiles {
   TEditResult AskAgainAboutWarnings();
   // A kit kept by crash recovery becomes the document, unsaved, with its file; the file is
   // watched from now on as after an open, as the editor saw it when the copy was kept, so that a
-  // change made since the crash is noticed. Returns whether the file changed since then.
+  // change made since the crash is noticed; what killed saves left in its folder goes, as at an
+  // open. Returns whether the file changed since then.
   bool Restore(const TRecoveredKit& kit);
   // How this editing last saw `file` (opened or saved it), for the recovery copy.
   std::optional<TFileStamp> SeenStamp(const std::string& file) const;

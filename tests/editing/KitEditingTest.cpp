@@ -639,9 +639,9 @@ TEST_F(KitEditingTest, LocatingFindsMissingSamplesInAFolderAsOneStep) {
 }
 
 // What killed saves left in a folder (a temporary nobody holds, a copy of a save with samples
-// that never took its name) goes with the next open or save of a kit there and Locate's next
-// search there.
-TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveOrLocateThere) {
+// that never took its name) goes with the next open or save of a kit there, the Restore of a kit
+// there and Locate's next search there.
+TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveRestoreOrLocateThere) {
   ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
   ASSERT_TRUE(editing_.Files().Save(Path("kit")).Done);
   const std::vector<std::pair<const char*, std::function<bool()>>> actions = {
@@ -649,6 +649,11 @@ TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveOrLocateThere)
       {"save", [&] { return editing_.Files().Save(Path("kit")).Done; }},
       {"locate", [&] {
          editing_.Files().Locate(root_);
+         return true;
+       }},
+      // The start that restores a crashed editor's kit.
+      {"restore", [&] {
+         editing_.Files().Restore({kit_, {}, Path("kit.txt"), {}, std::nullopt});
          return true;
        }}};
   for (const auto& [name, action] : actions) {
