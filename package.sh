@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/ensure-packages.sh
 build_dir=${ZB6_BUILD_DIR:-build-release}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" --target ZB6_editor zb6_icons zb6_demo_grooves
+cmake --build "$build_dir" --target zb6_program
 out_dir=$(cd "$build_dir" && pwd)/package
 rm -f "$out_dir"/*.deb
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$out_dir" >/dev/null

@@ -3,7 +3,7 @@
 # (one sub-folder per target, named after it without the zb6_fuzz_ prefix).
 set -euo pipefail
 out=${1:?usage: make-seeds.sh <folder>}
-mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis,sfz,hydrogen,midifile}
+mkdir -p "$out"/{bmp,design,kitfile,sound,conversion,analysis,sfz,hydrogen,midifile,folderkit}
 mkdir -p "$out"/{importchoice,samplememory,recovery}
 
 # BMP: each depth the reader takes, bottom-up and top-down.
@@ -151,3 +151,12 @@ printf 'ZB6edit sample memory 1\n/kits/rock.txt\n1\t1\tbd01.wav\t/s/bd01.wav\t12
   for _ in $(seq 2 72); do printf ',{"file": "", "path": "", "pad": 0, "zone": 0, "level": 0}'; done
   printf ']}\n'
 } > "$out/recovery/copy.json"
+
+# Folder kits: a line per file, bytes of loudness, brightness and ring, then the path (see
+# FolderKitFuzzer.cpp). Layers by word and by number, variants by number, a subfolder naming the
+# drum, a CB that rings like a crash, a file not taken.
+printf '%b\n' '\x96\x50\x08Kick-Hardest.wav' '\x80\x52\x08Kick-Soft.wav' '\x8c\x51\x08Kick-Med.wav' \
+  '\x90\x90\x4024Ride-1.flac' '\x70\x92\x4024Ride-2.flac' '\xa0\x60\x08VP Kick 1.wav' \
+  '\xa0\xa0\x08VP Kick 2.wav' '\x88\xb0\x04Hats/hh_p.wav' '\x88\xb4\x20Hats/oh_01.wav' \
+  '\x80\xb4\x20Hats/oh_02.wav' '\x01\x01\x01!readme.txt' '\x90\x70\x10Snare/03.wav' \
+  '\x90\xc0\x50CB_01.aiff' '\x00\x00\x00Silence.wav' > "$out/folderkit/layers.txt"

@@ -4,8 +4,12 @@
 // instruments judged: grouped right (one proposed instrument holds exactly its samples), class
 // right (the class its own name reads as), key right (a key of that class, or by the key rule a
 // key no other class of the kit owns), zones right (the at most 4 layers that become the pad's
-// zones stand in the velocity order the drumkit.xml gives them). Prints a table and what went wrong; --verbose also
-// prints every proposed instrument with its measurements.
+// zones stand in the velocity order the drumkit.xml gives them). Prints a table and what went
+// wrong; --verbose also prints every proposed instrument with its measurements (LUFS, attack
+// brightness, ring). Instruments whose samples the kit does not ship are listed, not counted. A
+// second figure counts as right those wrong only in a zone order that the drumkit.xml gives
+// against the measured loudness (a sample above one measured louder by more than
+// NameBreaksTiesLu): no order by loudness can match such a kit.
 //
 //   zb6_folder_kit_report [--verbose] [kits folder]
 
@@ -40,6 +44,8 @@ bool DrumKey(int key) {
 
 struct TTotals {
   int Instruments = 0, Grouped = 0, Class = 0, Key = 0, Zones = 0, AllRight = 0, Clashes = 0;
+  // Wrong only in a zone order that the measurement says is not by loudness.
+  int Contradicted = 0;
 };
 
 }  // namespace
@@ -63,6 +69,7 @@ int main(int argc, char** argv) {
               "zones", "right", "clashes");
   TTotals all;
   std::vector<std::string> wrong;
+  std::vector<std::string> missing;
   for (const std::string& kit : kits) {
     TDiskImportFiles disk;
     TImportSource truth;
@@ -84,8 +91,8 @@ int main(int argc, char** argv) {
         std::printf("  %-28s %-13s key %3d:", p.Name.c_str(), DrumClassName(p.Drum.Class).c_str(),
                     made.Instruments[i].Key);
         for (const TFolderLayer& l : p.Layers)
-          std::printf(" %s(%.1f,%.0fHz)", FileNameOf(l.File.Path).c_str(), l.File.Lufs,
-                      l.File.BrightnessHz);
+          std::printf(" %s(%.1f,%.0fHz,%.2fs)", FileNameOf(l.File.Path).c_str(), l.File.Lufs,
+                      l.File.BrightnessHz, l.File.RingSeconds);
         std::printf("\n");
       }
     }
@@ -104,6 +111,14 @@ int main(int argc, char** argv) {
       // Instruments without samples of their own (placeholders, or samples another
       // instrument already plays) are no pad of the folder's.
       if (layers.empty()) continue;
+      // Nor one whose samples the kit does not ship.
+      if (std::none_of(layers.begin(), layers.end(), [](const TImportedLayer& layer) {
+            return std::filesystem::exists(layer.Sample);
+          })) {
+        missing.push_back(FileNameOf(kit) + ": \"" + instrument.Name + "\" (" +
+                          FileNameOf(layers.front().Sample) + ")");
+        continue;
+      }
       ++totals.Instruments;
       const std::string name = instrument.Name;
       const TDrumName expected = ClassifyDrum(name);
@@ -157,6 +172,21 @@ int main(int argc, char** argv) {
       for (const TImportedLayer& layer : byVelocity)
         if (zoned.count(layer.Sample) != 0) wantOrder.push_back(layer.Sample);
       const bool zonesRight = grouped && wantOrder == haveOrder;
+      // Where the drumkit.xml plays a sample above one measured louder by more than a tie, the
+      // kit's order is not by loudness, and no order by loudness can match it.
+      bool contradicted = false;
+      for (std::size_t a = 0; a < byVelocity.size(); ++a)
+        for (std::size_t b = a + 1; b < byVelocity.size(); ++b) {
+          const auto lufs = [&](const TImportedLayer& l) {
+            const auto f = std::find_if(files.begin(), files.end(),
+                                        [&](const TFolderFile& file) { return file.Path == l.Sample; });
+            return f == files.end() ? 0.0 : f->Lufs;
+          };
+          if (byVelocity[a].High != byVelocity[b].High &&
+              lufs(byVelocity[b]) > lufs(byVelocity[a]) + NameBreaksTiesLu)
+            contradicted = true;
+        }
+      if (grouped && classRight && keyRight && !zonesRight && contradicted) ++totals.Contradicted;
       totals.Grouped += grouped;
       totals.Class += classRight;
       totals.Key += keyRight;
@@ -168,7 +198,7 @@ int main(int argc, char** argv) {
                           " key " + std::to_string(got.Key);
         if (!grouped) why += ", grouped " + std::to_string(have.size()) + " for " + std::to_string(want.size());
         if (grouped && !zonesRight) {
-          why += ", order";
+          why += contradicted ? ", order (the drumkit.xml's against the loudness)" : ", order";
           for (const std::string& s : haveOrder) {
             why += ' ';
             why += FileNameOf(s);
@@ -193,12 +223,22 @@ int main(int argc, char** argv) {
     all.Zones += totals.Zones;
     all.AllRight += totals.AllRight;
     all.Clashes += totals.Clashes;
+    all.Contradicted += totals.Contradicted;
   }
   std::printf("%-26s %5d %7d %6d %4d %6d %6d %8d\n", "all", all.Instruments, all.Grouped,
               all.Class, all.Key, all.Zones, all.AllRight, all.Clashes);
   if (all.Instruments > 0)
     std::printf("right: %.1f %% of %d instruments\n", 100.0 * all.AllRight / all.Instruments,
                 all.Instruments);
+  if (all.Instruments > 0 && all.Contradicted > 0)
+    std::printf("right: %.1f %% counting the %d whose drumkit.xml layer order the measured "
+                "loudness contradicts (by more than %.1f LU) as right\n",
+                100.0 * (all.AllRight + all.Contradicted) / all.Instruments, all.Contradicted,
+                NameBreaksTiesLu);
+  if (!missing.empty()) {
+    std::printf("\nNot counted, their samples not in the kit's folder:\n");
+    for (const std::string& line : missing) std::printf("  %s\n", line.c_str());
+  }
   std::printf("\nWrong:\n");
   for (const std::string& line : wrong) std::printf("  %s\n", line.c_str());
   return 0;

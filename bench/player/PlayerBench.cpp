@@ -23,8 +23,8 @@
 
 #include "SinkRecorder.h"
 #include "ToneFiles.h"
-#include "platform/sound/PlaySound.h"
-#include "platform/sound/SoundEngine.h"
+#include "player/PlaySound.h"
+#include "player/SoundEngine.h"
 #include "player/PlayerKit.h"
 #include "player/SampleCache.h"
 #include "player/SongRender.h"
@@ -146,7 +146,7 @@ void BM_NoteToFirstSample(benchmark::State& state) {
     state.counters["server_ms"] = atServer;
     state.counters["recorder_ms"] = Milliseconds(recorder.ArrivalTime(span.first) - start);
     state.counters["lead_ms"] = engine.LeadMs();
-    state.counters["realtime"] = engine.RealTime() ? 1 : 0;
+    state.counters["latency_ms"] = engine.LatencyMs();
     std::this_thread::sleep_for(1s);  // the snare rings out
   }
 }

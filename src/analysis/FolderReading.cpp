@@ -63,6 +63,16 @@ double AttackBrightness(SoundSource& source) {
   return source.SampleRate() / M_PI * std::asin(ratio / 2);
 }
 
+double RingSeconds(const TSampleAnalysis& analysis) {
+  const std::vector<TWaveColumn>& columns = analysis.Thumbnail;
+  if (columns.empty() || !(analysis.PeakDbfs > -HUGE_VAL)) return 0;
+  const double floor = std::pow(10.0, (analysis.PeakDbfs - 30) / 20);
+  std::size_t last = 0;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    if (std::max(std::abs(columns[c].Min), std::abs(columns[c].Max)) >= floor) last = c + 1;
+  return analysis.Seconds * static_cast<double>(last) / static_cast<double>(columns.size());
+}
+
 std::vector<TFolderFile> ReadFolderFiles(const std::string& folder,
                                          const TFolderProgress& progress) {
   std::vector<std::string> paths;
@@ -72,13 +82,15 @@ std::vector<TFolderFile> ReadFolderFiles(const std::string& folder,
   for (const std::string& path : paths) {
     TFolderFile file;
     file.Path = path;
-    const TSampleAnalysis analysis = AnalyseSample(path, 0);
+    // Columns of 10 ms or so for the ring of a one-shot of a few seconds.
+    const TSampleAnalysis analysis = AnalyseSample(path, 400);
     if (!analysis.Ok()) {
       file.Problem = analysis.Facts.Problem;
     } else if (std::isnan(analysis.MaxMomentaryLufs)) {
       file.Problem = "its loudness cannot be measured";
     } else {
       file.Lufs = analysis.MaxMomentaryLufs;
+      file.RingSeconds = RingSeconds(analysis);
       if (auto source = SoundSource::OpenFile(path)) file.BrightnessHz = AttackBrightness(*source);
     }
     files.push_back(std::move(file));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/SampleAnalysis.h"
 #include "kit/formats/FolderKit.h"
 #include "platform/sound/SoundSource.h"
 
@@ -29,5 +30,10 @@ std::vector<TFolderFile> ReadFolderFiles(const std::string& folder,
 // frequency. A loudness-free measure of timbre (a kick's attack lies low, a snare's higher, a
 // hat's highest) that a soft take's noise floor hardly moves; 0 for silence.
 double AttackBrightness(SoundSource& source);
+
+// Seconds from the start of `analysis`'s sample to the end of the last thumbnail column whose
+// peak lies within 30 dB of the sample's: how long the hit rings (a cowbell's or a closed hat's
+// a few tenths, a crash's or an open hat's seconds); 0 for silence.
+double RingSeconds(const TSampleAnalysis& analysis);
 
 }  // namespace zb6

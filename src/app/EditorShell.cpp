@@ -15,10 +15,12 @@
 
 #include "app/ExportKit.h"
 #include "app/ImportKit.h"
+#include "app/KeepOnScreen.h"
 #include "app/NewKitFromFolder.h"
 #include "app/PlayMenu.h"
 #include "app/SaveWithSamples.h"
 #include "app_info/AppInfo.h"
+#include "editing/DialogStart.h"
 #include "editing/Editing.h"
 #include "kit/Names.h"
 #include "overview/OverviewWindow.h"
@@ -46,6 +48,7 @@ const char* const kLocateFolderSetting = "locate/lastFolder";
 TEditorShell::TEditorShell(TForm& window, TEditing& editing, TWindowCommands commands)
     : window_(window), editing_(editing), commands_(std::move(commands)) {
   BuildMenus();
+  KeepWholeOnScreen(window_.Widget());
   fileWatch_ = new TKitFileWatch(*window_.StatusBar(), editing_, [this] { ReloadKit(); });
   // The MIDI input port of the last run, once the window is up: the MIDI libraries are loaded on
   // first use, and the start does not wait for them.
@@ -69,6 +72,9 @@ TOverviewWindow* TEditorShell::ShowOverview() {
     // The kit is saved from there too, with the same keys.
     overview_->addAction(Action("saveKit"));
     overview_->addAction(Action("saveKitAs"));
+    // A key means the same in both windows: the song plays and stops from there too.
+    overview_->addAction(Action("playSong"));
+    overview_->addAction(Action("stopSong"));
   }
   overview_->show();
   overview_->raise();
@@ -164,7 +170,8 @@ void TEditorShell::BuildMenus() {
   stop->setShortcut(Qt::Key_Escape);
   connect(stop, &QAction::triggered, this, [this] {
     editing_.Sound().Stop();
-    play_->Player().StopSong();
+    play_->StopSong();
+    play_->Midi().CancelLearn();
   });
 
   QMenu* kit = bar->addMenu("&Kit");
@@ -245,7 +252,7 @@ void TEditorShell::OpenWithDialog() {
   dialog.SetTitle("Open kit");
   dialog.SetFilter("kit files|*.txt|all files|*");
   dialog.SetOptions(ofFileMustExist);
-  dialog.SetFileName(KitDocument().FileName());
+  dialog.SetFileName(DialogStart(KitDocument(), KitDocument().FileName()));
   if (!dialog.Execute()) return;
   OpenKitUnasked(dialog.FileName());
 }
@@ -262,7 +269,7 @@ bool TEditorShell::OpenKitUnasked(const std::string& path) {
     ShowErrorMessage(result.Text);
     return false;
   }
-  recent_.Add(result.File);
+  AddRecent(result.File);
   if (!result.Lines.empty())
     ShowListDialog({"Open kit",
                     FileNameOf(result.File) +
@@ -275,8 +282,14 @@ bool TEditorShell::OpenKitUnasked(const std::string& path) {
   return true;
 }
 
-void TEditorShell::RememberSaved(const std::string& file) {
+void TEditorShell::AddRecent(const std::string& file) {
   recent_.Add(file);
+  // A disabled menu never opens, so it would never rebuild itself on showing.
+  RebuildRecentMenu();
+}
+
+void TEditorShell::RememberSaved(const std::string& file) {
+  AddRecent(file);
   // Told once: the recent kits are then kept only while the editor runs.
   if (const std::string settings = UntoldSettingsProblem(); !settings.empty())
     editing_.StatusLine().Show(settings);

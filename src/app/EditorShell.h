@@ -68,6 +68,8 @@ class TEditorShell : public QObject {
   const TKitFileWatch& FileWatch() const { return *fileWatch_; }
 
  private:
+  // Puts a kit opened first among the recent kits, and the menu offers it at once.
+  void AddRecent(const std::string& file);
   // Puts a kit just written first among the recent kits.
   void RememberSaved(const std::string& file);
   QAction* AddAction(QMenu* menu, const char* name, const QString& text);

@@ -5,9 +5,12 @@
 
 #include "app/ApplyLevels.h"
 #include "app/CollectSamples.h"
+#include "editing/DialogStart.h"
 #include "editing/Editing.h"
+#include "kit/KitCheck.h"
 #include "kit/Names.h"
 #include "kit/TempFile.h"
+#include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -74,6 +77,19 @@ std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat 
     return std::nullopt;
   }
 
+  // A Hydrogen kit names its author and licence after the copyright text: the window's initial
+  // text there is warned of as a plain save warns of it.
+  if (format == TExportFormat::Hydrogen && document.Texts().Copyright == InitialCopyrightText &&
+      AskChoice({text.Title,
+                 "The copyright is still the window's initial text \"" +
+                     std::string(InitialCopyrightText) +
+                     "\": the Hydrogen kit would name it as its author and in its licence.",
+                 {"Export anyway", "Cancel"},
+                 1,
+                 ""})
+              .Choice != 0)
+    return std::nullopt;
+
   TSaveDialog dialog(nullptr);
   dialog.SetTitle(text.Title);
   dialog.SetFilter(text.Filter);
@@ -83,8 +99,7 @@ std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat 
     return sfz ? (EndsWithSfz(chosen) ? chosen : chosen + ".sfz") : HydrogenFile(chosen);
   };
   const std::string& kitFile = document.FileName();
-  const fs::path near = kitFile.empty() ? fs::path() : fs::path(kitFile).parent_path();
-  dialog.SetFileName((near / (KitStem(kitFile) + (sfz ? ".sfz" : ""))).string());
+  dialog.SetFileName(DialogStart(document, KitStem(kitFile) + (sfz ? ".sfz" : "")));
   if (!dialog.Execute()) return std::nullopt;
   const fs::path target = fs::absolute(dialog.TargetFileName(dialog.FileName())).lexically_normal();
   const fs::path folder = target.parent_path();

@@ -8,8 +8,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "kit/DrumClass.h"
 #include "kit/Kit.h"
 #include "kit/Names.h"
+#include "platform/toolkit/DialogSize.h"
 #include "platform/toolkit/PresenterSlot.h"
 
 namespace zb6 {
@@ -37,8 +40,11 @@ QString Text(const std::string& text) {
 
 std::string LevelText(double db) {
   if (std::isinf(db) && db < 0) return "silent";
+  // Rounded first: a gain just under unity would read "-0.0 dB".
+  const double tenths = std::round(db * 10) / 10;
+  if (tenths == 0) return "0.0 dB";
   char text[32];
-  std::snprintf(text, sizeof text, "%+.1f dB", db);
+  std::snprintf(text, sizeof text, "%+.1f dB", tenths);
   return text;
 }
 
@@ -178,7 +184,8 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
                      std::to_string(DomePixels) +
                      " pixels, about 9 letters); the full name stays in the import's report."));
   table_->setMinimumSize(640, 360);
-  table_->header()->setSectionResizeMode(cName, QHeaderView::Stretch);
+  // The sample column takes what is left; the others are as wide as what they show.
+  table_->header()->setStretchLastSection(true);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::SelectedClicked);
   layout->addWidget(table_, 1);
@@ -210,6 +217,16 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
   note_->setObjectName("note");
   note_->setWordWrap(true);
   layout->addWidget(note_);
+  notTakenTitle_ = new QLabel;
+  notTaken_ = new QListWidget;
+  notTaken_->setObjectName("notTaken");
+  // A few lines: the instruments' table keeps the room.
+  notTaken_->setMaximumHeight(5 * notTaken_->fontMetrics().height() + 8);
+  notTakenTitle_->setBuddy(notTaken_);
+  notTakenTitle_->hide();
+  notTaken_->hide();
+  layout->addWidget(notTakenTitle_);
+  layout->addWidget(notTaken_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
   buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
@@ -265,6 +282,23 @@ TImportChoiceDialog::TImportChoiceDialog(TImportChoice& choice, const std::strin
           [this](QTreeWidgetItem* item, int column) { Changed(item, column); });
   Fill();
   ShowNote({});
+  FitToContent();
+}
+
+void TImportChoiceDialog::FitToContent() {
+  // Layers show under their instrument: the names column must hold theirs too.
+  table_->expandAll();
+  int width = 0;
+  for (int column = cName; column <= cSample; ++column) {
+    table_->resizeColumnToContents(column);
+    width += table_->columnWidth(column);
+  }
+  table_->collapseAll();
+  const QMargins margins = layout()->contentsMargins();
+  width += 2 * table_->frameWidth() + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+           margins.left() + margins.right();
+  resize(SizeWithinScreen(
+      *this, QSize(std::max(width, sizeHint().width()), std::max(560, sizeHint().height()))));
 }
 
 QPushButton* TImportChoiceDialog::Button(const char* name) const {
@@ -273,6 +307,16 @@ QPushButton* TImportChoiceDialog::Button(const char* name) const {
 
 std::string TImportChoiceDialog::Note() const {
   return note_->text().toStdString();
+}
+
+void TImportChoiceDialog::ShowNotTaken(const std::vector<std::string>& files) {
+  notTaken_->clear();
+  for (const std::string& file : files) notTaken_->addItem(Text(file));
+  notTakenTitle_->setText(Text(std::to_string(files.size()) +
+                               (files.size() == 1 ? " file is" : " files are") +
+                               " not taken, whatever is chosen:"));
+  notTakenTitle_->setVisible(!files.empty());
+  notTaken_->setVisible(!files.empty());
 }
 
 void TImportChoiceDialog::Fill() {
@@ -288,7 +332,9 @@ void TImportChoiceDialog::Fill() {
     auto* item = new QTreeWidgetItem(table_);
     item->setText(cName, Text(row.Name));
     item->setText(cKey, QString::number(std::max(row.Instrument.Key, 1)));
-    item->setText(cSample, Text(row.Instrument.Origin));
+    // The sample Play sounds; where the source has the instrument stays at hand.
+    item->setText(cSample, Text(FileNameOf(choice_.LoudestSample(i))));
+    item->setToolTip(cSample, Text(row.Instrument.Origin + ": " + choice_.LoudestSample(i)));
     item->setText(cPadName, Text(row.PadName));
     // Dropped between rows, never on one.
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable) &
@@ -350,6 +396,9 @@ void TImportChoiceDialog::Changed(QTreeWidgetItem* item, int column) {
   } else {
     item->setCheckState(cName, row.LayerChosen[static_cast<std::size_t>(layer)] ? Qt::Checked
                                                                                 : Qt::Unchecked);
+    // The instrument's sample is its loudest chosen layer's.
+    if (QTreeWidgetItem* instrument = item->parent())
+      instrument->setText(cSample, Text(FileNameOf(choice_.LoudestSample(at))));
   }
   filling_ = false;
   ShowNote(refusal);

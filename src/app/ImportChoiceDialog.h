@@ -10,10 +10,12 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/formats/ImportChoice.h"
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -30,9 +32,15 @@ class TImportChoiceDialog : public QDialog {
   QPushButton* Button(const char* name) const;
   // What the dialog says under the table: a refusal, the keys that collide.
   std::string Note() const;
+  // Lists, below the table, the source's files that no instrument takes ("readme.txt: not an
+  // audio file"), so that the user sees them before OK; nothing is shown for none.
+  void ShowNotTaken(const std::vector<std::string>& files);
+  QListWidget& NotTaken() { return *notTaken_; }
 
  private:
   void Fill();
+  // Every column as wide as its texts, the dialog as wide as them within the screen.
+  void FitToContent();
   void Changed(QTreeWidgetItem* item, int column);
   void MoveChosen(int by);
   int CurrentRow() const;
@@ -42,6 +50,8 @@ class TImportChoiceDialog : public QDialog {
   std::function<void(const std::string&)> play_;
   QTreeWidget* table_ = nullptr;
   QLabel* note_ = nullptr;
+  QLabel* notTakenTitle_ = nullptr;
+  QListWidget* notTaken_ = nullptr;
   bool filling_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/ImportChoiceDialog.h"
+#include "editing/DialogStart.h"
 #include "editing/Editing.h"
 #include "kit/Names.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -19,6 +20,7 @@ bool ImportKitWithDialog(TEditing& editing, const std::function<bool()>& mayGoOn
       "drum kits of other samplers|*.sfz;*.xml|SFZ instruments|*.sfz|Hydrogen drum kits "
       "(drumkit.xml)|*.xml|all files|*");
   dialog.SetOptions(ofFileMustExist);
+  dialog.SetFileName(DialogStart(editing.Document(), ""));
   if (!dialog.Execute()) return false;
   return ImportKitUnasked(editing, dialog.FileName());
 }

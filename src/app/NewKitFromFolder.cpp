@@ -61,6 +61,7 @@ bool NewKitFromFolderUnasked(TEditing& editing, const std::string& folder) {
                                [&editing](const std::string& sample) { editing.Sound().PlayFile(sample); },
                                QApplication::activeWindow());
     dialog.setWindowTitle("New kit from folder");
+    dialog.ShowNotTaken(kit.NotTaken);
     const bool accepted = ShowImportChoice(dialog);
     editing.Sound().Stop();
     if (!accepted) return false;

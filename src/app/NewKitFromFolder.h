@@ -3,9 +3,9 @@
 // its subfolders (FolderDepth levels down) become a new kit in one step. The folder is read and
 // measured on a worker thread (a progress dialog with Cancel after half a second), grouped into drums, each drum's samples loudest first, keys and
 // hi-hat group proposed (FolderKit); the proposal is shown in the import's choice dialog, where
-// the user ticks, orders, renames, rekeys and auditions each zone. OK replaces the kit as one
-// undo step, and a report lists what became what and the files not taken; Cancel changes
-// nothing.
+// the user ticks, orders, renames, rekeys and auditions each zone, the files not taken listed
+// below with why. OK replaces the kit as one undo step, and a report lists what became what and
+// the files not taken; Cancel changes nothing.
 
 #include <functional>
 #include <string>

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/SongStatus.h"
+#include "editing/DialogStart.h"
 #include "editing/Editing.h"
 #include "kit/Names.h"
 #include "platform/settings/SettingsStore.h"
@@ -66,6 +68,9 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   QAction* select = Add(play, "selectFromMidi", "&Select pads from MIDI");
   select->setCheckable(true);
   connect(select, &QAction::toggled, this, [this](bool on) { midi_.SetSelectFromMidi(on); });
+  QAction* learn = Add(play, "learnKey", "L&earn key");
+  learn->setToolTip("The next note from the MIDI input port becomes the selected pad's key");
+  connect(learn, &QAction::triggered, this, [this] { midi_.StartLearn(); });
   play->addSeparator();
 
   QAction* open = Add(play, "openSong", "&Open MIDI file\u2026");
@@ -76,14 +81,16 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   RebuildGroovesMenu();
   QAction* playSong = Add(play, "playSong", "Play &song");
   playSong->setShortcut(Qt::Key_F5);
+  songStatus_ = new TSongStatus(
+      editing_.StatusLine(), [this] { return player_.SongPlaying(); }, this);
   connect(playSong, &QAction::triggered, this, [this] {
     if (player_.PlaySong())
-      editing_.StatusLine().Show("Playing " + FileNameOf(player_.SongFile()) +
-                                 (player_.Loop() ? ", looped." : "."));
+      songStatus_->Started("Playing " + FileNameOf(player_.SongFile()) +
+                           (player_.Loop() ? ", looped." : "."));
   });
   QAction* stopSong = Add(play, "stopSong", "Sto&p song");
   stopSong->setShortcut(Qt::Key_F6);
-  connect(stopSong, &QAction::triggered, this, [this] { player_.StopSong(); });
+  connect(stopSong, &QAction::triggered, this, [this] { StopSong(); });
   QAction* loop = Add(play, "loopSong", "&Loop song");
   loop->setCheckable(true);
   connect(loop, &QAction::toggled, this, [this](bool on) { player_.SetLoop(on); });
@@ -101,13 +108,20 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
   midiSign_->setAutoFillBackground(true);
   midiSign_->setEnabled(false);
   midiSign_->setToolTip("Lights when a MIDI note arrives (Play > MIDI input)");
+  lastNote_ = new QLabel(status);
+  lastNote_->setObjectName("lastNote");
+  lastNote_->setToolTip("The last note from the MIDI input port, and the pads it plays");
+  status->addPermanentWidget(lastNote_);
   status->addPermanentWidget(midiSign_);
   midiFade_ = new QTimer(this);
   midiFade_->setSingleShot(true);
   midiFade_->setInterval(kMidiSignMs);
   connect(midiFade_, &QTimer::timeout, this, [this] { midiSign_->setStyleSheet({}); });
   ShowVelocity();
-  noteListener_ = midi_.AddNoteListener([this](int key, int) { NoteArrived(key); });
+  noteListener_ = midi_.AddNoteListener([this](int key, int velocity) {
+    lastNote_->setText(QString::fromStdString(MidiNoteText(key, velocity, player_.PadsOfKey(key))));
+    NoteArrived(key);
+  });
 }
 
 TPlayMenu::~TPlayMenu() {
@@ -163,11 +177,18 @@ void TPlayMenu::BuildKeyboardPads(QMenu* menu) {
   });
 }
 
+void TPlayMenu::StopSong() {
+  player_.StopSong();
+  songStatus_->Stopped();
+}
+
 void TPlayMenu::ShowVelocity() {
   velocityLabel_->setText(QString("Velocity %1").arg(player_.Velocity()));
 }
 
 void TPlayMenu::NoteArrived(int key) {
+  // Also a port that came back by itself listens.
+  midiSign_->setEnabled(true);
   midiSign_->setStyleSheet("background: #3c3; color: black;");
   midiFade_->start();
   if (flashPad_)
@@ -280,7 +301,7 @@ void TPlayMenu::OpenSongWithDialog() {
   dialog.SetTitle("Open MIDI file");
   dialog.SetFilter("MIDI files|*.mid;*.midi;*.smf|all files|*");
   dialog.SetOptions(ofFileMustExist);
-  dialog.SetFileName(player_.SongFile());
+  dialog.SetFileName(DialogStart(editing_.Document(), player_.SongFile()));
   if (dialog.Execute()) OpenSong(dialog.FileName());
 }
 
@@ -297,7 +318,8 @@ void TPlayMenu::RenderWithDialog() {
   dialog.SetTitle("Render song to WAV");
   dialog.SetFilter("WAV files|*.wav|all files|*");
   dialog.SetOptions(ofOverwritePrompt);
-  dialog.SetFileName(std::filesystem::path(player_.SongFile()).replace_extension(".wav").filename().string());
+  // Beside the song.
+  dialog.SetFileName(std::filesystem::path(player_.SongFile()).replace_extension(".wav").string());
   if (dialog.Execute()) RenderTo(dialog.FileName());
 }
 

@@ -30,6 +30,7 @@ class QTimer;
 namespace zb6 {
 
 class TEditing;
+class TSongStatus;
 
 class TPlayMenu : public QObject {
  public:
@@ -52,6 +53,8 @@ class TPlayMenu : public QObject {
   // Renders the open song to `wav` behind a progress dialog; the result is told in the status
   // line (or a message for an error). True when the file was written.
   bool RenderTo(const std::string& wav);
+  // Stops the song, and its "Playing" message goes with it.
+  void StopSong();
 
  private:
   QAction* Add(QMenu* menu, const char* name, const QString& text);
@@ -77,7 +80,9 @@ class TPlayMenu : public QObject {
   std::vector<QAction*> padKeys_;
   QLabel* velocityLabel_ = nullptr;
   QLabel* midiSign_ = nullptr;
+  QLabel* lastNote_ = nullptr;
   QTimer* midiFade_ = nullptr;
+  TSongStatus* songStatus_ = nullptr;
   int noteListener_ = 0;
 };
 

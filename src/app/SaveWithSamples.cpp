@@ -5,6 +5,7 @@
 
 #include "app/ApplyLevels.h"
 #include "app/CollectSamples.h"
+#include "editing/DialogStart.h"
 #include "editing/Editing.h"
 #include "kit/KitFileName.h"
 #include "kit/TempFile.h"
@@ -42,7 +43,8 @@ std::optional<std::string> SaveKitWithSamples(TEditing& editing, const std::stri
     dialog.SetFilter("kit files|*.txt");
     dialog.SetOptions(ofOverwritePrompt);
     dialog.TargetFileName = [](const std::string& typed) { return KitOutputPath(typed); };
-    dialog.SetFileName(document.FileName().empty() ? "drumkit.txt" : document.FileName());
+    dialog.SetFileName(
+        DialogStart(document, document.FileName().empty() ? "drumkit.txt" : document.FileName()));
     if (!dialog.Execute()) return std::nullopt;
     chosen = dialog.FileName();
     ask = editing.Files().SaveWithSamplesQuestion(chosen.string());

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AudioOutputMenu.h"
 #include "app/EditorShell.h"
 #include "app/RecoveryOffer.h"
 #include "app_info/AppInfo.h"
@@ -18,8 +19,8 @@
 #include "editing/KitPlayer.h"
 #include "editor_window/zb6Edit.h"
 #include "kit/TempFile.h"
-#include "platform/sound/PlaySound.h"
-#include "platform/sound/SoundEngine.h"
+#include "player/PlaySound.h"
+#include "player/SoundEngine.h"
 #include "platform/toolkit/Application.h"
 
 namespace {
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
 
   // Blocks of 64 KiB and more (images, decoded samples) are mapped and given back when freed.
   // Left to itself, glibc raises this bound to the largest block freed so far, and the window
-  // icon's temporary images then stay in the heap for good: half a megabyte at start.
+  // icon's temporary images then stay in the heap for good: half a megabyte at start. The
+  // unmapping never falls on the audio thread: the sound engine frees samples on its own thread.
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 
   zb6::TApplication application(argc, argv);
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
   zb6::SoundEngine& engine = zb6::SoundEngine::Instance();
   shell.Player().Attach(engine.Player(), engine.Song(),
                         [&engine](std::string* why) { return engine.EnsureOpen(why); });
+  zb6::TAudioOutputMenu outputs(form->MenuBar(), form->Editing().StatusLine(), engine);
   // From here on a crash or a kill loses no edit: the next start offers it back.
   zb6::TKitRecovery recovery(form->Document(), zb6::DefaultRecoveryFolder());
   recovery.OnNotice([form](const std::string& text) { form->Editing().StatusLine().Show(text); });

@@ -1,9 +1,11 @@
 #include "editing/KitPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string_view>
 
 #include "document/KitDocument.h"
@@ -63,7 +65,8 @@ void TKitPlayer::Attach(Mixer& mixer, Sequencer& song, std::function<bool(std::s
 }
 
 void TKitPlayer::HitKey(int key, int velocity) {
-  mixer_->HitKey(key, velocity);
+  // Stamped as it comes in, so that notes keep their spacing on the output's frames.
+  mixer_->HitKeyAt(key, velocity, std::chrono::steady_clock::now());
 }
 
 void TKitPlayer::SetVelocity(int velocity) {
@@ -188,6 +191,40 @@ std::vector<int> TKitPlayer::PadsOfKey(int key) const {
   return pads;
 }
 
+std::string TKitPlayer::NotesOnNoPad(const TMidiSong& song) const {
+  std::map<int, int> silent;  // key, notes
+  for (const TMidiNote& note : song.Notes)
+    if (PadsOfKey(note.Key).empty()) ++silent[note.Key];
+  if (silent.empty()) return {};
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal before a
+  // string.
+  int notes = 0;
+  std::string keys;
+  int listed = 0;
+  for (const auto& [key, count] : silent) {
+    notes += count;
+    if (++listed > 8) continue;
+    if (listed > 1) keys += ", ";
+    keys += "key ";
+    keys += std::to_string(key);
+    keys += " (";
+    keys += std::to_string(count);
+    keys += count == 1 ? " note)" : " notes)";
+  }
+  if (listed > 8) {
+    keys += " and ";
+    keys += std::to_string(listed - 8);
+    keys += " more keys";
+  }
+  std::string text = " ";
+  text += std::to_string(notes);
+  text += notes == 1 ? " note plays" : " notes play";
+  text += " no pad, as no pad has its key: ";
+  text += keys;
+  text += '.';
+  return text;
+}
+
 bool TKitPlayer::OpenSong(const std::string& path) {
   TMidiReadResult read = ReadMidiFile(path);
   if (!read.Song) {
@@ -200,9 +237,9 @@ bool TKitPlayer::OpenSong(const std::string& path) {
   if (sequencer_ != nullptr) sequencer_->Load(song_);
   char length[32];
   std::snprintf(length, sizeof length, "%.1f s", song_->LengthSeconds);
-  editing_.StatusLine().Show(FileNameOf(path) + ": " + std::to_string(song_->Notes.size()) +
-                             " notes, " + length + " at " +
-                             std::to_string(std::lround(song_->FirstTempoBpm)) + " BPM.");
+  editing_.StatusLine().Show(
+      FileNameOf(path) + ": " + std::to_string(song_->Notes.size()) + " notes, " + length + " at " +
+      std::to_string(std::lround(song_->FirstTempoBpm)) + " BPM." + NotesOnNoPad(*song_));
   return true;
 }
 

@@ -91,6 +91,9 @@ class TKitPlayer {
 
   // MIDI files. Opening stops the song that plays; false with a status message.
   bool OpenSong(const std::string& path);
+  // " 5 notes play no pad, as no pad has its key: key 61 (3 notes), key 63 (2 notes)." for the
+  // song's notes on keys no pad of the kit has now; empty when every note plays a pad.
+  std::string NotesOnNoPad(const TMidiSong& song) const;
   const std::string& SongFile() const { return songFile_; }
   bool HasSong() const { return song_ != nullptr; }
   bool PlaySong();

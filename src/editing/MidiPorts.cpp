@@ -45,6 +45,17 @@ std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports,
   return std::nullopt;
 }
 
+std::string MidiNoteText(int key, int velocity, const std::vector<int>& pads) {
+  const std::string note = "note " + std::to_string(key);
+  const std::string strength = "velocity " + std::to_string(velocity);
+  if (pads.empty()) return note + " plays no pad (" + strength + ")";
+  std::string text = note + " (" + strength + "): pad";
+  if (pads.size() > 1) text += "s";
+  for (std::size_t i = 0; i < pads.size(); ++i)
+    text += (i == 0 ? " " : ", ") + std::to_string(pads[i]);
+  return text;
+}
+
 struct TMidiPorts::TReopening {
   TMidiPort Wanted;
   TMidiPort Found;  // its name now
@@ -53,9 +64,15 @@ struct TMidiPorts::TReopening {
 };
 
 TMidiPorts::TMidiPorts(TKitPlayer& player, TEditing& editing)
-    : player_(player), editing_(editing), context_(std::make_unique<QObject>()) {}
+    : player_(player),
+      editing_(editing),
+      context_(std::make_unique<QObject>()),
+      watch_([this](const std::optional<TMidiPort>& found) {
+        if (watched_) PortChanged(*watched_, found);
+      }) {}
 
 TMidiPorts::~TMidiPorts() {
+  watch_.Stop();
   if (opener_.joinable()) opener_.join();
   if (reopening_) reopening_->Input.reset();
   input_.reset();  // no more notes from its thread
@@ -92,6 +109,29 @@ void TMidiPorts::Close() {
   ++choices_;
   input_.reset();
   port_.reset();
+  watched_.reset();
+  watch_.Stop();
+}
+
+void TMidiPorts::PortChanged(const TMidiPort& wanted, const std::optional<TMidiPort>& found) {
+  const std::string label = wanted.Name + " (" + MidiBackendName(wanted.Backend) + ")";
+  if (!found) {
+    input_.reset();  // its client would hear nothing more
+    Show("The MIDI input port " + label +
+         " is gone; it is listened to again as soon as it is back.");
+    return;
+  }
+  auto input = MakeInput();
+  std::string error;
+  if (!input->Open(*found, error)) {
+    // Seen but not opened: the next look tries again.
+    watch_.Watch(wanted, false);
+    return;
+  }
+  input_ = std::move(input);
+  port_ = *found;
+  player_.Start();
+  Show("The MIDI input port " + label + " is back: listening to it again.");
 }
 
 std::unique_ptr<MidiInput> TMidiPorts::MakeInput() {
@@ -141,28 +181,60 @@ void TMidiPorts::AdoptReopened(const std::shared_ptr<TReopening>& attempt, std::
   }
   if (opener_.joinable()) opener_.join();
   const TMidiPort& wanted = attempt->Wanted;
+  // At start the kit's message (samples missing) came first: it stays, this one after it. One of
+  // ours gives way.
+  const std::string before =
+      editing_.StatusLine().Text() == shown_ ? std::string() : editing_.StatusLine().Text();
+  const auto after = [&before](const std::string& text) {
+    return before.empty() ? text : before + " " + text;
+  };
   if (!attempt->Input) {
-    editing_.StatusLine().Show("The MIDI input port chosen last time, " + wanted.Name + " (" +
-                               MidiBackendName(wanted.Backend) +
-                               "), is not there: " + Sentence(attempt->Error) +
-                               " It is looked for again at the next start.");
+    Show(after("The MIDI input port chosen last time, " + wanted.Name + " (" +
+               MidiBackendName(wanted.Backend) + "), is not there: " + Sentence(attempt->Error) +
+               " It is listened to as soon as it is there."));
+    watched_ = wanted;
+    watch_.Watch(wanted, false);
     if (done) done(false);
     return;
   }
   Listen(std::move(attempt->Input), attempt->Found);
+  Show(after(editing_.StatusLine().Text()));
   if (done) done(true);
 }
 
 void TMidiPorts::Listen(std::unique_ptr<MidiInput> input, const TMidiPort& port) {
   input_ = std::move(input);
   port_ = port;
+  watched_ = port;
+  watch_.Watch(port, true);
   player_.Start();
-  editing_.StatusLine().Show("Listening to " + port.Name + " (" + MidiBackendName(port.Backend) +
-                             ").");
+  Show("Listening to " + port.Name + " (" + MidiBackendName(port.Backend) + ").");
+}
+
+void TMidiPorts::Show(const std::string& text) {
+  shown_ = text;
+  editing_.StatusLine().Show(text);
 }
 
 unsigned long TMidiPorts::NotesReceived() const {
   return input_ ? input_->NotesReceived() : 0;
+}
+
+void TMidiPorts::StartLearn() {
+  const int pad = editing_.Selection().SelectedPad();
+  if (!port_) {
+    Show("Learn key listens to a MIDI input port: choose one first (Play > MIDI input).");
+    return;
+  }
+  learning_ = true;
+  Show("Strike the pad on the controller: its note becomes the key of pad " + std::to_string(pad) +
+       ". Esc cancels.");
+}
+
+void TMidiPorts::CancelLearn() {
+  if (!learning_) return;
+  learning_ = false;
+  Show("Learn key was cancelled; the key stays as it was.");
 }
 
 void TMidiPorts::NoteArrived(int key, int velocity) {
@@ -174,6 +246,12 @@ void TMidiPorts::NoteArrived(int key, int velocity) {
       editing_.StatusLine().Show("Cannot play " + silent + ".");
     else if (zone != 0)
       player_.TellClip(pad, zone, velocity);
+  }
+  if (learning_) {
+    learning_ = false;
+    const int pad = editing_.Selection().SelectedPad();
+    editing_.Rules().SetRootKey(pad, key);
+    Show("Pad " + std::to_string(pad) + " now plays on key " + std::to_string(key) + ".");
   }
   if (selectFromMidi_) {
     const std::vector<int> pads = player_.PadsOfKey(key);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "editing/MidiPortWatch.h"
 #include "kit/Listeners.h"
 #include "player/MidiInput.h"
 
@@ -29,6 +30,10 @@ class TKitPlayer;
 // sequencer the same client and port names when only the numbers the sequencer gave them moved
 // ("nanoPAD2:nanoPAD2 MIDI 1 24:0" plugged in again as "... 28:0").
 std::optional<TMidiPort> FindMidiPort(const std::vector<TMidiPort>& ports, const TMidiPort& wanted);
+
+// What the status line's note sign says of an incoming note: "note 38 (velocity 100): pad 2",
+// "note 61 plays no pad (velocity 90)".
+std::string MidiNoteText(int key, int velocity, const std::vector<int>& pads);
 
 class TMidiPorts {
  public:
@@ -52,18 +57,30 @@ class TMidiPorts {
   // the event loop's thread. A port chosen or closed meanwhile wins: the late one is dropped
   // unheard.
   void Reopen(const TMidiPort& port, std::function<void(bool opened)> done = {});
+  // The port chosen is watched: gone, it is told in the status line; back (the same name), it is
+  // listened to again and that is told too. Also the one of an earlier run that was not there.
+  // How often the ports are looked at (ms), for tests.
+  void SetWatchInterval(int ms) { watch_.SetInterval(ms); }
   // The port listened to, if any.
   std::optional<TMidiPort> Port() const { return port_; }
   unsigned long NotesReceived() const;
   // With it, an incoming note also selects the (first) pad whose key it is.
   void SetSelectFromMidi(bool select) { selectFromMidi_ = select; }
   bool SelectFromMidi() const { return selectFromMidi_; }
+  // Learn key: the next incoming note becomes the selected pad's root key (one undo step).
+  // Cancelling (Esc) leaves the key as it was; both are told in the status line.
+  void StartLearn();
+  void CancelLearn();
+  bool Learning() const { return learning_; }
   // Heard on the event loop's thread after each incoming note.
   int AddNoteListener(TNoteListener listener) { return noteListeners_.Add(std::move(listener)); }
   void RemoveNoteListener(int id) { noteListeners_.Remove(id); }
 
  private:
   void NoteArrived(int key, int velocity);
+  void PortChanged(const TMidiPort& wanted, const std::optional<TMidiPort>& found);
+  // A status message of ours, remembered so that the next one of ours replaces it.
+  void Show(const std::string& text);
   std::unique_ptr<MidiInput> MakeInput();
   void Listen(std::unique_ptr<MidiInput> input, const TMidiPort& port);
   struct TReopening;
@@ -74,13 +91,19 @@ class TMidiPorts {
   TEditing& editing_;
   std::unique_ptr<MidiInput> input_;
   std::optional<TMidiPort> port_;
+  // The port chosen, watched for going and coming back.
+  std::optional<TMidiPort> watched_;
   // A port reopened aside: its thread, and what it opened until the event loop takes it.
   std::uint64_t choices_ = 0;  // ports opened or closed so far; a late reopen sees the change
   std::thread opener_;
   std::shared_ptr<TReopening> reopening_;
   bool selectFromMidi_ = false;
+  bool learning_ = false;
+  std::string shown_;
   std::unique_ptr<QObject> context_;  // notes are handed to the event loop's thread through it
   TListeners<int, int> noteListeners_;
+  // Last: its answers call into the members above.
+  TMidiPortWatch watch_;
 };
 
 }  // namespace zb6

@@ -12,15 +12,16 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "editing/DialogStart.h"
 #include "editor_window/DropFilter.h"
-#include "platform/toolkit/SaveQuestion.h"
 #include "editor_window/StatusMessage.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "kit/KitFileFields.h"
 #include "kit/KitFileName.h"
 #include "kit/Names.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/sound/PlaySound.h"
+#include "platform/sound/SoundSource.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ChoiceDialog.h"
 #include "platform/toolkit/CommonDialogs.h"
@@ -32,6 +33,7 @@
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/SaveQuestion.h"
 #include "platform/toolkit/SpinEdit.h"
 #include "platform/toolkit/TabControl.h"
 #include "segment_display/LcdDisplay.h"
@@ -58,6 +60,32 @@ class TReplayKeys : public QObject {
  private:
   std::function<void()> replay_;
 };
+
+// A list with the focus keeps the letters typed for its type-to-find, as a text field keeps them:
+// the window's single-key shortcuts (the computer-keyboard pads, the velocity digits) give way.
+class TTypeToFind : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool modified =
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!modified && !key->text().isEmpty() && key->text().at(0).isPrint() && key->text() != " ")
+      event->accept();
+    return false;
+  }
+};
+
+// The file type box's third entry: every file libsndfile reads, which the editor previews and
+// transfers (the kit check says which the instrument cannot play).
+constexpr int kAllSoundFilesEntry = 2;
+
+std::string AllSoundFilesMask() {
+  std::string mask;
+  for (const std::string& ending : ReadableSoundEndings())
+    mask += (mask.empty() ? "*." : ";*.") + ending;
+  return mask;
+}
 
 }  // namespace
 
@@ -89,6 +117,11 @@ TZb6EditorForm::TZb6EditorForm(TComponent* AOwner)
   StatusBar()->addPermanentWidget(FKitFileLabel);
   FPadNameTextColor = PadNameEdit->LineEdit()->palette().color(QPalette::Text);
   InstallDropTargets();
+  for (QWidget* list : {DirList1->ListWidget(), FileList1->ListWidget()}) {
+    auto* typeToFind = new TTypeToFind;
+    typeToFind->setParent(list);
+    list->installEventFilter(typeToFind);
+  }
   auto* replay = new TReplayKeys([this] {
     if (!FileList1->FileName().empty())
       RunEventHandler(FileList1, [this] { previewButtonClick(FileList1); });
@@ -195,6 +228,7 @@ void TZb6EditorForm::DriveCombo1Change(TObject*) {
 }
 
 void TZb6EditorForm::Filter1Change(TObject*) {
+  if (Filter1->ItemIndex() == kAllSoundFilesEntry) FileList1->SetMask(AllSoundFilesMask());
   FEditing->Selection().BrowserShows(DirList1->Directory());
 }
 
@@ -279,6 +313,8 @@ bool TZb6EditorForm::SaveAll() {
 }
 
 bool TZb6EditorForm::SaveUnderNewName() {
+  // A name without a folder ("drumkit") opens where the user was, not in the program's folder.
+  SaveDialog1->SetFileName(DialogStart(Document(), SaveDialog1->FileName()));
   if (!SaveDialog1->Execute()) return false;
   return SaveTo(SaveDialog1->FileName());
 }

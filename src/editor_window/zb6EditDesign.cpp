@@ -249,8 +249,11 @@ void TZb6EditorForm::CreateDesign() {
   Filter1 = Make<TFilterComboBox>(this, "Filter1", this, {168, 112, 89, 22});
   Filter1->SetFont(Tahoma(-12, false));
   Filter1->SetColor(clSilver);
-  // ".aiff" is the usual spelling of the AIF ending on this platform.
-  Filter1->SetFilter("wav files|*.wav|aif files|*.aif;*.aiff");
+  // ".aiff" is the usual spelling of the AIF ending on this platform. "all sound files" takes
+  // every ending libsndfile reads when chosen (Filter1Change); these are the least of them.
+  Filter1->SetFilter(
+      "wav files|*.wav|aif files|*.aif;*.aiff|all sound files|"
+      "*.wav;*.aif;*.aiff;*.flac;*.ogg");
 
   FileList1 = Make<TFileListBox>(this, "FileList1", this, {8, 136, 249, 81});
   FileList1->SetFont(Tahoma(-12, false));

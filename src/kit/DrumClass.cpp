@@ -47,6 +47,8 @@ enum TFeature : unsigned {
   fPercussion = 1u << 28,
   fMute = 1u << 29,
   fLong = 1u << 30,
+  // "CB": a cowbell in General MIDI naming, but some kits write it for a crash (see ClassifyDrum).
+  fCowbellShort = 1u << 31,
 };
 
 struct TWord {
@@ -67,6 +69,7 @@ constexpr std::array kWords{
     // Snare.
     TWord{"snare", fSnare}, TWord{"snares", fSnare}, TWord{"sn", fSnare}, TWord{"sd", fSnare},
     TWord{"snr", fSnare}, TWord{"sr", fSnare}, TWord{"caja", fSnare}, TWord{"caixa", fSnare},
+    TWord{"redo", fSnare},
     TWord{"redoblante", fSnare}, TWord{"rullante", fSnare}, TWord{"claire", fSnare},
     TWord{"kleine", fSnare}, TWord{"rimshot", fSnare | fShot}, TWord{"shot", fShot},
     TWord{"rimshots", fSnare | fShot},
@@ -116,7 +119,7 @@ constexpr std::array kWords{
     TWord{"becken", fCymbal}, TWord{"cymbale", fCymbal}, TWord{"platillo", fCymbal},
     TWord{"piatto", fCymbal}, TWord{"prato", fCymbal},
     // Percussion.
-    TWord{"cowbell", fCowbell}, TWord{"cb", fCowbell}, TWord{"cow", fCowbell},
+    TWord{"cowbell", fCowbell}, TWord{"cb", fCowbellShort}, TWord{"cow", fCowbell},
     TWord{"cencerro", fCowbell}, TWord{"campana", fCowbell},
     TWord{"tambourine", fTamb}, TWord{"tamb", fTamb}, TWord{"tambo", fTamb},
     TWord{"tamborine", fTamb}, TWord{"tambourin", fTamb}, TWord{"pandereta", fTamb},
@@ -312,7 +315,7 @@ TDrumClass ClassOf(const TReading& r) {
   if (Any(f, fSnare)) return TDrumClass::Snare;
   if (Any(f, fStick) || Any(f, fRim)) return TDrumClass::SideStick;
   if (Any(f, fClap)) return TDrumClass::Clap;
-  if (Any(f, fCowbell)) return TDrumClass::Cowbell;
+  if (Any(f, fCowbell | fCowbellShort)) return TDrumClass::Cowbell;
   if (Any(f, fTamb)) return TDrumClass::Tambourine;
   if (Any(f, fShaker)) return TDrumClass::Shaker;
   if (r.HighKey != 0 || Any(f, fPercussion)) return TDrumClass::Percussion;
@@ -531,7 +534,7 @@ int PadPreference(TDrumClass drumClass) {
   return 7;
 }
 
-TDrumName ClassifyDrum(const std::string& name) {
+TDrumName ClassifyDrum(const std::string& name, double ringSeconds) {
   const auto [outside, inside] = SplitBrackets(name);
   TReading reading = Read(Tokens(outside));
   TDrumClass drumClass = ClassOf(reading);
@@ -545,6 +548,10 @@ TDrumName ClassifyDrum(const std::string& name) {
     drumClass = ClassOf(reading);
   }
   if (!reading.Size) reading.Size = within.Size;
+  // A cowbell's hit dies within a second; "CB" that rings on like a cymbal is a crash.
+  if (drumClass == TDrumClass::Cowbell && !Any(reading.Features, fCowbell) &&
+      ringSeconds > CymbalRingSeconds)
+    drumClass = TDrumClass::Crash;
   TDrumName drum;
   drum.Class = drumClass;
   drum.Keys = KeysOf(drumClass, reading);

@@ -59,7 +59,14 @@ struct TDrumName {
   std::string ShortName;
 };
 
-TDrumName ClassifyDrum(const std::string& name);
+// Cowbells' hits die within a second (0.1 to 0.7 s to 30 dB below the peak in the Debian kits);
+// crashes ring for seconds.
+inline constexpr double CymbalRingSeconds = 1.2;
+
+// `ringSeconds`, where the sound is known (see RingSeconds in analysis/FolderReading.h), decides
+// an abbreviation that names two drums: "CB" is a cowbell, unless it rings longer than
+// CymbalRingSeconds, as a crash does. 0: unknown.
+TDrumName ClassifyDrum(const std::string& name, double ringSeconds = 0);
 
 // The key each drum plays on, in the order given. A class's own keys go first to its own
 // drums, by preference (every drum's first choice before any second choice); a key another

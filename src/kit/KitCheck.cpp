@@ -1,6 +1,7 @@
 #include "kit/KitCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -127,6 +128,16 @@ void CheckSampleFolders(const TSampleFolders& folders, const std::string& kitFil
                           "names"});
 }
 
+// The instrument reads WAV and AIFF files, which it knows by their endings; the editor also
+// plays what else libsndfile reads (FLAC, Ogg, ...).
+bool PlayedByTheInstrument(const std::string& fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ending = fileName.substr(dot + 1);
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending == "wav" || ending == "aif" || ending == "aiff";
+}
+
 }  // namespace
 
 std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirectory,
@@ -186,6 +197,10 @@ std::vector<TKitFinding> CheckKit(const TKit& kit, std::string_view sampleDirect
         findings.push_back({pad, zone, false, sample + fact.Problem});
         continue;
       }
+      if (!PlayedByTheInstrument(sound.FileName))
+        findings.push_back({pad, zone, false,
+                            sample + "not a WAV or AIFF file, which the instrument needs; File > "
+                                     "Save kit with samples\u2026 converts it to WAV"});
       playing.push_back(
           {pad, zone, sound.FileName, {fact.SampleRate, fact.Channels, fact.BitDepth, fact.Float}});
     }

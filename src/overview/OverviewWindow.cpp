@@ -211,7 +211,8 @@ void TOverviewWindow::BuildWindow() {
     StopSweep();
     editing_.Sound().Stop();
   });
-  QAction* again = add("measureAgain", "Measure again", QKeySequence::Refresh);
+  // Not F5 (Refresh): that plays the song, in this window as in the editor's.
+  QAction* again = add("measureAgain", "Measure again", QKeySequence(Qt::CTRL | Qt::Key_M));
   connect(again, &QAction::triggered, this, [this] { MeasureAgain(); });
   QUndoStack& stack = editing_.Document().UndoStack();
   QAction* undo = stack.createUndoAction(this);

@@ -8,9 +8,11 @@
 
 namespace zb6 {
 
-// The window's geometry (without frame) of size `wanted`, right of `beside` (a frame geometry)
-// when the room there holds it, else as far right as `available` allows, over `beside`; top
-// level with `beside`'s. Shrunk to what `available` holds with `frame` around it.
+// The window's geometry (without frame) of size `wanted` beside `beside` (a frame geometry):
+// right of it, else left, below or above it, the first where `available` holds it without
+// covering `beside`; where none does, the one of them (pushed into `available`) that covers the
+// least of it, the right first among equals. Shrunk to what `available` holds with `frame` around
+// it.
 QRect PlaceBeside(const QRect& available, const QRect& beside, const QSize& wanted,
                   const QMargins& frame);
 

@@ -71,13 +71,23 @@ std::unique_ptr<IMidiConnection> MidiInput::Connect(TMidiBackend backend, std::s
 std::vector<TMidiPort> MidiInput::ListPorts(TMidiBackend backend, std::string& error) {
   std::vector<TMidiPort> ports;
   auto input = Connect(backend, error);
-  if (!input) return ports;
+  if (!input) {
+    // With the module there, an ALSA client fails only for want of the sequencer (no
+    // /dev/snd/seq, snd-seq not loaded); the library's own words name its function.
+    std::string why;
+    if (backend == TMidiBackend::AlsaSequencer && Module(why) != nullptr)
+      error = "No ALSA sequencer on this system";
+    return ports;
+  }
   std::vector<std::string> names;
   std::string why;
   if (!input->PortNames(names, why)) {
     error = std::string(MidiBackendName(backend)) + ": " + why;
   } else if (names.empty() && !input->LastWarning().empty()) {
-    error = std::string(MidiBackendName(backend)) + ": " + input->LastWarning();
+    // A JACK client that finds no server only warns, and lists nothing.
+    error = backend == TMidiBackend::Jack
+                ? std::string("No JACK server is running")
+                : std::string(MidiBackendName(backend)) + ": " + input->LastWarning();
   }
   for (std::string& name : names) ports.push_back({backend, std::move(name)});
   return ports;

@@ -13,6 +13,8 @@ std::shared_ptr<const TSample> DecodeSample(SoundSource& source, int rate, int c
                                             std::string& error) {
   constexpr std::size_t kChunkFrames = 4096;
   try {
+    // A mono sound stays mono (the mixer sounds it on every channel): half the memory, or less.
+    if (source.Channels() == 1) channels = 1;
     auto sample = std::make_shared<TSample>();
     sample->Channels = channels;
     sample->Rate = rate;

@@ -1,7 +1,7 @@
 #pragma once
-// A sound decoded whole into the mixer's shape (its rate and channel count), ready to be mixed
-// by any number of voices at once. Shared and never changed once made, so a voice may hold it
-// while the cache lets it go.
+// A sound decoded whole at the mixer's rate, mono or in the mixer's channel count, ready to be
+// mixed by any number of voices at once. Shared and never changed once made, so a voice may hold
+// it while the cache lets it go.
 
 #include <cstddef>
 #include <memory>
@@ -23,9 +23,9 @@ struct TSample {
   std::size_t Bytes() const { return Frames.size() * sizeof(float); }
 };
 
-// Decodes the rest of `source` into the given shape: channels folded or spread as the sound
-// call does, the rate converted by libsoxr. Null with `error` set when the source fails to decode
-// or the converter cannot be made.
+// Decodes the rest of `source` at `rate` (converted by libsoxr): a mono source stays mono, others
+// are folded or spread to `channels` as the sound call does. Null with `error` set when the
+// source fails to decode or the converter cannot be made.
 std::shared_ptr<const TSample> DecodeSample(SoundSource& source, int rate, int channels,
                                             std::string& error);
 

@@ -159,6 +159,7 @@ TRenderResult RenderSongToFile(const TMidiSong& song, std::shared_ptr<const TPla
     const bool playing = sequencer.Playing();
     if (!playing && (mixer.SoundingVoices() == 0 || rung >= tailLimit)) break;
     sequencer.Render(buffer.data(), block);
+    mixer.CollectGarbage();
     if (!playing) rung += block;
     for (float sample : buffer) result.Peak = std::max(result.Peak, std::fabs(sample));
     if (sf_writef_float(file.get(), buffer.data(), static_cast<sf_count_t>(block)) !=

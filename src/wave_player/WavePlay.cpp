@@ -3,7 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/ClassRegistry.h"
 #include "platform/toolkit/PropertyList.h"
 

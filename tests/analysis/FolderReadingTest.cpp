@@ -86,5 +86,24 @@ TEST_F(FolderReadingTest, BrightnessOfASineIsItsFrequency) {
   }
 }
 
+// Until the hit stays 30 dB (a factor 0.0316) below its peak: here 4 of 8 columns of a 4 s
+// sample; the negative half counts as the positive, and a silent file rings for no time.
+TEST(RingSeconds, UntilTheHitStays30DbBelowItsPeak) {
+  TSampleAnalysis decaying;
+  decaying.Seconds = 4;
+  decaying.PeakDbfs = -6.0206;  // 0.5
+  for (float level : {0.5f, 0.25f, 0.05f, 0.02f, 0.015f, 0.005f, 0.0005f, 0.0f})
+    decaying.Thumbnail.push_back({-level, level / 2});
+  EXPECT_NEAR(RingSeconds(decaying), 2.0, 1e-9);
+  // A late rattle above the floor keeps it ringing.
+  decaying.Thumbnail[6] = {0, 0.02f};
+  EXPECT_NEAR(RingSeconds(decaying), 3.5, 1e-9);
+
+  TSampleAnalysis silent;
+  silent.Seconds = 1;
+  silent.Thumbnail.assign(8, TWaveColumn{});
+  EXPECT_EQ(RingSeconds(silent), 0);
+}
+
 }  // namespace
 }  // namespace zb6

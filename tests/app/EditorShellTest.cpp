@@ -21,6 +21,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/zb6Edit.h"
 #include "hemisphere_button/Hemibtn.h"
+#include "overview/OverviewWindow.h"
 #include "platform/toolkit/Edit.h"
 #include "platform/toolkit/FileListBox.h"
 #include "platform/toolkit/SpinEdit.h"
@@ -226,6 +228,19 @@ TEST_F(EditorShellTest, RecentFilesListTheKitsOpenedAndSavedNewestFirst) {
   EXPECT_EQ(form_->Document().FileName(), Path("kits/i.txt"));
 }
 
+// A first run has no recent kits, and a disabled menu never opens to rebuild itself: the kit
+// opened or saved in this run must be offered at once.
+TEST_F(EditorShellTest, OpenRecentIsOfferedInTheRunThatOpenedTheFirstKit) {
+  OpenShell();
+  auto* menu = form_->MenuBar()->findChild<QMenu*>("recentMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->isEnabled());
+  shell_->OpenKit(Path("kits/rock.txt"));
+  EXPECT_TRUE(menu->isEnabled());
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_NE(menu->actions()[0]->text().toStdString().find("rock.txt"), std::string::npos);
+}
+
 // A settings file that cannot be written (a plain file where its folder should be, which stops
 // root too): the user is told once, and the recent kits are still offered while the editor runs.
 TEST_F(EditorShellTest, RecentKitsThatCannotBeKeptAreToldOnceAndOfferedWhileRunning) {
@@ -250,6 +265,52 @@ TEST_F(EditorShellTest, AKitFileDroppedOnTheWindowOpensIt) {
   OpenShell();
   EXPECT_EQ(DropOnWindow(Path("kits/rock.txt")), "Drop to open rock.txt.");
   EXPECT_EQ(form_->Document().FileName(), Path("kits/rock.txt"));
+}
+
+// A key does one thing whichever window is in front: each key of the overview is either its own
+// or the editor's action of the same name (F5 plays the song in both).
+TEST_F(EditorShellTest, AKeyHasOneMeaningInTheEditorAndTheOverview) {
+  OpenShell();
+  TOverviewWindow* overview = shell_->ShowOverview();
+  std::map<QString, QString> editorKeys;
+  const auto inOverview = [overview](const QObject* object) {
+    for (; object != nullptr; object = object->parent())
+      if (object == overview) return true;
+    return false;
+  };
+  for (QAction* action : form_->Widget()->findChildren<QAction*>())
+    if (!inOverview(action))
+      for (const QKeySequence& key : action->shortcuts())
+        editorKeys[key.toString()] = action->objectName();
+  int shared = 0;
+  for (QAction* action : overview->actions())
+    for (const QKeySequence& key : action->shortcuts()) {
+      const auto editor = editorKeys.find(key.toString());
+      if (editor == editorKeys.end()) continue;
+      ++shared;
+      EXPECT_EQ(editor->second.toStdString(), action->objectName().toStdString())
+          << key.toString().toStdString();
+    }
+  EXPECT_GT(shared, 0) << "no key in common, not even Esc";
+  EXPECT_EQ(editorKeys.at("F5"), "playSong");
+}
+
+// The file dialogs open where the user was: in the folder the browser shows for a kit never
+// saved, beside the kit's file once it has one; never in the folder the program started in.
+TEST_F(EditorShellTest, FileDialogsOpenWhereTheUserWas) {
+  OpenShell();
+  OpenDirectory(Path("other"));
+  dialogAnswer_.reset();  // each dialog cancelled
+  for (const char* action : {"openKit", "importKit", "openSong"}) {
+    Trigger(action);
+    ASSERT_FALSE(dialogs_.empty()) << action;
+    EXPECT_EQ(dialogs_.back().FileName, Path("other/")) << action;
+  }
+  ASSERT_TRUE(shell_->OpenKit(Path("kits/rock.txt")));
+  for (const char* action : {"importKit", "openSong"}) {
+    Trigger(action);
+    EXPECT_EQ(dialogs_.back().FileName, Path("kits/")) << action;
+  }
 }
 
 TEST_F(EditorShellTest, AboutNamesTheVersionTheLicenceAndTheContactAddress) {

@@ -209,6 +209,52 @@ TEST_F(ImportExportTest, TheChoiceDialogsOkImportsAsOneUndoStepAndCancelChangesN
   EXPECT_EQ(Kit, before);
 }
 
+// What the choice dialog shows of an instrument of five layers written softest first, as a
+// Hydrogen kit has them: layer 1 the loudest, the instrument's row naming the sample Play
+// sounds, a level just under unity as 0.0 dB, the whole name readable, and a fifth layer ticked
+// refused in words.
+TEST_F(ImportExportTest, TheChoiceDialogListsLayersLoudestFirstAndSaysWhyAFifthIsRefused) {
+  TImportedInstrument kick;
+  kick.Name = "Kick (Tama Superstar 22\" with a felt beater)";
+  kick.Origin = "instrument 1";
+  kick.Key = 36;
+  for (int i = 1; i <= 5; ++i) {
+    TImportedLayer layer;
+    layer.Sample = "/kit/kick_v" + std::to_string(i) + ".flac";
+    layer.Low = (i - 1) * 0.2;
+    layer.High = i * 0.2;
+    layer.VelocityLow = (i - 1) * 25;
+    layer.VelocityHigh = i * 25;
+    layer.GainDb = i == 5 ? -0.04 : -3;
+    kick.Layers.push_back(layer);
+  }
+  TImportSource source;
+  source.Instruments.push_back(kick);
+  TImportChoice choice(std::move(source));
+  TImportChoiceDialog dialog(choice, "/kit/drumkit.xml", nullptr);
+  dialog.show();
+  QTreeWidget& table = dialog.Table();
+  QTreeWidgetItem* row = table.topLevelItem(0);
+  ASSERT_EQ(row->childCount(), 5);
+  EXPECT_EQ(row->text(4).toStdString(), "kick_v5.flac");
+  EXPECT_EQ(row->child(0)->text(4).toStdString(), "kick_v5.flac");
+  EXPECT_EQ(row->child(0)->text(3).toStdString(), "0.0 dB");
+  EXPECT_EQ(row->child(1)->text(3).toStdString(), "-3.0 dB");
+  EXPECT_EQ(row->child(4)->text(4).toStdString(), "kick_v1.flac");
+  EXPECT_GE(table.columnWidth(0), table.fontMetrics().horizontalAdvance(row->text(0)));
+
+  // The rules leave out one of the five; ticking it is refused, with the reason.
+  QTreeWidgetItem* left = nullptr;
+  for (int i = 0; i < 5; ++i)
+    if (row->child(i)->checkState(0) == Qt::Unchecked) left = row->child(i);
+  ASSERT_NE(left, nullptr);
+  left->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(left->checkState(0), Qt::Unchecked);
+  EXPECT_NE(dialog.Note().find("A pad holds at most 4 zones: leave out another layer first."),
+            std::string::npos)
+      << dialog.Note();
+}
+
 // A row of the choice dragged to a place between others, as the view receives it: entering,
 // moving to `where` (in the table's viewport) and let go there. True when the table took it.
 bool DropOnTable(QTreeWidget& table, const QMimeData& dragged, const QPoint& where) {
@@ -358,9 +404,15 @@ TEST_P(ExportRoundTripTest, ImportingTheExportGivesTheSamePads) {
   answer_ = c.Copy;
   listAnswer_ = true;
   dialogAnswer_ = Path(c.Answer);
-  Trigger(c.Action);
   const bool hydrogen = std::string(c.Action) == "exportHydrogen";
+  // Export anyway, past the warning that the author is the window's initial text.
+  if (hydrogen) choiceAnswers_.push_back({0, false});
+  Trigger(c.Action);
   if (hydrogen) {
+    ASSERT_EQ(choices_.size(), 1u);
+    EXPECT_NE(choices_[0].Text.find("the window's initial text \"jorin vasko\""),
+              std::string::npos)
+        << choices_[0].Text;
     // A Hydrogen kit plays only samples in its own folder: nothing to ask, they are copied.
     EXPECT_TRUE(messages_.empty()) << messages_.front().Text;
     std::ifstream xml(Path(c.Exported));
@@ -444,6 +496,25 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(row.param.Label);
     });
 
+// The author and licence of a Hydrogen kit come from the copyright text: its initial text is
+// warned of before anything is asked or written, and Cancel there exports nothing.
+TEST_F(ImportExportTest, AHydrogenExportWarnsOfThePlaceholderAuthorAsASaveDoes) {
+  Transfer("a", "bd_01.wav", 1, 1);
+  dialogAnswer_ = Path("out/gig");
+  Trigger("exportHydrogen");  // the unqueued answer: Cancel
+  ASSERT_EQ(choices_.size(), 1u);
+  EXPECT_EQ(choices_[0].Choices, (std::vector<std::string>{"Export anyway", "Cancel"}));
+  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_FALSE(std::filesystem::exists(Path("out/gig")));
+
+  ReplaceEditText(form_->CopyrightEdit, "Ann Drummer");
+  Trigger("exportHydrogen");
+  EXPECT_EQ(choices_.size(), 1u) << choices_.back().Text;
+  std::ifstream xml(Path("out/gig/drumkit.xml"));
+  const std::string text{std::istreambuf_iterator<char>(xml), {}};
+  EXPECT_NE(text.find("<author>Ann Drummer</author>"), std::string::npos) << text;
+}
+
 TEST_F(ImportExportTest, AnExportListsWhatTheOtherSamplerWillNotGet) {
   Transfer("a", "bd_01.wav", 1, 1);
   Transfer("b", "bd_01.wav", 2, 1);
@@ -454,7 +525,8 @@ TEST_F(ImportExportTest, AnExportListsWhatTheOtherSamplerWillNotGet) {
 
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].Title, "Export SFZ");
-  EXPECT_EQ(dialogs_[0].FileName, "drumkit.sfz");
+  // A kit never saved: beside the samples the browser shows.
+  EXPECT_EQ(dialogs_[0].FileName, Path("b/drumkit.sfz"));
   ASSERT_EQ(lists_.size(), 1u);
   EXPECT_EQ(lists_[0].Title, "Export SFZ");
   EXPECT_EQ(lists_[0].Items, std::vector<std::string>{
@@ -466,6 +538,7 @@ TEST_F(ImportExportTest, AnExportListsWhatTheOtherSamplerWillNotGet) {
 // A zone's level goes into the copies when the user accepts; a copy that would clip is named with
 // its peak first, and cancelling there writes nothing.
 TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {
+  unqueuedChoice_ = "Export anyway";  // past the placeholder author
   WriteWave16(Path("a/loud.wav"), {20000, -1000});
   Transfer("a", "loud.wav", 1, 1);
   ASSERT_TRUE(form_->Editing().Rules().SetZoneLevel(1, 1, 6).Done);
@@ -498,6 +571,7 @@ TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {
 // Not applied to copies (declined, or an SFZ that refers to the samples where they are), the
 // level is written in the format's own field.
 TEST_F(ImportExportTest, AnExportNotApplyingTheLevelsWritesThemInTheFormatsField) {
+  unqueuedChoice_ = "Export anyway";  // past the placeholder author
   Transfer("a", "bd_01.wav", 1, 1);
   Transfer("c", "sn.wav", 2, 1);
   ASSERT_TRUE(form_->Editing().Rules().SetZoneLevel(1, 1, -6).Done);
@@ -528,6 +602,7 @@ TEST_F(ImportExportTest, AKitWithNothingToExportAsksForNoFile) {
 }
 
 TEST_F(ImportExportTest, ACancelledCopyExportsNothingAndRemovesTheKitFolderItMade) {
+  unqueuedChoice_ = "Export anyway";  // past the placeholder author
   Transfer("a", "bd_01.wav", 1, 1);
   Transfer("c", "sn.wav", 3, 1);
   answer_ = true;

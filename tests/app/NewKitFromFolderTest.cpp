@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -162,8 +163,8 @@ class NewKitFromFolderAnswers : public ShellFixture {
 };
 
 // Unsaved changes: the question first; Cancel there, or in the choice, changes nothing. A layer
-// split off and merged back in the dialog; OK replaces the kit as one undo step, the file not
-// taken listed in the report.
+// split off and merged back in the dialog; the file not taken shown in it before OK, with why;
+// OK replaces the kit as one undo step, the file not taken listed in the report too.
 TEST_F(NewKitFromFolderAnswers, TheQuestionAndCancelChangeNothingOkIsOneUndoStep) {
   Transfer("folder", "Kick-Soft.wav", 3, 1);
   const TKit before = Kit;
@@ -187,7 +188,11 @@ TEST_F(NewKitFromFolderAnswers, TheQuestionAndCancelChangeNothingOkIsOneUndoStep
 
   // The soft layer split off into a drum of its own, and merged back, in the dialog.
   std::vector<int> rows;
-  importChoice_ = [&rows](TImportChoiceDialog& dialog) {
+  std::vector<std::string> notTaken;
+  importChoice_ = [&rows, &notTaken](TImportChoiceDialog& dialog) {
+    EXPECT_FALSE(dialog.NotTaken().isHidden());
+    for (int i = 0; i < dialog.NotTaken().count(); ++i)
+      notTaken.push_back(dialog.NotTaken().item(i)->text().toStdString());
     QTreeWidget& table = dialog.Table();
     rows.push_back(table.topLevelItemCount());
     table.setCurrentItem(table.topLevelItem(0)->child(1));
@@ -201,6 +206,7 @@ TEST_F(NewKitFromFolderAnswers, TheQuestionAndCancelChangeNothingOkIsOneUndoStep
   dialogAnswer_ = Path("folder");
   Trigger("newKitFromFolder");
   EXPECT_EQ(rows, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(notTaken, (std::vector<std::string>{"notes.txt: not an audio file"}));
   ASSERT_EQ(stack.count(), steps + 1);
   EXPECT_EQ(Kit.Pads[1].Name, "Kick");
   EXPECT_EQ(Kit.Pads[1].RootKey, 36);

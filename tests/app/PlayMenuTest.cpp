@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTest>
+#include <QUndoStack>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "common/UnwritableSettings.h"
 #include "hemisphere_button/Hemibtn.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/Edit.h"
 #include "platform/toolkit/FileListBox.h"
 #include "platform/toolkit/SpinEdit.h"
@@ -101,6 +103,14 @@ class PlayMenuTest : public ShellFixture {
     return nullptr;
   }
 
+  // Chooses the port whose label has `part` in the MIDI menu, as a click does; it must open.
+  void ChooseMenuPort(const char* part) {
+    QAction* port = MenuPort(part);
+    ASSERT_NE(port, nullptr) << "the controller's port is not offered";
+    port->trigger();
+    ASSERT_TRUE(Midi().Port()) << Status();
+  }
+
   // Until `done` holds, handling events; the guard only ends a test that would hang.
   template <typename Done>
   static bool Until(Done done) {
@@ -156,14 +166,15 @@ TEST_F(PlayMenuTest, LetterKeysPlayPadsAtTheDigitsVelocityButNeverWhileTyping) {
   QWidget* list = form_->FileList1->ListWidget();
   form_->Widget()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Widget()));
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_W);
+  QWidget* pad = form_->PadButton(5)->Widget();
+  pad->setFocus();
+  QTest::keyClick(pad, Qt::Key_W);
   EXPECT_FLOAT_EQ(NextLevel(), 0.4f) << "W is pad 2";
   EXPECT_TRUE(form_->PadButton(2)->Down()) << "a hit shows on its pad for a moment";
   EXPECT_EQ(Editing().Selection().SelectedPad(), 1) << "a hit does not move the selection";
   RingOut();
 
-  QTest::keyClick(list, Qt::Key_3);
+  QTest::keyClick(pad, Qt::Key_3);
   EXPECT_EQ(Player().Velocity(), 42);
   EXPECT_EQ(form_->StatusBar()->findChild<QLabel*>("velocitySign")->text(), "Velocity 42");
 
@@ -177,10 +188,26 @@ TEST_F(PlayMenuTest, LetterKeysPlayPadsAtTheDigitsVelocityButNeverWhileTyping) {
   EXPECT_EQ(Player().Velocity(), 42);
   EXPECT_EQ(NextLevel(), 0.0f);
 
-  // Switched off, the list has its letters back.
-  Trigger("keyboardPads");
+  // A list with the focus keeps its letters and digits for type-to-find, as a text field does:
+  // "sfz" in the folder list finds the folder, "p2" in the file list the file, nothing plays.
+  std::filesystem::create_directories(Path("sfz kits"));
+  const std::string root = std::filesystem::path(Path("sfz kits")).parent_path().string();
+  form_->DirList1->SetDirectory(root);
+  QListWidget* folders = form_->DirList1->ListWidget();
+  folders->setFocus();
+  QTest::keyClicks(folders, "sfz");
+  ASSERT_NE(folders->currentItem(), nullptr);
+  EXPECT_EQ(folders->currentItem()->text().trimmed().toStdString(), "sfz kits");
   list->setFocus();
-  QTest::keyClick(list, Qt::Key_Q);
+  QTest::keyClicks(list, "pad2");
+  EXPECT_EQ(form_->FileList1->FileName(), Path("pad2.wav"));
+  EXPECT_EQ(Player().Velocity(), 42) << "the digit went to the list";
+  EXPECT_EQ(NextLevel(), 0.0f);
+
+  // Switched off, the pads' keys do nothing anywhere.
+  Trigger("keyboardPads");
+  pad->setFocus();
+  QTest::keyClick(pad, Qt::Key_Q);
   EXPECT_EQ(NextLevel(), 0.0f);
 }
 
@@ -205,20 +232,46 @@ TEST_F(PlayMenuTest, ASongPlaysItsNotesOnTheirFramesUntilStoppedOrItsEnd) {
   const std::size_t second = kRate / 4;
   // The snare comes in over the kick's ramp, on its own frame.
   EXPECT_NEAR(heard[second] - heard[second - 1], 0.4f * kitGain_, 1e-3f);
+  EXPECT_EQ(Status(), "Playing two.mid.");
   Render(64);
   EXPECT_FALSE(sequencer_.Playing()) << "a song not looped ends";
+  EXPECT_TRUE(Until([this] { return Status().empty(); })) << "still: " << Status();
 
   Trigger("loopSong");
   Trigger("playSong");
+  EXPECT_EQ(Status(), "Playing two.mid, looped.");
   Render(kRate);
   EXPECT_TRUE(sequencer_.Playing()) << "a looped song starts again at its end";
   Trigger("stopSong");
   EXPECT_FALSE(sequencer_.Playing());
+  EXPECT_EQ(Status(), "");
 
   // Escape stops everything that sounds, the song too.
   Trigger("playSong");
   Trigger("stopSound");
   EXPECT_FALSE(sequencer_.Playing());
+  EXPECT_EQ(Status(), "");
+
+  // A message that came after the song's is not taken away when the song stops.
+  Trigger("playSong");
+  Editing().StatusLine().Show("Saved.");
+  Trigger("stopSong");
+  EXPECT_EQ(Status(), "Saved.");
+}
+
+// Notes on keys no pad has play silently: the open says how many, on which keys.
+TEST_F(PlayMenuTest, OpeningASongTellsTheNotesOnKeysNoPadHas) {
+  const std::vector<std::uint8_t> bytes = WriteMidiFile(
+      0, 480,
+      {{TempoEvent(0, 120), NoteOnEvent(0, 9, 36, 100), NoteOnEvent(0, 9, 61, 100),
+        NoteOnEvent(120, 9, 63, 100), NoteOnEvent(120, 9, 61, 100), TMidiEventOut{480, {0xFF, 0x01, 0x00}}}});
+  const std::string path = Path("stray.mid");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  OpenSong(path);
+  EXPECT_EQ(Status(),
+            "stray.mid: 4 notes, 0.5 s at 120 BPM. 3 notes play no pad, as no pad has its key: key "
+            "61 (2 notes), key 63 (1 note).");
 }
 
 // Play > Render song to WAV... and zb6_render_song, given the same kit file, song and settings,
@@ -259,7 +312,7 @@ TEST_F(PlayMenuTest, RenderingThroughTheMenuWritesTheOfflineRenderWithItsProgres
   dialogAnswer_ = Path("two.wav");
   Trigger("renderSong");
   EXPECT_EQ(dialogs_.back().Kind, TFileDialogKind::Save);
-  EXPECT_EQ(dialogs_.back().FileName, "two.wav");
+  EXPECT_EQ(dialogs_.back().FileName, Path("two.wav"));  // beside the song
   ASSERT_TRUE(Exists(Path("two.wav"))) << Status();
   EXPECT_EQ(Status().rfind("Rendered two.mid to two.wav (", 0), 0u) << Status();
 
@@ -339,6 +392,57 @@ TEST_F(PlayMenuTest, AMidiPortChosenInTheMenuPlaysLightsAndSelectsThePadOfTheNot
   EXPECT_FALSE(sign->isEnabled());
 }
 
+// Learn key: the next note becomes the selected pad's key, one undo step; Esc before a note
+// leaves the key. The status line's sign names the last note and what it plays.
+TEST_F(PlayMenuTest, LearnKeyGivesTheSelectedPadTheNextNotesKeyAndEscCancels) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
+  controller.openVirtualPort("pads");
+  ASSERT_NO_FATAL_FAILURE(ChooseMenuPort("pads"));
+  auto* lastNote = form_->StatusBar()->findChild<QLabel*>("lastNote");
+  ASSERT_NE(lastNote, nullptr);
+
+  Editing().Selection().SelectPad(2);
+  Trigger("learnKey");
+  EXPECT_EQ(Status(), "Strike the pad on the controller: its note becomes the key of pad 2. Esc cancels.");
+  QUndoStack& stack = form_->Document().UndoStack();
+  const int steps = stack.index();
+  const std::vector<unsigned char> note61{0x99, 61, 90};
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&note61); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return Kit.Pads[2].RootKey == 61;
+                             }));
+  EXPECT_EQ(Status(), "Pad 2 now plays on key 61.");
+  EXPECT_FALSE(Midi().Learning());
+  EXPECT_EQ(stack.index(), steps + 1);
+  stack.undo();
+  EXPECT_EQ(Kit.Pads[2].RootKey, 38);
+
+  // Key 61 is no pad's now: the sign says so.
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&note61); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return lastNote->text() == "note 61 plays no pad (velocity 90)";
+                             }))
+      << lastNote->text().toStdString();
+
+  Trigger("learnKey");
+  Trigger("stopSound");  // Esc
+  EXPECT_FALSE(Midi().Learning());
+  EXPECT_EQ(Status(), "Learn key was cancelled; the key stays as it was.");
+  const std::vector<unsigned char> snare{0x99, 38, 100};
+  ASSERT_TRUE(SendUntilHeard([&] { controller.sendMessage(&snare); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return lastNote->text() == "note 38 (velocity 100): pads 2, 3";  // pad 3 of the default fill too
+                             }))
+      << lastNote->text().toStdString();
+  EXPECT_EQ(Kit.Pads[2].RootKey, 38);
+  EXPECT_EQ(stack.index(), steps);
+}
+
 // The port chosen is remembered by its backend and name: the next start opens it again once the
 // window is up, and its notes play. Unplugged, it is told naming it, None shows checked, and it
 // stays remembered for the start after.
@@ -347,10 +451,7 @@ TEST_F(PlayMenuTest, TheMidiPortChosenIsOpenedAgainAtTheNextStartAndKeptWhenItIs
   ASSERT_EQ(server.WaitUntilUp(), "");
   RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
   controller.openVirtualPort("pads");
-  QAction* port = MenuPort("pads");
-  ASSERT_NE(port, nullptr) << "the controller's port is not offered";
-  port->trigger();
-  ASSERT_TRUE(Midi().Port()) << Status();
+  ASSERT_NO_FATAL_FAILURE(ChooseMenuPort("pads"));
   const std::string name = Midi().Port()->Name;
   const QStringList remembered{"jack", QString::fromStdString(name)};
   EXPECT_EQ(RememberedSetting(), remembered);
@@ -376,8 +477,12 @@ TEST_F(PlayMenuTest, TheMidiPortChosenIsOpenedAgainAtTheNextStartAndKeptWhenItIs
 
   controller.closePort();
   Restart();
+  // What the kit opened at start says is not hidden by the port's message: it comes first.
+  const std::string kitSays = "Opened kit.txt. 1 sample is missing.";
+  Editing().StatusLine().Show(kitSays);
   const std::string told = "The MIDI input port chosen last time, " + name + " (JACK), is not there";
   ASSERT_TRUE(Until([&] { return Status().find(told) != std::string::npos; })) << Status();
+  EXPECT_EQ(Status().rfind(kitSays + " " + told, 0), 0u) << Status();
   EXPECT_FALSE(Midi().Port());
   auto* menu = form_->MenuBar()->findChild<QMenu*>("midiMenu");
   Q_EMIT menu->aboutToShow();

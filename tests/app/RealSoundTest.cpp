@@ -19,7 +19,7 @@
 #include "SinkRecorder.h"
 #include "ToneFiles.h"
 #include "editor_window/zb6Edit.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/Edit.h"
 #include "platform/toolkit/FileListBox.h"
 #include "wave_player/WavePlay.h"

@@ -63,7 +63,7 @@ TEST_F(SaveWithSamplesTest, SamplesOfSeveralFoldersGoIntoOneFolderWithDistinctNa
 
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].Kind, TFileDialogKind::Save);
-  EXPECT_EQ(dialogs_[0].FileName, "drumkit.txt");
+  EXPECT_EQ(dialogs_[0].FileName, Path("c/drumkit.txt"));  // where the browser is
   // The one note, and nothing asked of the folder.
   ASSERT_EQ(lists_.size(), 1u);
   EXPECT_EQ(lists_[0].Title, "Save kit with samples");

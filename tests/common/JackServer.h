@@ -23,12 +23,13 @@ namespace zb6 {
 
 class JackServer {
  public:
-  JackServer() : name_("zb6test" + std::to_string(getpid())) {
+  // The dummy backend's rate and period, in frames.
+  explicit JackServer(int rate = 48000, int period = 1024) : name_("zb6test" + std::to_string(getpid())) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     // Synchronous (-S): a cycle waits for every client, so a client the loaded machine leaves
     // late still passes its notes on, and is not dropped (-t: 10 s instead of half a second).
-    std::vector<std::string> args{"jackd", "-r", "-S", "-t", "10000", "-n", name_, "-d", "dummy", "-r", "48000", "-p", "1024"};
+    std::vector<std::string> args{"jackd", "-r", "-S", "-t", "10000", "-n", name_, "-d", "dummy", "-r", std::to_string(rate), "-p", std::to_string(period)};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -518,7 +519,61 @@ TEST_F(KitPlayerMidiTest, APortReopenedAsideListensAndOneGoneIsToldNamingIt) {
   EXPECT_FALSE(midi.Port());
   EXPECT_EQ(status_, std::vector<std::string>{
                          "The MIDI input port chosen last time, zb6 unplugged:pads (JACK), is not "
-                         "there: no such port on JACK now. It is looked for again at the next start."});
+                         "there: no such port on JACK now. It is listened to as soon as it is there."});
+}
+
+// A controller whose JACK client quits is told gone, and when it comes back under the same name
+// it is listened to again without being chosen again; so is the port of an earlier run that was
+// not there at start, once it appears.
+TEST_F(KitPlayerMidiTest, APortThatGoesIsToldAndOneThatComesBackIsListenedToAgain) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  auto controller = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "zb6 test controller");
+  controller->openVirtualPort("pads");
+  TKitPlayer player(editing_);
+  TMidiPorts midi(player, editing_);
+  midi.SetWatchInterval(50);
+  PlayPadSevenOnKey50(player, midi);
+  const std::optional<TMidiPort> pads = ListedPort("pads");
+  ASSERT_TRUE(pads) << "the controller's port is not listed";
+  ASSERT_TRUE(midi.Open(*pads)) << status_.back();
+
+  const auto told = [this](const std::string& text) {
+    QElapsedTimer guard;
+    guard.start();
+    const auto seen = [&] { return !status_.empty() && status_.back() == text; };
+    while (!seen() && guard.elapsed() < 20000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return seen();
+  };
+  controller.reset();
+  EXPECT_TRUE(told("The MIDI input port " + pads->Name +
+                   " (JACK) is gone; it is listened to again as soon as it is back."))
+      << status_.back();
+  controller = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "zb6 test controller");
+  controller->openVirtualPort("pads");
+  ASSERT_TRUE(told("The MIDI input port " + pads->Name + " (JACK) is back: listening to it again."))
+      << status_.back();
+  heard_.clear();
+  const std::vector<unsigned char> hard{0x99, 50, 127};
+  ASSERT_TRUE(SendUntilHeard([&] { controller->sendMessage(&hard); },
+                             [&] {
+                               QCoreApplication::processEvents();
+                               return !heard_.empty();
+                             }))
+      << "the port came back, its notes did not";
+
+  std::optional<bool> opened;
+  const TMidiPort later{TMidiBackend::Jack, "zb6 later:pads"};
+  midi.Reopen(later, [&opened](bool done) { opened = done; });
+  ASSERT_TRUE(WaitForReopen(opened));
+  EXPECT_FALSE(*opened);
+  RtMidiOut plugged(RtMidi::UNIX_JACK, "zb6 later");
+  plugged.openVirtualPort("pads");
+  ASSERT_TRUE(told("The MIDI input port zb6 later:pads (JACK) is back: listening to it again."))
+      << status_.back();
+  ASSERT_TRUE(midi.Port());
+  EXPECT_EQ(midi.Port()->Name, "zb6 later:pads");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the sample browser, transfer, save and reset.
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -30,7 +32,7 @@
 #include "common/WorkedExampleKitFile.h"
 #include "editor_window/EditorIcon.h"
 #include "hemisphere_button/Hemibtn.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/Edit.h"
@@ -440,7 +442,7 @@ TEST_F(EditorWindow, APreviewWithNoSoundServerSaysWhyInTheStatusLine) {
   OpenWindow();
   ClickFile("bd01.wav");
   const std::string status = form_->StatusBar()->currentMessage().toStdString();
-  const std::string start = "Cannot play bd01.wav: the sound device \"default\" cannot be opened (";
+  const std::string start = "Cannot play bd01.wav: no sound output can be opened (JACK: no JACK server answers; PulseAudio: no sound server answers (";
   EXPECT_EQ(status.substr(0, start.size()), start) << status;
   EXPECT_GT(status.size(), start.size() + 2) << "no reason given: " << status;
   EXPECT_EQ(status.substr(status.size() - 2), ").") << status;
@@ -468,6 +470,40 @@ TEST_F(EditorWindow, AifFilterListsAifAndAiffFilesWhichPreviewAndTransferLikeWav
   EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/ride.AIFF"}));
   ClickButton(form_->AddToKitButton);
   EXPECT_EQ(Kit.Sounds[1].FileName, "ride.AIFF");
+}
+
+// Kits of other samplers come as FLAC and Ogg: "all sound files" lists every file libsndfile
+// reads (not the text file, nor a folder), and such a file previews and transfers as a wave
+// does; the kit check then says the instrument needs WAV or AIFF.
+TEST_F(EditorWindow, AllSoundFilesListsWhatLibsndfileReadsWhichPreviewsAndTransfers) {
+  for (const auto& [name, format] : {std::pair{"kick.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                     std::pair{"hat.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}}) {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* file = sf_open((samples_ + "/" + name).c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << name << ": " << sf_strerror(nullptr);
+    std::vector<float> frames(4410, 0.25f);
+    sf_writef_float(file, frames.data(), static_cast<sf_count_t>(frames.size()));
+    sf_close(file);
+  }
+  OpenWindow();
+  EXPECT_EQ(form_->Filter1->ComboBox()->itemText(2).toStdString(), "all sound files");
+  ChooseFilter(2);
+  EXPECT_EQ(ListedFiles(), (std::vector<std::string>{"bd01.wav", "crash.aif", "hat.ogg", "hh_closed.wav",
+                                                     "kick.flac", "ride.AIFF", "sn_hard.wav",
+                                                     "sn_soft.wav"}));
+  ClickFile("kick.flac");
+  EXPECT_EQ(plays_, (std::vector<std::string>{samples_ + "/kick.flac"}));
+  ClickButton(form_->AddToKitButton);
+  EXPECT_EQ(Kit.Sounds[1].FileName, "kick.flac");
+  const std::vector<std::string> lines = form_->Editing().Files().CheckLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "pad 1, zone 1: the sample kick.flac is not a WAV or AIFF file, which the "
+                      "instrument needs; File > Save kit with samples\u2026 converts it to WAV"),
+            lines.end())
+      << ::testing::PrintToString(lines);
 }
 
 TEST_F(EditorWindow, ResetRestoresTheDefaultKitAndKeepsPageAndTexts) {

@@ -24,7 +24,8 @@ TEST_F(EditorSave, DialogProposesDrumkitAndTextFiles) {
   OpenWindow();
   ClickButton(form_->SaveButton);
   ASSERT_EQ(dialogs_.size(), 1u);
-  EXPECT_EQ(dialogs_[0].FileName, "drumkit");
+  // In the folder the browser shows, not the program's.
+  EXPECT_EQ(dialogs_[0].FileName, samples_ + "/drumkit");
   EXPECT_EQ(dialogs_[0].Filter, "standard text files|*.txt");
 }
 

@@ -100,8 +100,10 @@ INSTANTIATE_TEST_SUITE_P(HydrogenKits, DrumNames, testing::Values(
     TNameCase{"cra_Rock_a", C::Crash, 49},
     TNameCase{"Hand Clap", C::Clap, 39},
     TNameCase{"Whistle", C::Percussion, 71},
+    // "Redo": the snare in Rioplatense Spanish, short for "redoblante".
+    TNameCase{"redo super opaco", C::Snare, 38},
+    TNameCase{"CB_01", C::Cowbell, 56},
     // Words that tell nothing.
-    TNameCase{"redo super opaco", C::Unknown, 0},
     TNameCase{"29800__stomachache__3", C::Unknown, 0},
     TNameCase{"17", C::Unknown, 0},
     TNameCase{"Custom Bottom", C::Unknown, 0}));
@@ -131,6 +133,25 @@ INSTANTIATE_TEST_SUITE_P(OtherKits, DrumNames, testing::Values(
     TNameCase{"Surdo", C::Tom, 41},
     TNameCase{"LT", C::Tom, 41},
     TNameCase{"Triangle Mute", C::Percussion, 80}));
+
+// "CB" is a cowbell, unless the sound rings on as a cymbal's does (BJA_Pacific's crashes); a
+// name that says cowbell is one however it rings.
+TEST(DrumNames, ARingLikeACymbalsMakesCbACrash) {
+  struct TRingCase {
+    const char* Name;
+    double RingSeconds;
+    TDrumClass Class;
+  };
+  for (const TRingCase& c : {TRingCase{"CB_02", 0, C::Cowbell}, TRingCase{"CB_02", 0.66, C::Cowbell},
+                             TRingCase{"CB2_03", 1.57, C::Crash}, TRingCase{"CB", 2.74, C::Crash},
+                             TRingCase{"Cowbell-Hard", 2.74, C::Cowbell},
+                             TRingCase{"Snare", 2.74, C::Snare}}) {
+    SCOPED_TRACE(std::string(c.Name) + " ringing " + std::to_string(c.RingSeconds) + " s");
+    const TDrumName drum = ClassifyDrum(c.Name, c.RingSeconds);
+    EXPECT_EQ(DrumClassName(drum.Class), DrumClassName(c.Class));
+  }
+  EXPECT_EQ(ClassifyDrum("CB", 2.74).Keys, (std::vector<int>{49, 57}));
+}
 
 struct TShortCase {
   const char* Full;

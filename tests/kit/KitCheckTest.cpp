@@ -136,6 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 1, false, "pad 1, zone 1: the sample bd01.wav is not an audio file"},
                     {2, 1, false, "pad 2, zone 1: the sample bd02.wav is missing"},
                     {3, 1, false, "pad 3, zone 1: the sample sn.wav is empty (no frames)"}}},
+        // Played here, through libsndfile, but not by the instrument.
+        TCheckCase{"NotWavOrAiff",
+                   [](TCheckedKit& k) {
+                     k.Kit.Pads[1].Zones = 3;
+                     k.Put(1, 1, "kick.flac");
+                     k.Put(1, 2, "kick.AIFF");
+                     k.Put(1, 3, "kick.Wav");
+                     k.Put(2, 1, "snare.ogg");
+                   },
+                   {{1, 1, false,
+                     "pad 1, zone 1: the sample kick.flac is not a WAV or AIFF file, which the "
+                     "instrument needs; File > Save kit with samples\u2026 converts it to WAV"},
+                    {2, 1, false,
+                     "pad 2, zone 1: the sample snare.ogg is not a WAV or AIFF file, which the "
+                     "instrument needs; File > Save kit with samples\u2026 converts it to WAV"}}},
         // An imported kit whose source gave every instrument key 60; an unused pad on the key
         // does not count.
         TCheckCase{"PadsSharingAKey",

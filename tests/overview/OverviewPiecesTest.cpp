@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "overview/CellText.h"
+#include "overview/ScreenPlace.h"
 #include "overview/VelocitySweep.h"
 #include "overview/WaveThumbnail.h"
 
@@ -32,6 +33,28 @@ TSampleFacts Format(int rate, int channels, int bits, bool isFloat = false) {
   facts.BitDepth = bits;
   facts.Float = isFloat;
   return facts;
+}
+
+// The overview opened the first time beside the designed window: on the first side where it
+// covers nothing, else where it covers the least, the right first among equals.
+TEST(ScreenPlace, BesideTheWindowWhereItCoversTheLeast) {
+  struct TCase {
+    const char* Label;
+    QRect Screen;
+    QRect Beside;
+    QSize Wanted;
+    QRect Expected;
+  };
+  const TCase cases[] = {
+      {"room on the right", {0, 0, 1920, 1080}, {100, 100, 620, 500}, {900, 700}, {728, 100, 900, 700}},
+      {"room on the left only", {0, 0, 1920, 1080}, {1200, 100, 620, 500}, {900, 700}, {292, 100, 900, 700}},
+      {"room below only", {0, 0, 1600, 1000}, {400, 0, 800, 400}, {700, 500}, {400, 408, 700, 500}},
+      // Every side covers 527 x 500 of it or more: pushed into the screen on the right.
+      {"no room anywhere", {0, 0, 1366, 768}, {373, 134, 620, 500}, {900, 700}, {466, 68, 900, 700}},
+      {"larger than the screen", {0, 0, 800, 500}, {0, 0, 620, 480}, {900, 700}, {0, 0, 800, 500}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(PlaceBeside(c.Screen, c.Beside, c.Wanted, QMargins()), c.Expected) << c.Label;
 }
 
 TEST(CellText, FiguresAsACellShowsThem) {

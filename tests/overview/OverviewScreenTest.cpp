@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "OverviewFixture.h"
+#include "app/EditorShell.h"
+#include "common/WindowCommands.h"
 #include "document/PadState.h"
 #include "overview/CellText.h"
 #include "overview/OverviewModel.h"
@@ -77,6 +79,24 @@ TEST_F(OverviewScreenTest, EveryLaterOpeningComesBackOnTheScreen) {
   overview_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(overview_.get()));
   ExpectOnScreen("shown again");
+}
+
+// The designed window at a position kept from a larger screen or another scale (its bottom, with
+// the sample directory, the copyright and the status line, below the screen's): the shell's
+// window comes up whole on the screen.
+TEST_F(OverviewScreenTest, TheEditorComesUpWholeOnTheScreen) {
+  OpenWindow();
+  QWidget* window = form_->Widget();
+  const QRect available = window->screen()->availableGeometry();
+  window->hide();
+  window->move(available.right() - 300, available.bottom() - 100);
+  TEditorShell shell(*form_, form_->Editing(), WindowCommandsOf(*form_));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QRect frame = window->frameGeometry();
+  EXPECT_TRUE(available.contains(frame))
+      << "window " << frame.x() << "," << frame.y() << " " << frame.width() << " x "
+      << frame.height() << " on " << available.width() << " x " << available.height();
 }
 
 }  // namespace

@@ -140,11 +140,20 @@ TEST(MidiInputJackTest, WithoutAServerListingAndOpeningSayWhy) {
   setenv("JACK_DEFAULT_SERVER", "zb6-no-such-server", 1);
   std::string error;
   EXPECT_TRUE(MidiInput::ListPorts(TMidiBackend::Jack, error).empty());
-  EXPECT_NE(error, "");
+  EXPECT_EQ(error, "No JACK server is running");
   MidiInput input(nullptr);
   error.clear();
   EXPECT_FALSE(input.Open({TMidiBackend::Jack, "pads"}, error));
   EXPECT_NE(error.find("no MIDI input port \"pads\" on JACK"), std::string::npos) << error;
+}
+
+// The library's words for a missing sequencer name its own function; the menu says it plainly.
+TEST(MidiInputAlsaTest, WithoutASequencerTheListingSaysSoInWords) {
+  if (std::filesystem::exists("/dev/snd/seq"))
+    GTEST_SKIP() << "this machine has an ALSA sequencer (/dev/snd/seq)";
+  std::string error;
+  EXPECT_TRUE(MidiInput::ListPorts(TMidiBackend::AlsaSequencer, error).empty());
+  EXPECT_EQ(error, "No ALSA sequencer on this system");
 }
 
 TEST(MidiInputAlsaTest, NotesFromAConnectedPortArrive) {

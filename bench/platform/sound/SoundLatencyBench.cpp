@@ -16,7 +16,7 @@
 
 #include "SinkRecorder.h"
 #include "ToneFiles.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 
 extern char** environ;
 

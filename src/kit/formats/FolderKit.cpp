@@ -83,18 +83,41 @@ std::string ParentOf(const std::string& folder, const std::string& path) {
   return parent;
 }
 
-// Loudest first; neighbours too close to tell by measurement keep the order their names give.
+// Which way an instrument's layer numbers run, judged on the pairs the measurement tells apart:
+// 1 when the higher number is the louder sample more often than not, -1 when the lower is, 0
+// when neither (or no numbers).
+int NumberDirection(const std::vector<TFolderLayer>& layers) {
+  int votes = 0;
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    for (std::size_t j = i + 1; j < layers.size(); ++j) {
+      const TFolderLayer& a = layers[i];
+      const TFolderLayer& b = layers[j];
+      if (!a.Number || !b.Number || *a.Number == *b.Number) continue;
+      if (!(std::abs(a.File.Lufs - b.File.Lufs) > NameBreaksTiesLu)) continue;
+      votes += (*a.Number > *b.Number) == (a.File.Lufs > b.File.Lufs) ? 1 : -1;
+    }
+  return votes > 0 ? 1 : votes < 0 ? -1 : 0;
+}
+
+// Loudest first; neighbours too close to tell by measurement keep the order their names give:
+// their layer words, else their numbers the way the instrument's numbers run.
 void OrderLoudestFirst(std::vector<TFolderLayer>& layers) {
   std::stable_sort(layers.begin(), layers.end(), [](const TFolderLayer& a, const TFolderLayer& b) {
     return a.File.Lufs > b.File.Lufs;
   });
+  const int direction = NumberDirection(layers);
+  // Whether the name puts `lower` above `upper`.
+  const auto namedLouder = [direction](const TFolderLayer& upper, const TFolderLayer& lower) {
+    if (upper.NamedLevel && lower.NamedLevel) return *lower.NamedLevel > *upper.NamedLevel;
+    if (upper.NamedLevel || lower.NamedLevel || !upper.Number || !lower.Number) return false;
+    return direction * (*lower.Number - *upper.Number) > 0;
+  };
   for (std::size_t pass = 0; pass < layers.size(); ++pass) {
     bool swapped = false;
     for (std::size_t i = 0; i + 1 < layers.size(); ++i) {
       TFolderLayer& upper = layers[i];
       TFolderLayer& lower = layers[i + 1];
-      if (!upper.NamedLevel || !lower.NamedLevel || *lower.NamedLevel <= *upper.NamedLevel)
-        continue;
+      if (!namedLouder(upper, lower)) continue;
       if (std::abs(upper.File.Lufs - lower.File.Lufs) > NameBreaksTiesLu) continue;
       std::swap(upper, lower);
       swapped = true;
@@ -116,7 +139,15 @@ bool AreVariants(const std::vector<TFolderLayer>& members, const std::vector<TSt
     brightest = std::max(brightest, member.File.BrightnessHz);
   }
   const double octaves = brightest > 0 ? std::log2(brightest / darkest) : 0;
-  if (layerStyle) return octaves > DrumsApartOctaves;
+  double loudest = -HUGE_VAL;
+  double softest = HUGE_VAL;
+  for (const TFolderLayer& member : members) {
+    loudest = std::max(loudest, member.File.Lufs);
+    softest = std::min(softest, member.File.Lufs);
+  }
+  // Layers are recorded apart in loudness; numbered takes all as loud as each other are
+  // different drums (or round robins, which a pad's velocity zones cannot play either).
+  if (layerStyle) return octaves > DrumsApartOctaves || !(loudest - softest > NameBreaksTiesLu);
   if (std::any_of(parts.begin(), parts.end(), [](const TStemParts& p) { return p.GluedNumber; }))
     return true;
   std::vector<int> numbers;
@@ -256,7 +287,7 @@ TFolderKit ProposeFolderKit(const std::string& folder, std::vector<TFolderFile> 
       at->second.Name = InWords(p.Parts.Base);
       order.push_back(key);
     }
-    at->second.Members.push_back({std::move(p.File), p.Parts.NamedLevel});
+    at->second.Members.push_back({std::move(p.File), p.Parts.NamedLevel, p.Parts.Number});
     at->second.Parts.push_back(p.Parts);
   }
 
@@ -285,7 +316,12 @@ TFolderKit ProposeFolderKit(const std::string& folder, std::vector<TFolderFile> 
     instruments.push_back(std::move(instrument));
   }
   for (TFolderInstrument& instrument : instruments) {
-    instrument.Drum = ClassifyDrum(instrument.Name);
+    // The middle of the layers' rings: a soft take's short ring and a long tail of noise aside.
+    std::vector<double> rings;
+    for (const TFolderLayer& layer : instrument.Layers) rings.push_back(layer.File.RingSeconds);
+    std::nth_element(rings.begin(), rings.begin() + static_cast<std::ptrdiff_t>(rings.size() / 2),
+                     rings.end());
+    instrument.Drum = ClassifyDrum(instrument.Name, rings[rings.size() / 2]);
     OrderLoudestFirst(instrument.Layers);
   }
   std::stable_sort(instruments.begin(), instruments.end(),

@@ -10,7 +10,8 @@
 // are layers when they sound alike at different loudness, and separate instruments (the number
 // a variant: "VP Kick 1", "VP Kick 2") when their timbre differs. The way the number is written
 // weighs first: a zero-padded number or one after a hyphen ("bd_01", "24Ride-3") is a layer's,
-// unless the brightness spans more than DrumsApartOctaves (a kick and a hat numbered alike).
+// unless the brightness spans more than DrumsApartOctaves (a kick and a hat numbered alike) or
+// the samples all lie within NameBreaksTiesLu of each other (two closed hats "_01", "_02").
 // A number written onto the word ("ride2", "snare1") is a variant's. Other numbers ("VP Kick 2",
 // "EE_Snare_3") are variants' unless the sound says layers: the numbers run without a gap, the
 // loudest and the softest lie LayersApartLu apart or more, the attacks' brightness within
@@ -36,6 +37,9 @@ struct TFolderFile {
   double Lufs = -std::numeric_limits<double>::infinity();
   // The attack's brightness: its RMS frequency in Hz (see AttackBrightness); 0 when unknown.
   double BrightnessHz = 0;
+  // How long the hit rings: seconds from the start until it stays 30 dB below its peak (see
+  // RingSeconds); 0 when unknown.
+  double RingSeconds = 0;
 };
 
 // Layers are recorded to differ in loudness; the Debian kits' layered drums span 3 LU and more.
@@ -47,7 +51,8 @@ inline constexpr double NumbersFollowLoudness = 0.9;
 // Layers of one drum numbered alike span up to about 1.5 octaves of brightness (soft to hard).
 inline constexpr double DrumsApartOctaves = 2.5;
 // Samples this close in loudness are too close to order by measurement alone: their layer
-// words decide. About the 1 LU a listener hardly hears, widened a little since hits of one
+// words decide, else their layer numbers, in the direction the numbers of the instrument's
+// samples further apart follow the loudness (the louder the higher, or the louder the lower). About the 1 LU a listener hardly hears, widened a little since hits of one
 // take vary by that much.
 inline constexpr double NameBreaksTiesLu = 1.5;
 
@@ -55,11 +60,15 @@ struct TFolderLayer {
   TFolderFile File;
   // What the name says of its loudness (softest 1 .. hardest 5, ppp .. fff 1..8); none.
   std::optional<double> NamedLevel;
+  // The layer's number ("Snare-3", "bd_02"), where the instrument's samples differ by it.
+  std::optional<int> Number;
 };
 
 struct TFolderInstrument {
   // "Kick", "VP Kick 1", "Hat Semi Open": the stem in words.
   std::string Name;
+  // The name's class, the middle of its layers' rings deciding what an abbreviation leaves
+  // open (see ClassifyDrum).
   TDrumName Drum;
   // Loudest first.
   std::vector<TFolderLayer> Layers;

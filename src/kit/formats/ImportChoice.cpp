@@ -25,6 +25,8 @@ std::string NameOf(const TImportedInstrument& instrument) {
 }  // namespace
 
 TImportChoice::TImportChoice(TImportSource source) : source_(std::move(source)) {
+  // Layer 1 is the loudest whichever format the kit came from.
+  for (TImportedInstrument& instrument : source_.Instruments) SortLoudestFirst(instrument.Layers);
   std::vector<std::string> names;
   for (const TImportedInstrument& instrument : source_.Instruments)
     names.push_back(NameOf(instrument));

@@ -27,16 +27,6 @@ std::string PadLabel(int pad, const std::string& name) {
   return "pad " + std::to_string(pad) + " " + Quoted(name);
 }
 
-// Loudest first; equal ranges by rank, then as written (the sort is stable).
-void SortLoudestFirst(std::vector<TImportedLayer>& layers) {
-  std::stable_sort(layers.begin(), layers.end(),
-                   [](const TImportedLayer& a, const TImportedLayer& b) {
-                     if (a.High != b.High) return a.High > b.High;
-                     if (a.Low != b.Low) return a.Low > b.Low;
-                     return a.Rank < b.Rank;
-                   });
-}
-
 // Keeps the first layer of each velocity range; returns the others.
 std::vector<TImportedLayer> DropRepeatedRanges(std::vector<TImportedLayer>& layers) {
   std::vector<TImportedLayer> dropped;
@@ -218,6 +208,15 @@ std::string ListForReport(const std::vector<std::string>& items, std::size_t sho
   }
   if (items.size() > shown) text += " and " + std::to_string(items.size() - shown) + " more";
   return text;
+}
+
+void SortLoudestFirst(std::vector<TImportedLayer>& layers) {
+  std::stable_sort(layers.begin(), layers.end(),
+                   [](const TImportedLayer& a, const TImportedLayer& b) {
+                     if (a.High != b.High) return a.High > b.High;
+                     if (a.Low != b.Low) return a.Low > b.Low;
+                     return a.Rank < b.Rank;
+                   });
 }
 
 std::vector<bool> DefaultLayerChoice(const std::vector<TImportedLayer>& layers) {

@@ -66,6 +66,10 @@ struct TImportSource {
   std::optional<int> VelocitySensitivity;
 };
 
+// Loudest first (the highest velocity range); equal ranges by rank, then as written. The order
+// every list of layers shows them in, whatever order the source wrote them in.
+void SortLoudestFirst(std::vector<TImportedLayer>& layers);
+
 // Which of `layers` (in their order) the rules below make zones: of identical ranges the first,
 // of more than 4 the loudest, the softest and two evenly between.
 std::vector<bool> DefaultLayerChoice(const std::vector<TImportedLayer>& layers);

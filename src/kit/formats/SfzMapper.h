@@ -10,7 +10,8 @@
 //
 // A region plays on its key, which is pitch_keycenter when it lies inside lokey..hikey and lokey
 // otherwise (reported when the region spans several keys). The distinct keys, in ascending
-// order, become pads 1..18; the regions of a key become its zones by lovel/hivel. A pad's name is
+// order, become pads 1..18 (the reader then puts them in the order a "// pad order by key:" line
+// gives, see SfzPadOrder.h); the regions of a key become its zones by lovel/hivel. A pad's name is
 // the region_label of its first region with one, else label_keyN of <control>, else
 // group_label, master_label or global_label, else the name of its zone-1 sample without
 // extension. Round robins are regions with the range of another (seq_position and lorand pick

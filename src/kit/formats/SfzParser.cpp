@@ -11,7 +11,7 @@ namespace zb6 {
 
 namespace {
 
-constexpr std::size_t MaxFileBytes = 8u << 20;
+constexpr std::size_t MaxFileBytes = kMaxSfzFileBytes;
 // Text after every #include and #define, so that neither can multiply a small file into a huge one.
 constexpr std::size_t MaxTotalBytes = 32u << 20;
 constexpr int MaxIncludeDepth = 16;

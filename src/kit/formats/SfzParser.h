@@ -12,6 +12,7 @@
 // text that is not UTF-8 outside comments, includes nested deeper than 16, looping or more than
 // 1024, more than 10000 #define, files beyond 8 MiB or 32 MiB of text in all.
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <string>
@@ -21,6 +22,9 @@
 #include "kit/formats/ImportFiles.h"
 
 namespace zb6 {
+
+// The largest SFZ file (each, before #include and #define) the parser reads.
+inline constexpr std::size_t kMaxSfzFileBytes = 8u << 20;
 
 struct TSfzLocation {
   // Owned by the parser that found it, which never moves its file names.

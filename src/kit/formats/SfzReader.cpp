@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "kit/formats/SfzMapper.h"
+#include "kit/formats/SfzPadOrder.h"
 #include "kit/formats/SfzParser.h"
 
 namespace zb6 {
@@ -21,7 +22,10 @@ TImportSource ReadSfz(const std::string& path, TImportFiles& files) {
   // Lives until the mapper has finished: the regions' locations point into it.
   TSfzParser parser(files, mapper);
   parser.ParseFile(path);
-  return mapper.Finish();
+  TImportSource source = mapper.Finish();
+  // The parser has read the file, within its limit.
+  ApplySfzPadOrder(files.ReadText(path, kMaxSfzFileBytes), source.Instruments);
+  return source;
 }
 
 }  // namespace zb6

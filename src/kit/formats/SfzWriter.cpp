@@ -7,6 +7,7 @@
 #include <map>
 
 #include "kit/FileReplacer.h"
+#include "kit/formats/SfzPadOrder.h"
 
 namespace zb6 {
 
@@ -81,12 +82,20 @@ TExportResult ExportSfz(const TKit& kit, const std::string& path, const TSampleL
 
   std::string text = "// " + CleanName(file.stem().string()) +
                      ": a drum kit exported by ZB6edit. One <group> per pad (name, key, choke\n"
-                     "// group), one <region> per velocity zone, loudest first.\n"
-                     "\n"
-                     "// How much softer a softer hit plays within its zone: the kit's velocity\n"
-                     "// sensitivity, on SFZ's own curve.\n"
-                     "<global> amp_veltrack=" +
-                     std::to_string(kit.VelocitySensitivity) + "\n";
+                     "// group), one <region> per velocity zone, loudest first.\n";
+  {
+    // The keys of the pads written, so that an import gives back the pads' order.
+    std::vector<int> keys;
+    for (const TExportedPad& pad : pads) keys.push_back(pad.Key);
+    text += SfzPadOrderLine(keys);
+  }
+  text +=
+      "\n"
+      "// How much softer a softer hit plays within its zone: the kit's velocity\n"
+      "// sensitivity, on SFZ's own curve.\n"
+      "<global> amp_veltrack=";
+  text += std::to_string(kit.VelocitySensitivity);
+  text += '\n';
   std::map<int, int> padOfKey;
   for (const TExportedPad& pad : pads) {
     const std::string label = "pad " + std::to_string(pad.Pad) + " \"" + pad.Name + "\"";

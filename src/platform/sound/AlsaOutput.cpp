@@ -5,26 +5,19 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <system_error>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace zb6 {
 namespace {
 
 constexpr unsigned kChannels = 2;
 constexpr unsigned kRate = 44100;
-// The device's buffer: room for a busy moment. The engine keeps it filled only to its lead, judged
-// by the device's whole delay (what the server holds as well), so a sound is heard a lead from
-// now however long the buffer. A short buffer (under 10 ms through the pulse plugin) let the
-// sound drop out whenever the machine was busy for a moment.
-constexpr unsigned kBufferMicroseconds = 60'000;
-// Short periods make the sound server take the stream in small bites, so that the delay it
-// reports stays near what is queued instead of jumping by a large bite.
-constexpr unsigned kPeriodMicroseconds = 5'000;
-// The device starts playing once this much is in. Started with one period in, the stream dropped
-// out on a busy machine before its thread was given the processor again.
-constexpr unsigned kStartMicroseconds = 10'000;
-// After a sound, a buffer's worth of silence and this margin: once the device has taken all of
-// it, every frame of the sound has gone past the buffer.
-constexpr double kDrainMarginSeconds = 0.010;
+// Periods per buffer: the thread renders a period whenever one has been played. Short periods
+// make the sound server take the stream in small bites.
+constexpr unsigned kPeriods = 4;
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
@@ -42,7 +35,7 @@ AlsaOutput::~AlsaOutput() {
   Close();
 }
 
-bool AlsaOutput::Open() {
+bool AlsaOutput::Open(SoundRenderer& renderer) {
   if (pcm_ != nullptr) return true;
   static std::once_flag quietened;
   std::call_once(quietened, [] {
@@ -56,8 +49,17 @@ bool AlsaOutput::Open() {
     return false;
   }
   if (!Configure()) {
-    Close();
+    CloseDevice();
     failure_ = std::string("the sound device \"") + device_ + "\" takes no sound this program makes";
+    return false;
+  }
+  quit_ = false;
+  renderer.Start(channels_, rate_);
+  try {
+    thread_ = std::thread([this, &renderer] { Run(renderer); });
+  } catch (const std::system_error&) {
+    CloseDevice();
+    failure_ = "the sound thread cannot be started";
     return false;
   }
   return true;
@@ -79,7 +81,7 @@ bool AlsaOutput::Configure() {
     }
   }
   unsigned channels = kChannels, rate = kRate;
-  unsigned buffer = kBufferMicroseconds, period = kPeriodMicroseconds;
+  unsigned buffer = static_cast<unsigned>(bufferMs_ * 1000.0), period = buffer / kPeriods;
   if (format_ == SND_PCM_FORMAT_UNKNOWN ||
       snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels) < 0 ||
       snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate, nullptr) < 0 ||
@@ -91,9 +93,9 @@ bool AlsaOutput::Configure() {
   snd_pcm_hw_params_get_buffer_size(hw, &bufferFrames);
   snd_pcm_hw_params_get_period_size(hw, &periodFrames, nullptr);
 
-  // The pulse plugin makes this the server's prebuffer too, so the server waits for it as well.
-  const snd_pcm_uframes_t startFrames = std::min<snd_pcm_uframes_t>(
-      bufferFrames, std::uint64_t{kStartMicroseconds} * rate / 1'000'000);
+  // Started once the buffer is full: the thread renders ahead until the device blocks it, and
+  // the pulse plugin makes this the server's prebuffer too.
+  const snd_pcm_uframes_t startFrames = bufferFrames;
   snd_pcm_sw_params_t* sw = nullptr;
   snd_pcm_sw_params_alloca(&sw);
   if (snd_pcm_sw_params_current(pcm_, sw) < 0 ||
@@ -104,68 +106,73 @@ bool AlsaOutput::Configure() {
 
   channels_ = static_cast<int>(channels);
   rate_ = static_cast<int>(rate);
-  drainFrames_ = bufferFrames + static_cast<std::size_t>(kDrainMarginSeconds * rate);
-  bufferFrames_ = bufferFrames;
-  // Prepared now, so that the first sound goes straight out. A sound shorter than the start
-  // threshold starts with the silence written after it.
+  periodFrames_ = periodFrames;
+  latencyFrames_ = bufferFrames;
+  const std::size_t samples = periodFrames * channels;
+  block_.assign(samples, 0.0f);
+  converted32_.assign(format_ == SND_PCM_FORMAT_S32 ? samples : 0, 0);
+  converted16_.assign(format_ == SND_PCM_FORMAT_S16 ? samples : 0, 0);
   return snd_pcm_prepare(pcm_) == 0;
 }
 
+void AlsaOutput::Run(SoundRenderer& renderer) {
+  // Ahead of the windows, the analysis and other programs' builds when the system allows it
+  // (root, an RLIMIT_RTPRIO above 10, or a group given one such as audio).
+  sched_param priority{};
+  priority.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 10);
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+  while (!quit_.load(std::memory_order_acquire)) {
+    renderer.Render(block_.data(), periodFrames_);
+    if (!Write(block_.data(), periodFrames_)) {
+      renderer.OutputFailed();
+      return;
+    }
+  }
+}
+
 bool AlsaOutput::Write(const float* frames, std::size_t count) {
-  if (pcm_ == nullptr) return false;
   const std::size_t samples = count * static_cast<std::size_t>(channels_);
   const void* data = frames;
   if (format_ == SND_PCM_FORMAT_S32) {
-    converted32_.resize(samples);
     std::transform(frames, frames + samples, converted32_.begin(), ToInteger<std::int32_t>);
     data = converted32_.data();
   } else if (format_ == SND_PCM_FORMAT_S16) {
-    converted16_.resize(samples);
     std::transform(frames, frames + samples, converted16_.begin(), ToInteger<std::int16_t>);
     data = converted16_.data();
   }
   const auto* bytes = static_cast<const unsigned char*>(data);
   const std::size_t frameBytes = static_cast<std::size_t>(snd_pcm_frames_to_bytes(pcm_, 1));
   std::size_t done = 0;
-  while (done < count) {
+  while (done < count && !quit_.load(std::memory_order_acquire)) {
     const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, bytes + done * frameBytes, count - done);
     if (written >= 0) {
       done += static_cast<std::size_t>(written);
       continue;
     }
     // An underrun or a suspend is recovered from, and the frames are written after it.
-    if (written == -EPIPE) ++underruns_;
+    if (written == -EPIPE) underruns_.fetch_add(1, std::memory_order_relaxed);
     if (const int error = snd_pcm_recover(pcm_, static_cast<int>(written), 1); error < 0) {
       failure_ = std::string("the sound device failed (") + snd_strerror(error) + ")";
-      Close();
       return false;
     }
   }
   return true;
 }
 
-void AlsaOutput::Stop() {
-  if (pcm_ == nullptr) return;
-  snd_pcm_drop(pcm_);
-  if (snd_pcm_prepare(pcm_) < 0) Close();
-}
-
-std::size_t AlsaOutput::Queued() const {
-  if (pcm_ == nullptr || snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) return 0;
-  // The delay, not the buffer's fill: through the pulse plugin the fill is only what the server
-  // has not taken yet, while the server still holds what it took.
-  snd_pcm_sframes_t delay = 0;
-  if (snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) return 0;
-  return static_cast<std::size_t>(delay);
-}
-
 void AlsaOutput::Close() {
+  // The thread sees it after its write, within a period.
+  quit_ = true;
+  if (thread_.joinable()) thread_.join();
+  CloseDevice();
+}
+
+void AlsaOutput::CloseDevice() {
   if (pcm_ == nullptr) return;
   snd_pcm_drop(pcm_);
   snd_pcm_close(pcm_);
   pcm_ = nullptr;
   channels_ = rate_ = 0;
-  drainFrames_ = bufferFrames_ = 0;
+  periodFrames_ = latencyFrames_ = 0;
 }
 
 }  // namespace zb6

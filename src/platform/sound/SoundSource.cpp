@@ -1,6 +1,7 @@
 #include "platform/sound/SoundSource.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,35 @@ std::size_t SoundSource::Read(float* out, std::size_t frames) {
 
 bool SoundSource::Rewind() {
   return sf_seek(file_, 0, SEEK_SET) == 0;
+}
+
+const std::vector<std::string>& ReadableSoundEndings() {
+  static const std::vector<std::string> endings = [] {
+    std::vector<std::string> found;
+    const auto add = [&found](std::string ending) {
+      for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (!ending.empty() && ending != "raw" &&
+          std::find(found.begin(), found.end(), ending) == found.end())
+        found.push_back(std::move(ending));
+    };
+    int count = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
+    for (int i = 0; i < count; ++i) {
+      SF_FORMAT_INFO info{};
+      info.format = i;
+      if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) != 0) continue;
+      if (info.extension != nullptr) add(info.extension);
+      // The other usual endings of the same containers.
+      const int major = info.format & SF_FORMAT_TYPEMASK;
+      if (major == SF_FORMAT_AIFF) add("aif");
+      if (major == SF_FORMAT_OGG) {
+        add("ogg");
+        add("opus");
+      }
+    }
+    return found;
+  }();
+  return endings;
 }
 
 }  // namespace zb6

@@ -45,6 +45,11 @@ inline constexpr int kHighestSampleRate = 1'536'000;
 // Empty for a rate in the range above, else the words for the user ("sampled at 500 Hz; ...").
 std::string SampleRateProblem(int rate);
 
+// The file endings of the formats libsndfile reads here ("wav", "aiff", "aif", "flac", "ogg",
+// ...), lower case, each once; asked of libsndfile at the first call. Raw PCM, which needs its
+// format told, is not among them.
+const std::vector<std::string>& ReadableSoundEndings();
+
 class SoundSource {
  public:
   // Empty when the file is missing, not a plain file, not audio, truncated or holds no frames.

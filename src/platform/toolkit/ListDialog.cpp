@@ -7,9 +7,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QString>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
+#include "platform/toolkit/DialogSize.h"
 #include "platform/toolkit/PresenterSlot.h"
 
 namespace zb6 {
@@ -25,7 +28,6 @@ bool ShowQtListDialog(const TListDialogRequest& request) {
   layout->addWidget(text);
   auto* list = new QListWidget;
   for (const std::string& item : request.Items) list->addItem(QString::fromStdString(item));
-  list->setMinimumWidth(480);
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox;
   QPushButton* accept =
@@ -41,6 +43,17 @@ bool ShowQtListDialog(const TListDialogRequest& request) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
+  // Every line whole, one under another, as far as the screen allows; the list scrolls beyond.
+  const int lineHeight = std::max(list->sizeHintForRow(0), list->fontMetrics().height());
+  const int rows = std::clamp(list->count(), 4, 40);
+  const QMargins margins = layout->contentsMargins();
+  const int listWidth =
+      std::max(480, list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+  const QSize wanted(listWidth + margins.left() + margins.right(),
+                     dialog.sizeHint().height() - list->sizeHint().height() + rows * lineHeight +
+                         2 * list->frameWidth());
+  dialog.resize(SizeWithinScreen(dialog, wanted));
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -74,6 +74,26 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderKitGrouping, testing::Values(
                  File("24Ride-3.wav", -24.6, 7087), File("24Ride-4.wav", -22.7, 5935),
                  File("24Ride-5.wav", -20, 7122)},
                 "24 Ride: 24Ride-5.wav 24Ride-4.wav 24Ride-3.wav 24Ride-2.wav 24Ride-1.wav"},
+    // Within 1.5 LU the layer numbers decide, the way the rest of the numbers run with the
+    // loudness: upward here (ForzeeStereo's rim shots), downward in the second.
+    TFolderCase{"ties broken by numbers that rise with the loudness",
+                {File("SnareRim-0.wav", -22.3), File("SnareRim-1.wav", -18.6),
+                 File("SnareRim-2.wav", -19.4), File("SnareRim-3.wav", -20.0),
+                 File("SnareRim-4.wav", -19.6)},
+                "Snare Rim: SnareRim-4.wav SnareRim-3.wav SnareRim-2.wav SnareRim-1.wav "
+                "SnareRim-0.wav"},
+    TFolderCase{"ties broken by numbers that fall with the loudness",
+                {File("hh_01.wav", -12.5), File("hh_02.wav", -12.0), File("hh_03.wav", -20),
+                 File("hh_04.wav", -28)},
+                "hh: hh_01.wav hh_02.wav hh_03.wav hh_04.wav"},
+    // Beyond 1.5 LU the measurement stands against the numbers (Millo's open hat).
+    TFolderCase{"numbers do not overrule the measurement",
+                {File("ho_01.wav", -38.1), File("ho_02.wav", -33.6), File("ho_03.wav", -35.6)},
+                "ho: ho_02.wav ho_03.wav ho_01.wav"},
+    // Numbered as layers, but as loud as each other: two drums (HardElectro's closed hats).
+    TFolderCase{"layer-style numbers as loud as each other",
+                {File("Hard_CHH_01.wav", -16.4, 4679), File("Hard_CHH_02.wav", -16.2, 3771)},
+                "Hard CHH 1: Hard_CHH_01.wav | Hard CHH 2: Hard_CHH_02.wav"},
     // Other numbers are variants unless the sound says layers: as loud as each other here.
     TFolderCase{"variants as loud as each other",
                 {File("VP Kick 1.wav", -19.0, 71), File("VP Kick 2.wav", -13.8, 91),
@@ -162,6 +182,25 @@ TEST(FolderKit, TheImportSourceHoldsKeysLayersAndLoudness) {
             (std::vector<bool>{true, false, true, true, false, true}));
   EXPECT_EQ(snare.Layers[0].VelocityHigh, 127);
   EXPECT_EQ(snare.Layers[5].VelocityLow, 0);
+}
+
+// "CB" that rings on like a cymbal in most of its layers is a crash, on the crash's key; the
+// "CB 2" beside it, whose hits die quickly, keeps the cowbell's.
+TEST(FolderKit, TheLayersRingDecidesWhatCbIs) {
+  const auto ringing = [](TFolderFile file, double seconds) {
+    file.RingSeconds = seconds;
+    return file;
+  };
+  const TImportSource source = FolderImportSource(ProposeFolderKit(
+      "/kits/k", {ringing(File("CB_01.aiff", -19.6), 2.7), ringing(File("CB_02.aiff", -18.8), 2.5),
+                  ringing(File("CB_03.aiff", -13.8), 0.4), ringing(File("CB2_01.aiff", -20), 0.2),
+                  ringing(File("CB2_02.aiff", -15), 0.3)}));
+  ASSERT_EQ(source.Instruments.size(), 2u);
+  EXPECT_EQ(source.Instruments[0].Name, "CB");
+  EXPECT_EQ(source.Instruments[0].Origin, "3 samples, Crash");
+  EXPECT_EQ(source.Instruments[0].Key, 49);
+  EXPECT_EQ(source.Instruments[1].Origin, "2 samples, Cowbell");
+  EXPECT_EQ(source.Instruments[1].Key, 56);
 }
 
 struct TStemCase {

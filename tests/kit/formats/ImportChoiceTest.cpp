@@ -58,6 +58,13 @@ TEST(ImportChoice, PreselectsTheFirst18WithSamplesAndTheRulesLayers) {
   EXPECT_EQ(choice.Rows()[0].LayerChosen,
             (std::vector<bool>{true, false, true, true, false, true}));
   EXPECT_EQ(choice.LoudestSample(0), "/kit/i1-6.wav");
+  // The source wrote them softest first (as Hydrogen does); the choice lists them loudest first,
+  // as an SFZ export writes them.
+  std::vector<std::string> layers;
+  for (const TImportedLayer& layer : choice.Rows()[0].Instrument.Layers)
+    layers.push_back(layer.Origin);
+  EXPECT_EQ(layers, (std::vector<std::string>{"i1-6.wav", "i1-5.wav", "i1-4.wav", "i1-3.wav",
+                                              "i1-2.wav", "i1-1.wav"}));
 
   // Untouched, the import is the one without a choice, report and all.
   TMemoryImportFiles files;
@@ -124,8 +131,9 @@ TEST(ImportChoice, TheOrderKeysAndLayersChosenAreWhatTheImportBuilds) {
   choice.Move(20, 0);
   choice.Move(99, 0);  // out of range: nothing
   choice.SetKey(0, 200);
-  ASSERT_EQ(choice.ChooseLayer(1, 2, false), "");
-  ASSERT_EQ(choice.ChooseLayer(1, 1, true), "");
+  // Layers are listed loudest first: 3 is i1-3, 4 is i1-2.
+  ASSERT_EQ(choice.ChooseLayer(1, 3, false), "");
+  ASSERT_EQ(choice.ChooseLayer(1, 4, true), "");
 
   TMemoryImportFiles files;
   const TImportResult result = BuildImportedKit(choice.Chosen(), files);
@@ -214,7 +222,8 @@ TEST(ImportChoice, ALayerSplitOffAndMergedBack) {
   source.Instruments[1].Layers[0].MeasuredLufs = -15;
   TImportChoice choice(std::move(source));
   EXPECT_EQ(choice.SplitLayer(1, 0), "Snare has one layer only: there is nothing to split off.");
-  ASSERT_EQ(choice.SplitLayer(0, 2), "");
+  // The layers are listed loudest first: layer 1 (0 here) is Kick-3.
+  ASSERT_EQ(choice.SplitLayer(0, 0), "");
   ASSERT_EQ(choice.Rows().size(), 3u);
   EXPECT_EQ(choice.Rows()[1].Name, "Kick-3");
   EXPECT_TRUE(choice.Rows()[1].Chosen);

@@ -58,6 +58,7 @@ TEST(SfzExport, WritesOneGroupPerPadAndOneRegionPerZone) {
   EXPECT_EQ(ReadFile(result.Path),
             "// rock: a drum kit exported by ZB6edit. One <group> per pad (name, key, choke\n"
             "// group), one <region> per velocity zone, loudest first.\n"
+            "// pad order by key: 35 38 42\n"
             "\n"
             "// How much softer a softer hit plays within its zone: the kit's velocity\n"
             "// sensitivity, on SFZ's own curve.\n"
@@ -123,7 +124,8 @@ void PrintTo(const TRoundTrip& c, std::ostream* out) {
   *out << c.Name;
 }
 
-// Pads 1..count with ascending keys (SFZ orders pads by key), zone counts 1 to 4 in turn, a
+// Pads 1..count with descending keys (an SFZ import orders keys ascending unless the file says
+// otherwise), zone counts 1 to 4 in turn, a
 // hi-hat choke group, a lone self-choking pad, names as musicians write them, and zones 2 and 3
 // at levels of their own.
 TKit RoundTripKit(const TFormatTestFolder& folder, int count) {
@@ -133,7 +135,7 @@ TKit RoundTripKit(const TFormatTestFolder& folder, int count) {
   for (int pad = 1; pad <= count; ++pad) {
     TPad& record = kit.Pads[pad];
     record.Name = pad <= 6 ? names[pad - 1] : "pad " + std::to_string(pad);
-    record.RootKey = 30 + 3 * pad;
+    record.RootKey = 90 - 3 * pad;
     record.Zones = (pad - 1) % 4 + 1;
     record.Group = (pad == 5 || pad == 6) ? 1 : (pad == 8 ? 9 : 0);
     for (int zone = 1; zone <= record.Zones; ++zone)

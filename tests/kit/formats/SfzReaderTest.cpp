@@ -105,6 +105,24 @@ const TSfzCase Kits[] = {
      {"kick.wav", "snare.wav", "tom.wav"},
      {{"kick", 36, 0, {"kick.wav"}}, {"snare", 38, 0, {"snare.wav"}}, {"tom", 40, 0, {"tom.wav"}}},
      {}},
+    // The order line an export writes: its keys first, as listed, the others after by key; a
+    // line that is not a list of keys, or not at a line's start, orders nothing.
+    {"PadOrderLineOfAnExport",
+     {{"kit.sfz",
+       "// pad order by key: 40 36\n"
+       "<region> key=36 sample=kick.wav\n"
+       "<region> key=38 sample=snare.wav\n<region> key=40 sample=tom.wav\n"}},
+     {"kick.wav", "snare.wav", "tom.wav"},
+     {{"tom", 40, 0, {"tom.wav"}}, {"kick", 36, 0, {"kick.wav"}}, {"snare", 38, 0, {"snare.wav"}}},
+     {}},
+    {"PadOrderLineNotOfKeys",
+     {{"kit.sfz",
+       "// pad order by key: 40 kick\n"
+       "<region> key=40 sample=tom.wav // pad order by key: 40\n"
+       "<region> key=36 sample=kick.wav\n"}},
+     {"kick.wav", "tom.wav"},
+     {{"kick", 36, 0, {"kick.wav"}}, {"tom", 40, 0, {"tom.wav"}}},
+     {}},
     {"VelocityLayersInAnyOrder",
      {{"kit.sfz",
        "<group> key=38\n"

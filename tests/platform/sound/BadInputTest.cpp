@@ -9,7 +9,7 @@
 #include <map>
 
 #include "ToneFiles.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/sound/SoundSource.h"
 
 namespace zb6 {

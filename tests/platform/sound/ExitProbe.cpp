@@ -13,7 +13,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";

@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "ToneFiles.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 
 namespace zb6 {
 namespace {
@@ -62,9 +62,9 @@ TEST(NoDeviceTest, PlayReturnsFalseQuietlyWithoutWaitingForTheSound) {
   const std::string noise = capture.Finish();
 
   EXPECT_FALSE(sync);
-  // The window shows this after "Cannot play t.wav.": the device, and the system's reason.
-  EXPECT_EQ(why.rfind("the sound device \"default\" cannot be opened (", 0), 0u) << why;
-  EXPECT_GT(why.size(), std::string("the sound device \"default\" cannot be opened ()").size()) << why;
+  // The window shows this after "Cannot play t.wav.": each output tried, and the system's reason.
+  EXPECT_EQ(why.rfind("no sound output can be opened (JACK: no JACK server answers; PulseAudio: no sound server answers (", 0), 0u) << why;
+  EXPECT_NE(why.find("; ALSA: the sound device \"default\" cannot be opened ("), std::string::npos) << why;
   EXPECT_FALSE(async);
   EXPECT_FALSE(resource);
   EXPECT_LT(lasted, 2.0) << "a failed play waited as if the 2 s sound had played";

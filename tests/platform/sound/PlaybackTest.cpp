@@ -22,7 +22,7 @@
 
 #include "SinkRecorder.h"
 #include "ToneFiles.h"
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 #include "platform/sound/SoundResources.h"
 
 extern char** environ;

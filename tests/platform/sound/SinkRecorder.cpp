@@ -111,6 +111,11 @@ SinkRecorder::Clock::time_point SinkRecorder::FrameTime(std::size_t index) const
   return origin_ + std::chrono::duration_cast<Clock::duration>(earliestOffset_ + position);
 }
 
+std::vector<std::pair<std::size_t, SinkRecorder::Clock::time_point>> SinkRecorder::Arrivals() const {
+  std::lock_guard lock(mutex_);
+  return arrivals_;
+}
+
 SinkRecorder::Clock::time_point SinkRecorder::ArrivalTime(std::size_t index) const {
   std::lock_guard lock(mutex_);
   for (const auto& [frames, time] : arrivals_)

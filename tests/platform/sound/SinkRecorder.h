@@ -48,6 +48,8 @@ class SinkRecorder {
   // The clock time at which frame `index` reached this process: later than FrameTime by the
   // monitor's delivery delay.
   Clock::time_point ArrivalTime(std::size_t index) const;
+  // Per read so far: the frame count after it and when it arrived.
+  std::vector<std::pair<std::size_t, Clock::time_point>> Arrivals() const;
 
  private:
   void ReadLoop();

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QListWidget>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <optional>
@@ -15,6 +17,7 @@
 
 #include "MessageRecorder.h"
 #include "platform/toolkit/CommonDialogs.h"
+#include "platform/toolkit/ListDialog.h"
 
 namespace zb6 {
 namespace {
@@ -149,6 +152,42 @@ TEST_F(DialogsTest, TheDefaultPresenterShowsQtsOwnDialog) {
   EXPECT_TRUE(save_.Execute());
   EXPECT_TRUE(sawDialog);
   EXPECT_EQ(save_.FileName(), Path("mykit"));
+}
+
+// The list dialog opens as wide as its longest line and as tall as its lines, within the screen:
+// a line that fits is shown whole, one that does not leaves the dialog on the screen, scrolling.
+TEST(ListDialogTest, OpensSizedToItsLinesWithinTheScreen) {
+  struct TCase {
+    const char* Label;
+    int Characters;
+    int Lines;
+  };
+  for (const TCase& c : {TCase{"fits", 90, 30}, TCase{"wider and taller than the screen", 400, 200}}) {
+    SCOPED_TRACE(c.Label);
+    std::vector<std::string> items(static_cast<std::size_t>(c.Lines), "sample.wav");
+    items[1] = std::string(static_cast<std::size_t>(c.Characters), 'm');
+    bool saw = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      auto* list = dialog->findChild<QListWidget*>();
+      ASSERT_NE(list, nullptr);
+      saw = true;
+      const QRect screen = dialog->screen()->availableGeometry();
+      EXPECT_LE(dialog->width(), screen.width());
+      EXPECT_LE(dialog->height(), screen.height());
+      const int longest = list->sizeHintForColumn(0);
+      if (longest < screen.width() / 2) {
+        EXPECT_GE(list->viewport()->width(), longest);
+        EXPECT_GE(list->viewport()->height(), c.Lines * list->sizeHintForRow(0));
+      } else {
+        EXPECT_GT(dialog->width(), screen.width() / 2);
+      }
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_TRUE(ShowListDialog({"Check kit", "The kit check found this:", items, "Close", ""}));
+    EXPECT_TRUE(saw);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "platform/sound/PlaySound.h"
+#include "player/PlaySound.h"
 
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/sound/SoundEngine.h"
+#include "player/SoundEngine.h"
 #include "platform/sound/SoundResources.h"
 #include "platform/sound/SoundSource.h"
 #include "player/SampleCache.h"

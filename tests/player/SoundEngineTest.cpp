@@ -1,9 +1,8 @@
 // The engine against a recording output that a test can hold closed, refuse or break: what it
-// writes, in what order, and what its calls return, with no sound server. The output plays at
-// the rate of the clock (it tells the engine how much it holds, as a device does); no result is
-// judged by the clock.
+// is given, in what order, and what its calls return, with no sound server. The output asks for
+// blocks at the rate of the clock, as a device does; no result is judged by the clock.
 
-#include "platform/sound/SoundEngine.h"
+#include "player/SoundEngine.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -20,106 +19,17 @@
 #include <thread>
 #include <vector>
 
+#include "RecordingOutput.h"
+#include "player/PlayerKit.h"
 #include "ToneFiles.h"
-#include "platform/sound/SoundOutput.h"
 
 namespace zb6 {
 namespace {
 
 using namespace std::chrono_literals;
+using test::OutputLog;
 
-constexpr std::size_t kDrainFrames = 441;
-// Only to end a test that would hang; no result depends on it.
-constexpr auto kHangGuard = 20s;
-
-// What the fake output was asked to do, shared with the test: the engine owns the output.
-struct OutputLog {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool openAllowed = true;  // Open waits while false
-  bool openSucceeds = true;
-  bool inOpen = false;
-  int opens = 0;
-  std::size_t failAtFrame = std::numeric_limits<std::size_t>::max();
-  std::vector<float> frames;        // everything taken, stereo
-  std::vector<std::string> events;  // "open", "stop", "failed"
-  std::chrono::steady_clock::time_point firstWrite{};
-
-  // Waits (bounded by the hang guard) until `done` holds under the lock.
-  template <class TDone>
-  bool WaitUntil(TDone done) {
-    std::unique_lock lock(mutex);
-    return changed.wait_for(lock, kHangGuard, done);
-  }
-  void Set(const std::function<void(OutputLog&)>& change) {
-    std::lock_guard lock(mutex);
-    change(*this);
-    changed.notify_all();
-  }
-  template <class T>
-  T Read(T OutputLog::*field) {
-    std::lock_guard lock(mutex);
-    return this->*field;
-  }
-};
-
-class FakeOutput final : public SoundOutput {
- public:
-  explicit FakeOutput(std::shared_ptr<OutputLog> log) : log_(std::move(log)) {}
-
-  bool Open() override {
-    std::unique_lock lock(log_->mutex);
-    if (open_) return true;
-    ++log_->opens;
-    log_->inOpen = true;
-    log_->changed.notify_all();
-    log_->changed.wait(lock, [&] { return log_->openAllowed; });
-    log_->inOpen = false;
-    open_ = log_->openSucceeds;
-    if (open_) log_->events.push_back("open");
-    log_->changed.notify_all();
-    return open_;
-  }
-  int Channels() const override { return 2; }
-  int Rate() const override { return 44100; }
-  std::size_t DrainFrames() const override { return kDrainFrames; }
-
-  bool Write(const float* frames, std::size_t count) override {
-    std::lock_guard lock(log_->mutex);
-    if (!open_) return false;
-    const std::size_t taken = log_->frames.size() / 2;
-    const std::size_t take =
-        std::min(count, log_->failAtFrame - std::min(log_->failAtFrame, taken));
-    if (log_->frames.empty()) log_->firstWrite = std::chrono::steady_clock::now();
-    log_->frames.insert(log_->frames.end(), frames, frames + take * 2);
-    log_->changed.notify_all();
-    if (take < count) {
-      open_ = false;
-      log_->events.push_back("failed");
-      return false;
-    }
-    return true;
-  }
-  void Stop() override {
-    std::lock_guard lock(log_->mutex);
-    if (open_) log_->events.push_back("stop");
-    log_->changed.notify_all();
-  }
-  // Plays in step with the clock from the first frame written, like a device.
-  std::size_t Queued() const override {
-    std::lock_guard lock(log_->mutex);
-    if (log_->frames.empty()) return 0;
-    const double played =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - log_->firstWrite).count() * 44100;
-    const double taken = static_cast<double>(log_->frames.size() / 2);
-    return played >= taken ? 0 : static_cast<std::size_t>(taken - played);
-  }
-  std::string Failure() const override { return "the test's output failed"; }
-
- private:
-  std::shared_ptr<OutputLog> log_;
-  bool open_ = false;
-};
+constexpr auto kHangGuard = OutputLog::kHangGuard;
 
 class SoundEngineTest : public testing::Test {
  protected:
@@ -164,11 +74,11 @@ class SoundEngineTest : public testing::Test {
 
   test::TempFolder folder_;
   std::shared_ptr<OutputLog> log_ = std::make_shared<OutputLog>();
-  SoundEngine engine_{std::make_unique<FakeOutput>(log_)};
+  SoundEngine engine_{std::make_unique<test::RecordingOutput>(log_)};
 };
 
 // The sound, whole, on a stream that runs on: nothing is stopped after it, and by the time the
-// call returns the stream has gone a lead past its end.
+// call returns the stream has gone the output's latency past its end.
 TEST_F(SoundEngineTest, SyncPlayWritesTheWholeSoundBeforeItReturnsAndKeepsTheStreamRunning) {
   ASSERT_TRUE(engine_.Play(Sound("a.wav"), false, true));
   const std::vector<float> taken = log_->Read(&OutputLog::frames);
@@ -176,7 +86,8 @@ TEST_F(SoundEngineTest, SyncPlayWritesTheWholeSoundBeforeItReturnsAndKeepsTheStr
   const std::size_t at = Find(taken, sound);
   ASSERT_NE(at, std::string::npos) << "the sound did not reach the output whole";
   EXPECT_TRUE(SilentOutside(taken, at, at + sound.size()));
-  EXPECT_GE(taken.size(), at + sound.size() + 2 * 441) << "returned before its end was played out";
+  EXPECT_GE(taken.size(), at + sound.size() + 2 * test::kRecordingLatencyFrames)
+      << "returned before its end was played out";
   EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open"}));
   EXPECT_TRUE(log_->WaitUntil([&] { return log_->frames.size() > taken.size() + 4410; }))
       << "the stream stopped after the sound";
@@ -329,6 +240,85 @@ TEST_F(SoundEngineTest, InterruptionsFadeOnARunningStreamWithoutStoppingIt) {
   for (std::size_t i = 2; i < frames.size(); ++i)
     outputStep = std::max(outputStep, std::fabs(frames[i] - frames[i - 2]));
   EXPECT_LT(outputStep, 0.2f) << "a click at a cut";
+}
+
+// An output that goes away after it has run a while (a sound server that ends) is opened again
+// by itself, and the user is told why the sound stopped and that it plays again. One that
+// fails as it starts is left for the next play, as above.
+TEST_F(SoundEngineTest, AnOutputThatGoesAwayWhilePlayingComesBackAndSaysWhy) {
+  std::mutex mutex;
+  std::vector<std::string> notices;
+  engine_.SetNoticeHandler([&](const std::string& text) {
+    std::lock_guard lock(mutex);
+    notices.push_back(text);
+  });
+  ASSERT_TRUE(engine_.Play(Sound("b.wav"), true, false));
+  // A second of sound, then the output fails a few blocks on.
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->frames.size() >= 2 * 44100 + 2 * 4410; }));
+  log_->Set([](OutputLog& log) { log.failAtFrame = log.frames.size() / 2 + 1000; });
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->opens == 2 && log_->events.size() == 3; }));
+  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open", "failed", "open"}));
+  ASSERT_TRUE(log_->WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return !notices.empty();
+  }));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         "The sound output stopped (the test's output failed); it plays again."}));
+}
+
+// Quiet for a while, the output rests and is asked for nothing; the next sound wakes it and
+// plays whole, from its first frame, on the output that stayed open.
+TEST_F(SoundEngineTest, TheOutputRestsWhenQuietAndTheNextSoundWakesIt) {
+  engine_.SetRestAfter(200ms);
+  ASSERT_TRUE(engine_.Play(Sound("b.wav"), false, true));
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->events.size() == 2; }));
+  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open", "rest"}));
+  log_->Set([](OutputLog& log) { log.frames.clear(); });
+  ASSERT_TRUE(engine_.Play(Sound("a.wav"), false, true));
+  EXPECT_EQ(log_->Read(&OutputLog::events), (std::vector<std::string>{"open", "rest", "wake"}));
+  const std::vector<float> taken = log_->Read(&OutputLog::frames);
+  const std::vector<float> a = Stereo("a.wav");
+  const std::size_t at = Find(taken, a);
+  ASSERT_NE(at, std::string::npos) << "the sound after the rest did not play whole";
+  EXPECT_TRUE(SilentOutside(taken, at, at + a.size()));
+}
+
+// MIDI notes stamped as they come in keep their spacing on the output's frames (to the frame),
+// instead of sounding together at the start of the block that takes them. The notes are stamped
+// ahead of now, so that a busy moment of the test's thread does not make them late; a pair that
+// comes late all the same (the mixer counts it) is sent again.
+TEST_F(SoundEngineTest, TimedNotesTwoMillisecondsApartSoundEightyEightFramesApart) {
+  auto sample = std::make_shared<TSample>();
+  sample->Frames.assign(64 * 2, 0.5f);
+  auto kit = std::make_shared<TPlayerKit>();
+  kit->Pads[0].RootKey = 40;
+  kit->Pads[0].Zones = 1;
+  kit->Pads[0].Zone[0].Sample = sample;
+  engine_.Player().SetKit(kit);
+  ASSERT_TRUE(engine_.EnsureOpen());
+  // The clock is settled by the first blocks; notes sent while it still moves shift by a frame.
+  ASSERT_TRUE(log_->WaitUntil([&] { return log_->frames.size() >= 2 * 40 * test::kRecordingBlockFrames; }));
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::uint64_t late = engine_.Player().LateNotes();
+    log_->Set([](OutputLog& log) { log.frames.clear(); });
+    const auto first = std::chrono::steady_clock::now() + 30ms;
+    engine_.Player().HitKeyAt(40, 100, first);
+    engine_.Player().HitKeyAt(40, 100, first + 2ms);
+    std::vector<std::size_t> onsets;
+    ASSERT_TRUE(log_->WaitUntil([&] {
+      onsets.clear();
+      const std::vector<float>& taken = log_->frames;
+      for (std::size_t f = 1; f < taken.size() / 2; ++f)
+        if (taken[2 * f] != 0.0f && taken[2 * (f - 1)] == 0.0f) onsets.push_back(f);
+      return onsets.size() >= 2 || (onsets.size() == 1 && taken.size() / 2 > onsets[0] + 4410);
+    }));
+    if (engine_.Player().LateNotes() != late) continue;
+    ASSERT_EQ(onsets.size(), 2u) << "the two notes sounded as one";
+    EXPECT_NEAR(static_cast<double>(onsets[1] - onsets[0]), 0.002 * 44100, 1.0);
+    return;
+  }
+  FAIL() << "every pair came late";
 }
 
 // The lead a user asks for through the environment: a number of milliseconds, held to a range
