@@ -26,26 +26,12 @@ trap cleanup EXIT
 copies="$work/data/ZB6edit/ZB6edit/recovery"
 said="$work/status.log"
 fail() { echo "FAIL: $*" >&2; [[ -f $said ]] && cat "$said" >&2; exit 1; }
-# wait_for <what> <command...>: polls until the command succeeds, for 30 s at most.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 1 600); do
-    "$@" && return 0
-    [[ -z $pid ]] || kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.05
-  done
-  fail "$what did not happen"
-}
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
-has_window() { [[ -n $(window_named "$1") ]]; }
+source "$(dirname "$0")/real_program.sh"
 copy_holds() { grep -qs "\"name\": \"$1\"" "$copies/recovery-$pid.json"; }
 said_once() { [[ $(grep -cF "$1" "$said" || true) -eq 1 ]]; }
 
-mkdir -p "$work/samples" "$work/kits/rock" "$(dirname "$copies")"
-sox -n -r 22050 -c 1 -b 16 "$work/kits/rock/bd01.wav" synth 0.05 sine 440
-printf 'vst samples,\r\nrock,\r\nC:\\samples\\rock,\r\njo,\r\n\r\n%s\r\n\r\n-1\r\n' \
-  "1,0,0,35,KICK,bd01.wav,0,127,0,0,0,0,0,0," > "$work/kits/rock.txt"
+mkdir -p "$(dirname "$copies")"
+write_rock_kit "$work"
 echo 'not a folder' > "$copies"
 
 (cd "$work/samples" && QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" \
