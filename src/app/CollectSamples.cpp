@@ -130,7 +130,7 @@ TCollectedKit CollectSamples(const TCollectRequest& request) {
         !ConfirmYesNo(plan.KitPath + " already exists. Do you want to replace it?"))
       return result;
     std::vector<std::string> notes = plan.Notes;
-    if (request.KitChecked && plan.LeftOutSamples > 0) notes.pop_back();
+    if (request.LeftOutNamedElsewhere && plan.LeftOutSamples > 0) notes.pop_back();
     if ((!request.Findings.empty() || !notes.empty()) &&
         !ShowListDialog({request.Title,
                          (request.Findings.empty() ? std::string() : request.Findings + "\n\n") +

@@ -27,9 +27,9 @@ struct TCollectRequest {
   // What the kit check found that the user has not accepted yet, grouped; asked in the same
   // window as the folder's notes, so that the save asks one question. Empty: nothing to say.
   std::string Findings;
-  // The kit check had its say (Findings, or warnings accepted before): the notes leave out the
-  // zones the kit file does not hold, which it names as pads left out.
-  bool KitChecked = false;
+  // The zones the kit file does not hold are named elsewhere (the kit check's pads left out, in
+  // Findings or accepted before; an export's report): the notes leave them out.
+  bool LeftOutNamedElsewhere = false;
 };
 
 struct TCollectedKit {
