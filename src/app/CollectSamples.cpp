@@ -129,10 +129,15 @@ TCollectedKit CollectSamples(const TCollectRequest& request) {
     if (request.AskBeforeReplacingKitFile && plan.KitFileExists &&
         !ConfirmYesNo(plan.KitPath + " already exists. Do you want to replace it?"))
       return result;
-    if (!plan.Notes.empty() &&
+    std::vector<std::string> notes = plan.Notes;
+    if (request.LeftOutNamedElsewhere && plan.LeftOutSamples > 0) notes.pop_back();
+    if ((!request.Findings.empty() || !notes.empty()) &&
         !ShowListDialog({request.Title,
-                         "Saving the kit with its samples into " + plan.Folder + ":", plan.Notes,
-                         "Save", "Cancel"}))
+                         (request.Findings.empty() ? std::string() : request.Findings + "\n\n") +
+                             (notes.empty()
+                                  ? "Save the kit with its samples into " + plan.Folder + "?"
+                                  : "Saving the kit with its samples into " + plan.Folder + ":"),
+                         notes, "Save", "Cancel"}))
       return result;
     if (!CollectFolderChanged(plan)) break;
     if (!LookAgain(request, plan)) return result;

@@ -24,6 +24,12 @@ struct TCollectRequest {
   // Ask before a kit file of that name in the folder is replaced; false when the save dialog has
   // asked already.
   bool AskBeforeReplacingKitFile = false;
+  // What the kit check found that the user has not accepted yet, grouped; asked in the same
+  // window as the folder's notes, so that the save asks one question. Empty: nothing to say.
+  std::string Findings;
+  // The zones the kit file does not hold are named elsewhere (the kit check's pads left out, in
+  // Findings or accepted before; an export's report): the notes leave them out.
+  bool LeftOutNamedElsewhere = false;
 };
 
 struct TCollectedKit {

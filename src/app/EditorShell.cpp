@@ -119,10 +119,10 @@ void TEditorShell::BuildMenus() {
   });
   QAction* withSamples = AddAction(file, "saveWithSamples", "Save kit &with samples\u2026");
   connect(withSamples, &QAction::triggered, this,
-          [this] { SaveWithSamples(commands_.CheckBeforeSave); });
+          [this] { SaveWithSamples(); });
   if (commands_.SaveWithSamplesChosen != nullptr)
     *commands_.SaveWithSamplesChosen = [this](const std::string& kitFile) {
-      return SaveWithSamples([] { return true; }, kitFile);
+      return SaveWithSamples(kitFile);
     };
   // The save asks no more about warnings the user went on past; this brings them back.
   QAction* askAgain = AddAction(file, "askAgainAboutWarnings", "Ask again about accepted warnings");
@@ -215,9 +215,8 @@ bool TEditorShell::AskToDiscard(const char* question) {
   return !editing_.Files().WorkChanged() || SaveChangesFirst(question, commands_.SaveKit);
 }
 
-bool TEditorShell::SaveWithSamples(const std::function<bool()>& checkBeforeSave,
-                                   const std::string& kitFile) {
-  const std::optional<std::string> written = SaveKitWithSamples(editing_, checkBeforeSave, kitFile);
+bool TEditorShell::SaveWithSamples(const std::string& kitFile) {
+  const std::optional<std::string> written = SaveKitWithSamples(editing_, kitFile);
   if (written) RememberSaved(*written);
   return written.has_value();
 }

@@ -83,8 +83,7 @@ class TEditorShell : public QObject {
   // Save / Don't save / Cancel when the kit has changes; true when the action may go on.
   bool AskToDiscard(const char* question);
   // `kitFile`: the name already chosen, without the dialog; empty: asked for.
-  bool SaveWithSamples(const std::function<bool()>& checkBeforeSave,
-                       const std::string& kitFile = {});
+  bool SaveWithSamples(const std::string& kitFile = {});
   TKitDocument& KitDocument();
 
   TForm& window_;

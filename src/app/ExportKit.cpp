@@ -135,7 +135,7 @@ std::optional<std::string> ExportKitWithDialog(TEditing& editing, TExportFormat 
     // The kit file is named after the exported kit, as the Hydrogen kit is after its folder.
     const std::string kitName = (sfz ? target.stem() : folder.filename()).string() + ".txt";
     const TCollectedKit collected =
-        CollectSamples({kit, document.Texts(), folder.string(), kitName, text.Title, true});
+        CollectSamples({kit, document.Texts(), folder.string(), kitName, text.Title, true, {}, true});
     if (!collected.Saved) {
       if (collected.Cancelled)
         editing.StatusLine().Show(std::string(text.Title) + " was cancelled; nothing was written.");

@@ -122,10 +122,14 @@ TPlayMenu::TPlayMenu(QMenuBar* bar, QStatusBar* status, TEditing& editing,
     lastNote_->setText(QString::fromStdString(MidiNoteText(key, velocity, player_.PadsOfKey(key))));
     NoteArrived(key);
   });
+  // The sign shows the port listened to, also when it went or came back by itself.
+  presenceListener_ =
+      midi_.AddPresenceListener([this](bool listening) { midiSign_->setEnabled(listening); });
 }
 
 TPlayMenu::~TPlayMenu() {
   midi_.RemoveNoteListener(noteListener_);
+  midi_.RemovePresenceListener(presenceListener_);
 }
 
 QAction* TPlayMenu::Add(QMenu* menu, const char* name, const QString& text) {
@@ -187,8 +191,6 @@ void TPlayMenu::ShowVelocity() {
 }
 
 void TPlayMenu::NoteArrived(int key) {
-  // Also a port that came back by itself listens.
-  midiSign_->setEnabled(true);
   midiSign_->setStyleSheet("background: #3c3; color: black;");
   midiFade_->start();
   if (flashPad_)

@@ -84,6 +84,7 @@ class TPlayMenu : public QObject {
   QTimer* midiFade_ = nullptr;
   TSongStatus* songStatus_ = nullptr;
   int noteListener_ = 0;
+  int presenceListener_ = 0;
 };
 
 }  // namespace zb6

@@ -11,14 +11,13 @@
 #include "kit/TempFile.h"
 #include "platform/toolkit/CommonDialogs.h"
 #include "platform/toolkit/ListDialog.h"
+#include "platform/toolkit/MessageBox.h"
 
 namespace zb6 {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> SaveKitWithSamples(TEditing& editing,
-                                              const std::function<bool()>& checkBeforeSave,
-                                              const std::string& kitFile) {
+std::optional<std::string> SaveKitWithSamples(TEditing& editing, const std::string& kitFile) {
   const TKitDocument& document = editing.Document();
   // Before any dialog: a sample the editor cannot find cannot be copied, whatever the folder.
   const std::vector<std::string> missing = editing.Files().SamplesNotFound();
@@ -29,9 +28,14 @@ std::optional<std::string> SaveKitWithSamples(TEditing& editing,
                     missing, "Close", ""});
     return std::nullopt;
   }
-  if (!checkBeforeSave()) return std::nullopt;
+  if (const std::string refusal = editing.Files().CheckBeforeSave().Refusal; !refusal.empty()) {
+    ShowErrorMessage(refusal);
+    return std::nullopt;
+  }
 
   fs::path chosen = kitFile;
+  // Given a kit file, the save's own question has asked about the kit check's warnings.
+  TSaveAsk ask;
   if (chosen.empty()) {
     // The folder is where the name is typed: the dialog can make a new one.
     TSaveDialog dialog(nullptr);
@@ -43,6 +47,7 @@ std::optional<std::string> SaveKitWithSamples(TEditing& editing,
         DialogStart(document, document.FileName().empty() ? "drumkit.txt" : document.FileName()));
     if (!dialog.Execute()) return std::nullopt;
     chosen = dialog.FileName();
+    ask = editing.Files().SaveWithSamplesQuestion(chosen.string());
   }
   chosen = fs::absolute(chosen).lexically_normal();
 
@@ -51,11 +56,14 @@ std::optional<std::string> SaveKitWithSamples(TEditing& editing,
   if (!kit) return std::nullopt;
   const TCollectedKit collected =
       CollectSamples({*kit, document.Texts(), chosen.parent_path().string(),
-                      chosen.filename().string(), kSaveWithSamplesTitle, false});
+                      chosen.filename().string(), kSaveWithSamplesTitle, false,
+                      ask.Ask ? ask.Text : std::string(), true});
   if (collected.Cancelled)
     editing.StatusLine().Show("Saving with samples was cancelled; " + collected.Plan.Folder +
                               " is as it was.");
   if (!collected.Saved) return std::nullopt;
+  // Before the kit is adopted, which remembers them with the kit file.
+  if (ask.Ask) editing.Files().AcceptWarnings(collected.Plan.KitPath, ask.Accepting);
   editing.Files().AdoptCollectedKit(collected.Plan);
   return collected.Plan.KitPath;
 }

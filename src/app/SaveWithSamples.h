@@ -4,7 +4,6 @@
 // sample directory text stays as typed. Afterwards the document is the kit as written, its zones
 // pointing at the copies, saved to that file: one undo step brings back the kit before.
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,12 +13,11 @@ class TEditing;
 
 inline constexpr const char* kSaveWithSamplesTitle = "Save kit with samples";
 
-// `checkBeforeSave` runs the kit check as every save does, asking the user about its warnings;
-// false ends the command. `kitFile`, when given, is the kit file the user already chose (in the
-// folder the samples go to): no dialog asks again. Returns the kit file written, or nothing when
+// A kit the check refuses asks for no folder; what it only warns about is asked after the name,
+// in one question, and not again once accepted for that kit file. `kitFile`, when given, is the
+// kit file the user already chose in the save's own question (in the folder the samples go to):
+// neither the dialog nor the question comes again. Returns the kit file written, or nothing when
 // nothing was (the user was told why, or cancelled).
-std::optional<std::string> SaveKitWithSamples(TEditing& editing,
-                                              const std::function<bool()>& checkBeforeSave,
-                                              const std::string& kitFile = {});
+std::optional<std::string> SaveKitWithSamples(TEditing& editing, const std::string& kitFile = {});
 
 }  // namespace zb6

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <malloc.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -25,12 +26,15 @@
 
 namespace {
 
+constexpr const char* kEchoStatus = "echo-status";
+
 void DescribeCommandLine(QCommandLineParser& parser) {
   parser.setApplicationDescription(
       "Edits the drum kits of an 18-pad sample-playing drum instrument.");
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument("KIT_FILE", "A kit file to open.", "[KIT_FILE]");
+  parser.addOption({kEchoStatus, "Also writes each status line message to standard error, one a line."});
 }
 
 // --help and --version answer on a terminal where no display is reachable too, so they are
@@ -92,6 +96,11 @@ int main(int argc, char** argv) {
   recovery.OnNotice([form](const std::string& text) { form->Editing().StatusLine().Show(text); });
   recovery.SetStampSource(
       [form](const std::string& file) { return form->Editing().Files().SeenStamp(file); });
+  // For a script that watches the program, and for a look at what it said before a crash.
+  if (parser.isSet(kEchoStatus))
+    form->Editing().StatusLine().AddListener([](const std::string& text) {
+      if (!text.empty()) std::fprintf(stderr, "status: %s\n", text.c_str());
+    });
   std::string kit;
   if (!parser.positionalArguments().isEmpty())
     kit = parser.positionalArguments().first().toStdString();

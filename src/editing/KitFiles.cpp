@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 #include "analysis/SampleAnalysisCache.h"
 #include "document/KitDocument.h"
@@ -95,7 +96,12 @@ TEditResult TKitFiles::Locate(const std::string& folder) {
 void TLocateSearch::Run(
     const std::function<bool(int foldersDone, const std::string& folder)>& progress) {
   TTreeSearch search;
-  search.Progress = progress;
+  // Every folder the search walks loses what killed saves left there, before it is listed, so
+  // that an interrupted save with samples is put right before its files are taken for samples.
+  search.Progress = [&progress](int foldersDone, const std::string& folder) {
+    RemoveLeftovers(folder);
+    return !progress || progress(foldersDone, folder);
+  };
   search.Memory = &Memory;
   Result = FindSamplesInTree(Kit, Folder, search);
 }
@@ -113,6 +119,7 @@ TLocateSearch TKitFiles::PrepareLocate(const std::string& folder) const {
 }
 
 TEditResult TKitFiles::FinishLocate(const TLocateSearch& search) {
+  // The search walks no folder when no sample is missing.
   RemoveLeftovers(search.Folder);
   const int before = search.MissingBefore;
   const int missing = search.Result.Missing;
@@ -232,6 +239,8 @@ std::vector<std::string> TKitFiles::SamplesNotFound() const {
 
 TEditResult TKitFiles::AdoptCollectedKit(const TCollectPlan& plan) {
   Stamp(plan.KitPath);
+  if (const auto accepted = accepted_.find(plan.KitPath); accepted != accepted_.end() && !memoryFolder_.empty())
+    RememberAcceptedWarnings(memoryFolder_, plan.KitPath, accepted->second);
   document_.ReplaceDocument("save with samples", plan.Kit, document_.Texts(), plan.KitPath);
   const std::string memory = RememberSamplesOf(plan.KitPath);
   int written = 0;
@@ -310,6 +319,26 @@ TSaveAsk TKitFiles::SaveQuestion(const std::string& fileName) const {
   return MakeSaveAsk(findings);
 }
 
+TSaveAsk TKitFiles::SaveWithSamplesQuestion(const std::string& fileName) const {
+  const TKitTexts& texts = document_.Texts();
+  const std::string path = AbsolutePath(KitOutputPath(fileName));
+  // The samples go beside the kit file, so the location check has nothing to say; the folder's
+  // own files are asked about by the copy.
+  TSaveFindings findings{FileNameOf(path), false, {}, {}};
+  for (TKitFinding& finding : CheckKit(kit_, texts.SampleDirectory, texts.Copyright, FactsLookup(cache_)))
+    if (!finding.Refuses) findings.Findings.push_back(std::move(finding));
+  if (const auto accepted = accepted_.find(path); accepted != accepted_.end())
+    findings.Accepted = accepted->second;
+  else if (!memoryFolder_.empty())
+    findings.Accepted = AcceptedWarnings(memoryFolder_, path);
+  TSaveAsk ask = MakeSaveAsk(findings);
+  // The save with samples asks its own way, with the folder's notes.
+  if (const std::string_view tail = "\n\nSave the kit anyway?";
+      ask.Text.size() >= tail.size() && ask.Text.compare(ask.Text.size() - tail.size(), tail.size(), tail) == 0)
+    ask.Text.resize(ask.Text.size() - tail.size());
+  return ask;
+}
+
 void TKitFiles::AcceptWarnings(const std::string& fileName, const std::set<std::string>& warnings) {
   accepted_[AbsolutePath(KitOutputPath(fileName))] = warnings;
 }
@@ -332,6 +361,9 @@ bool TKitFiles::Restore(const TRecoveredKit& kit) {
     const std::string path = AbsolutePath(file);
     seen_[path] = kit.FileSeen ? *kit.FileSeen : FileStampOf(file);
     changed = ChangedSince(path, seen_[path]);
+    // The crash may have come during a save there: the start that restores sweeps that folder
+    // as an open of the kit does.
+    RemoveLeftovers(FolderOf(path));
   }
   // Not on disk: the kit shows as changed, and Save goes to its own file.
   document_.ReplaceDocument("restore " + (file.empty() ? std::string("untitled kit") : FileNameOf(file)),

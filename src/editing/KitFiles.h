@@ -71,7 +71,8 @@ struct TLocateSearch {
   int MissingBefore = 0;
   TTreeSearchResult Result;
 
-  // `progress` as TTreeSearch takes it; false cancels.
+  // `progress` as TTreeSearch takes it; false cancels. Each folder walked is swept of what
+  // killed saves left in it.
   void Run(const std::function<bool(int foldersDone, const std::string& folder)>& progress);
 };
 
@@ -128,6 +129,10 @@ class TKitFiles {
   // changed on disk, and what the kit check and the location check found that the user has not
   // accepted for that file yet (see MakeSaveAsk). Ask is false when there is nothing new to say.
   TSaveAsk SaveQuestion(const std::string& fileName) const;
+  // The same before a save with samples into the folder of `fileName`: the kit check's warnings
+  // only, as the samples are copied beside it; Text without the question, which the save with
+  // samples asks together with the folder's notes.
+  TSaveAsk SaveWithSamplesQuestion(const std::string& fileName) const;
   // The user went on past the question for `fileName`: `warnings` are not asked about again for
   // that file until their words change, also after a restart once the save wrote the file (they
   // are remembered beside the samples' memory).
@@ -136,7 +141,8 @@ class TKitFiles {
   TEditResult AskAgainAboutWarnings();
   // A kit kept by crash recovery becomes the document, unsaved, with its file; the file is
   // watched from now on as after an open, as the editor saw it when the copy was kept, so that a
-  // change made since the crash is noticed. Returns whether the file changed since then.
+  // change made since the crash is noticed; what killed saves left in its folder goes, as at an
+  // open. Returns whether the file changed since then.
   bool Restore(const TRecoveredKit& kit);
   // How this editing last saw `file` (opened or saved it), for the recovery copy.
   std::optional<TFileStamp> SeenStamp(const std::string& file) const;

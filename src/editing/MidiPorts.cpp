@@ -119,6 +119,7 @@ void TMidiPorts::PortChanged(const TMidiPort& wanted, const std::optional<TMidiP
     input_.reset();  // its client would hear nothing more
     Show("The MIDI input port " + label +
          " is gone; it is listened to again as soon as it is back.");
+    presenceListeners_.Call(false);
     return;
   }
   auto input = MakeInput();
@@ -132,6 +133,7 @@ void TMidiPorts::PortChanged(const TMidiPort& wanted, const std::optional<TMidiP
   port_ = *found;
   player_.Start();
   Show("The MIDI input port " + label + " is back: listening to it again.");
+  presenceListeners_.Call(true);
 }
 
 std::unique_ptr<MidiInput> TMidiPorts::MakeInput() {

@@ -72,6 +72,12 @@ class TMidiPorts {
   void StartLearn();
   void CancelLearn();
   bool Learning() const { return learning_; }
+  // Heard as the port chosen goes (false) or comes back and is listened to again (true) by
+  // itself, on the event loop's thread.
+  int AddPresenceListener(std::function<void(bool listening)> listener) {
+    return presenceListeners_.Add(std::move(listener));
+  }
+  void RemovePresenceListener(int id) { presenceListeners_.Remove(id); }
   // Heard on the event loop's thread after each incoming note.
   int AddNoteListener(TNoteListener listener) { return noteListeners_.Add(std::move(listener)); }
   void RemoveNoteListener(int id) { noteListeners_.Remove(id); }
@@ -102,6 +108,7 @@ class TMidiPorts {
   std::string shown_;
   std::unique_ptr<QObject> context_;  // notes are handed to the event loop's thread through it
   TListeners<int, int> noteListeners_;
+  TListeners<bool> presenceListeners_;
   // Last: its answers call into the members above.
   TMidiPortWatch watch_;
 };

@@ -30,6 +30,7 @@
 #include "platform/toolkit/Edit.h"
 #include "platform/toolkit/FileListBox.h"
 #include "platform/toolkit/FilterComboBox.h"
+#include "platform/toolkit/InOutError.h"
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/ListDialog.h"
 #include "platform/toolkit/MessageBox.h"
@@ -79,6 +80,7 @@ class TTypeToFind : public QObject {
 // The file type box's third entry: every file libsndfile reads, which the editor previews and
 // transfers (the kit check says which the instrument cannot play).
 constexpr int kAllSoundFilesEntry = 2;
+const char* const kBrowserFolderSetting = "browser/folder";
 
 std::string AllSoundFilesMask() {
   std::string mask;
@@ -137,6 +139,7 @@ THemisphereButton* TZb6EditorForm::PadButton(int pad) const {
 }
 
 void TZb6EditorForm::FormCreate(TObject*) {
+  ShowRememberedBrowserFolder();
   ShowDefaultKit();
   // Previews and pad sounds play while the window goes on: a sound never holds the user's input
   // back until it has ended. A new play cuts the one before, as before.
@@ -145,6 +148,16 @@ void TZb6EditorForm::FormCreate(TObject*) {
   // is up.
   if (!DirList1->StartNote().empty()) {
     QTimer::singleShot(0, Widget(), [note = DirList1->StartNote()] { ShowMessage(note); });
+  }
+}
+
+void TZb6EditorForm::ShowRememberedBrowserFolder() {
+  const std::string folder = ReadSetting(kBrowserFolderSetting).toString().toStdString();
+  // A folder gone or locked since then leaves the browser where it started, with its own note.
+  if (folder.empty()) return;
+  try {
+    DirList1->SetDirectory(folder);
+  } catch (const EInOutError&) {
   }
 }
 
@@ -448,8 +461,11 @@ void TZb6EditorForm::FlagPadName() {
 }
 
 bool TZb6EditorForm::CloseQuery() {
-  return !FEditing->Files().WorkChanged() ||
-         SaveChangesFirst(kCloseQuestion, [this] { return SaveKit(); });
+  const bool closes = !FEditing->Files().WorkChanged() ||
+                      SaveChangesFirst(kCloseQuestion, [this] { return SaveKit(); });
+  // The next run's browser starts where this one ends.
+  if (closes) WriteSetting(kBrowserFolderSetting, QString::fromStdString(DirList1->Directory()));
+  return closes;
 }
 
 }  // namespace zb6

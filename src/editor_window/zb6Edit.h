@@ -176,6 +176,8 @@ class TZb6EditorForm : public TForm {
                     bool framed);
   void BindHandlers();
   // The steps FormCreate and the reset share: the file type mask, the default kit and pad 1.
+  // The browser where the last run closed, when that folder can still be entered.
+  void ShowRememberedBrowserFolder();
   void ShowDefaultKit();
 
   // Shows what the document changed: the pad buttons' captions, the pad editor for the selected

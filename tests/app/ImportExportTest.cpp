@@ -535,6 +535,27 @@ TEST_F(ImportExportTest, AnExportListsWhatTheOtherSamplerWillNotGet) {
   EXPECT_TRUE(Exists(Path("out/gig.sfz")));
 }
 
+// With copies, the export asks one question after its file: whether to copy. The pad left out is
+// named once, in the report after it, not also among the copy's notes before.
+TEST_F(ImportExportTest, AnSfzExportWithCopiesAsksOneQuestion) {
+  Transfer("a", "bd_01.wav", 1, 1);
+  Transfer("b", "bd_01.wav", 2, 1);
+  TypeZoneCount("2");
+  answer_ = true;
+  listAnswer_ = true;
+  dialogAnswer_ = Path("out/gig");
+  Trigger("exportSfz");
+
+  ASSERT_EQ(dialogs_.size(), 1u);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text.rfind("Copy the kit's samples into ", 0), 0u) << messages_[0].Text;
+  ASSERT_EQ(lists_.size(), 1u);
+  EXPECT_EQ(lists_[0].Text.rfind("Exported to ", 0), 0u) << lists_[0].Text;
+  EXPECT_TRUE(choices_.empty());
+  EXPECT_TRUE(Exists(Path("out/gig.sfz")));
+  EXPECT_TRUE(Exists(Path("out/gig.txt")));
+}
+
 // A zone's level goes into the copies when the user accepts; a copy that would clip is named with
 // its peak first, and cancelling there writes nothing.
 TEST_F(ImportExportTest, AnExportOffersToApplyTheZoneLevelsAndWarnsOfClipping) {

@@ -495,6 +495,43 @@ TEST_F(PlayMenuTest, TheMidiPortChosenIsOpenedAgainAtTheNextStartAndKeptWhenItIs
   EXPECT_FALSE(TPlayMenu::RememberedMidiPort());
 }
 
+// The MIDI sign shows whether the remembered port is listened to as soon as that changes by
+// itself: dark when its controller goes, lit when it comes back, with no note needed either way;
+// also when it was not there at start and comes later.
+TEST_F(PlayMenuTest, TheMidiSignFollowsTheRememberedPortGoingAndComingBackByItself) {
+  JackServer server;
+  ASSERT_EQ(server.WaitUntilUp(), "");
+  RtMidiOut controller(RtMidi::UNIX_JACK, "zb6 test controller");
+  controller.openVirtualPort("pads");
+  ASSERT_NO_FATAL_FAILURE(ChooseMenuPort("pads"));
+  const std::string name = Midi().Port()->Name;
+  const auto shown = [this](const std::string& part) {
+    return Until([&] { return Status().find(part) != std::string::npos; });
+  };
+
+  Restart();
+  Midi().SetWatchInterval(50);
+  auto* sign = form_->StatusBar()->findChild<QLabel*>("midiSign");
+  ASSERT_TRUE(shown("Listening to " + name)) << Status();
+  EXPECT_TRUE(sign->isEnabled());
+  controller.closePort();
+  ASSERT_TRUE(shown(name + " (JACK) is gone")) << Status();
+  EXPECT_FALSE(sign->isEnabled());
+  controller.openVirtualPort("pads");
+  ASSERT_TRUE(shown(name + " (JACK) is back")) << Status();
+  EXPECT_TRUE(sign->isEnabled());
+
+  controller.closePort();
+  Restart();
+  Midi().SetWatchInterval(50);
+  sign = form_->StatusBar()->findChild<QLabel*>("midiSign");
+  ASSERT_TRUE(shown("is not there")) << Status();
+  EXPECT_FALSE(sign->isEnabled());
+  controller.openVirtualPort("pads");
+  ASSERT_TRUE(shown(name + " (JACK) is back")) << Status();
+  EXPECT_TRUE(sign->isEnabled());
+}
+
 // A settings file that cannot be written: told once, and the choice kept while the editor runs.
 TEST_F(PlayMenuTest, AMidiPortChoiceThatCannotBeRememberedIsToldOnce) {
   const TUnwritableSettings blocked;

@@ -317,6 +317,64 @@ TEST_F(SaveWithSamplesTest, ASampleGoneSinceItsTransferIsListedAndNothingIsWritt
   EXPECT_TRUE(FolderFiles(Path("stick")).empty());
 }
 
+// The windows as the user meets them: the folder first, then one question about the kit check's
+// warnings, whose default goes on; accepted, they are not asked about again for that kit file.
+TEST_F(SaveWithSamplesTest, TheFolderComesFirstThenOneQuestionNotAskedAgain) {
+  Transfer("a", "bd_01.wav", 1, 1);
+  Transfer("c", "sn.wav", 3, 1);
+  TypeZoneCount("2");  // zone 2 of pad 3 stays empty: the pad is left out of the kit file
+  const auto windows = [this] {
+    return dialogs_.size() + lists_.size() + choices_.size() + messages_.size();
+  };
+  listAnswer_ = true;
+  SaveInto(Path("stick/gig"));
+  ASSERT_EQ(dialogs_.size(), 1u);
+  ASSERT_EQ(lists_.size(), 1u);
+  EXPECT_EQ(windows(), 2u);
+  // The kit check's warnings and the folder's notes in the one question, Save its default.
+  const TListDialogRequest& question = lists_[0];
+  EXPECT_EQ(question.Text.rfind("Pads left out of the kit file:", 0), 0u) << question.Text;
+  EXPECT_EQ(question.Text.find("Samples the instrument will not find"), std::string::npos)
+      << question.Text;
+  EXPECT_EQ(question.Text.substr(question.Text.find("\n\n")),
+            "\n\nSave the kit with its samples into " + Path("stick") + "?");
+  EXPECT_TRUE(question.Items.empty());
+  EXPECT_EQ(question.AcceptText, "Save");
+  EXPECT_EQ(question.RejectText, "Cancel");
+  EXPECT_TRUE(Exists(Path("stick/gig.txt")));
+
+  // Saved again into that folder with nothing new: the folder dialog with its own question
+  // before a file is replaced, nothing after it (the copy's note on the zone left out is the
+  // accepted warning in other words).
+  ClickPad(1);
+  ReplaceEditText(form_->PadNameEdit, "kick2");
+  SaveInto(Path("stick/gig"));
+  EXPECT_EQ(windows(), 4u);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, Path("stick/gig.txt") + " already exists. Do you want to replace it?");
+  EXPECT_NE(ReadFile(Path("stick/gig.txt")).find("kick2"), std::string::npos);
+
+  // Nor does a plain save into that kit file ask about it (only about the sample directory
+  // text, which still names another folder).
+  ASSERT_TRUE(form_->SaveKit());
+  ASSERT_EQ(choices_.size(), 1u);
+  EXPECT_EQ(choices_[0].Text.find("Pads left out"), std::string::npos) << choices_[0].Text;
+}
+
+// Cancel in the question writes nothing, and the warning is asked again.
+TEST_F(SaveWithSamplesTest, CancelInTheQuestionWritesNothing) {
+  Transfer("a", "bd_01.wav", 1, 1);
+  Transfer("c", "sn.wav", 3, 1);
+  TypeZoneCount("2");
+  listAnswer_ = false;
+  SaveInto(Path("stick/gig"));
+  SaveInto(Path("stick/gig"));
+  ASSERT_EQ(lists_.size(), 2u);
+  EXPECT_EQ(lists_[1].Text.rfind("Pads left out of the kit file:", 0), 0u) << lists_[1].Text;
+  EXPECT_TRUE(FolderFiles(Path("stick")).empty());
+  EXPECT_TRUE(progressRuns_.empty());
+}
+
 TEST_F(SaveWithSamplesTest, AKitTheCheckRefusesAsksForNoFolder) {
   Transfer("a", "bd_01.wav", 1, 1);
   ReplaceEditText(form_->PadNameEdit, "kick, hard");

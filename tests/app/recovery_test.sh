@@ -25,30 +25,15 @@ trap cleanup EXIT
 
 copies="$work/data/ZB6edit/ZB6edit/recovery"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# wait_for <what> <command...>: polls until the command succeeds, for 30 s at most.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 1 600); do
-    "$@" && return 0
-    [[ -z $pid ]] || kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.05
-  done
-  fail "$what did not happen"
-}
+source "$(dirname "$0")/real_program.sh"
 start() {
   (cd "$work/samples" && QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" \
      XDG_CONFIG_HOME="$work/config" exec "$program" "$@") &
   pid=$!
 }
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
-has_window() { [[ -n $(window_named "$1") ]]; }
 copy_holds() { grep -qs "$2" "$1"; }
 
-mkdir -p "$work/samples" "$work/kits/rock"
-sox -n -r 22050 -c 1 -b 16 "$work/kits/rock/bd01.wav" synth 0.05 sine 440
-printf 'vst samples,\r\nrock,\r\nC:\\samples\\rock,\r\njo,\r\n\r\n%s\r\n\r\n-1\r\n' \
-  "1,0,0,35,KICK,bd01.wav,0,127,0,0,0,0,0,0," > "$work/kits/rock.txt"
+write_rock_kit "$work"
 
 # 1. Open the kit, rename pad 1 as a user types it, and wait for the copy to hold the edit.
 start "$work/kits/rock.txt"

@@ -189,9 +189,9 @@ TEST_F(KitEditingTest, LocatingFindsMissingSamplesInAFolderAsOneStep) {
 }
 
 // What killed saves left in a folder (a temporary nobody holds, a copy of a save with samples
-// that never took its name) goes with the next open or save of a kit there and Locate's next
-// search there.
-TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveOrLocateThere) {
+// that never took its name) goes with the next open or save of a kit there, the Restore of a kit
+// there and Locate's next search there.
+TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveRestoreOrLocateThere) {
   ASSERT_TRUE(editing_.Rules().Transfer(1, 1, Path("bd01.wav")).Done);
   ASSERT_TRUE(editing_.Files().Save(Path("kit")).Done);
   const std::vector<std::pair<const char*, std::function<bool()>>> actions = {
@@ -199,6 +199,11 @@ TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveOrLocateThere)
       {"save", [&] { return editing_.Files().Save(Path("kit")).Done; }},
       {"locate", [&] {
          editing_.Files().Locate(root_);
+         return true;
+       }},
+      // The start that restores a crashed editor's kit.
+      {"restore", [&] {
+         editing_.Files().Restore({kit_, {}, Path("kit.txt"), {}, std::nullopt});
          return true;
        }}};
   for (const auto& [name, action] : actions) {
@@ -209,6 +214,22 @@ TEST_F(KitEditingTest, LeftoversOfKilledSavesGoWithTheNextOpenSaveOrLocateThere)
     EXPECT_FALSE(std::filesystem::exists(Path(".kit.txt.zb6edit-AbCd3f12")));
     EXPECT_FALSE(std::filesystem::exists(Path(".zb6edit-new.bd01.wav")));
   }
+}
+
+// Locate sweeps every folder it looks into, not only the one picked.
+TEST_F(KitEditingTest, LocateSweepsTheSubfoldersItWalks) {
+  editing_.Document().EditPad(2, "test set-up",
+                              [](TPadState& state) { state.Zone(1).FileName = "crash.wav"; });
+  std::filesystem::create_directories(Path("gig/deep"));
+  std::filesystem::rename(Path("crash.wav"), Path("gig/deep/crash.wav"));
+  const std::vector<std::string> left = {"gig/.kit.txt.zb6edit-AbCd3f12",
+                                         "gig/deep/.zb6edit-new.crash.wav"};
+  for (const std::string& file : left) std::ofstream(Path(file)) << "left by a killed save";
+  ASSERT_TRUE(editing_.Files().Locate(root_).Done);
+  EXPECT_EQ(Zone(2, 1).Path, Path("gig/deep/crash.wav"));
+  for (const std::string& file : left)
+    EXPECT_FALSE(std::filesystem::exists(Path(file))) << file;
+  EXPECT_TRUE(std::filesystem::exists(Path("gig/deep/crash.wav")));
 }
 
 }  // namespace

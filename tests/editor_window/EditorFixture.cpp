@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSettings>
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
@@ -39,6 +40,8 @@ void EditorFixture::SetUp() {
 
   oldCwd_ = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(samples_)));
+  // No folder another test's window closed in: each starts in samples_.
+  QSettings().clear();
   oldMessages_ = SetMessagePresenter([this](const TMessageRequest& request) {
     messages_.push_back(request);
     return answer_;

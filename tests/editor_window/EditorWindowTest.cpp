@@ -163,6 +163,40 @@ TEST_F(EditorWindow, TabKeyVisitsTheControlsInTheDesignOrder) {
   }
 }
 
+// The browser's folder at the close is where the next run starts; one gone since then leaves
+// the start where it was, in the folder the program was started in, with nothing to say.
+TEST_F(EditorWindow, BrowserStartsNextRunInTheFolderItShowedAtTheClose) {
+  struct TCase {
+    const char* Name;
+    bool RemovedBetweenRuns;
+  };
+  for (const TCase& test : {TCase{"kept", false}, TCase{"removed", true}}) {
+    SCOPED_TRACE(test.Name);
+    const std::string last = Path(std::string("last-") + test.Name);
+    std::filesystem::create_directories(last);
+    WriteTinyWave(last + "/tom.wav");
+    OpenWindow();
+    OpenDirectory(last);
+    ASSERT_EQ(form_->DirList1->Directory(), last);
+    form_->Close();
+    form_.reset();
+    if (test.RemovedBetweenRuns) std::filesystem::remove_all(last);
+    TFreshEditorState::Reset();
+    messages_.clear();
+
+    OpenWindow();
+    const std::string expected = test.RemovedBetweenRuns ? samples_ : last;
+    EXPECT_EQ(form_->DirList1->Directory(), expected);
+    EXPECT_EQ(SampleDirectory, expected);
+    if (!test.RemovedBetweenRuns) {
+      EXPECT_EQ(ListedFiles(), std::vector<std::string>{"tom.wav"});
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(messages_.empty());
+    form_.reset();
+  }
+}
+
 TEST_F(EditorWindow, StartsInTheNearestReadableFolderWhenItsOwnCannotBeReadAndSaysWhy) {
   if (InTestChild()) {
     // Here, as a user the folder "locked" (mode 0311) does not let read.

@@ -309,6 +309,7 @@ class TPlanner {
       }
       FPlan.Files.push_back(std::move(source.File));
     }
+    FPlan.LeftOutSamples = leftOut;
     if (leftOut > 0)
       FPlan.Notes.push_back(std::to_string(leftOut) +
                             (leftOut == 1 ? " sample is" : " samples are") +

@@ -88,6 +88,8 @@ struct TCollectPlan {
   // What the user should know before saving: names made safe or distinct, conversions, zones
   // left out. One sentence each.
   std::vector<std::string> Notes;
+  // Samples in zones the kit file does not hold; when there are any, the last note says so.
+  int LeftOutSamples = 0;
   // The kit as it will be written: each collected zone's FileName is its TargetName and its Path
   // the file in the folder.
   TKit Kit;

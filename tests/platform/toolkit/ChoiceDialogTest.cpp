@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <ostream>
@@ -58,6 +61,36 @@ TEST_P(ChoiceDialogTest, AnswersWithTheButtonChosen) {
   EXPECT_TRUE(sawBox);
   EXPECT_EQ(answer.Choice, c.Expected.Choice);
   EXPECT_EQ(answer.ForAll, c.Expected.ForAll);
+}
+
+// A question of 200 sample names (the save's warning) stays within the screen, its names one
+// per line in a text that scrolls, its buttons kept; a short one is the plain box.
+TEST(ChoiceDialogSizeTest, ALongQuestionScrollsWithinTheScreen) {
+  for (const int names : {3, 200}) {
+    SCOPED_TRACE(names);
+    std::string text = "Samples the instrument will not find:";
+    for (int i = 0; i < names; ++i) text += "\n    sample_" + std::to_string(i) + ".wav";
+    bool sawBox = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      sawBox = true;
+      EXPECT_EQ(box->text().toStdString(), text);
+      EXPECT_EQ(box->buttons().size(), 2);
+      const QRect screen = box->screen()->availableGeometry();
+      EXPECT_LE(box->frameGeometry().height(), screen.height());
+      auto* scroll = box->findChild<QScrollArea*>("choiceTextScroll");
+      EXPECT_EQ(scroll != nullptr, names == 200);
+      if (scroll != nullptr) {
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+      }
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    const TChoiceAnswer answer =
+        AskChoice({"Save kit", text, {"Save anyway", "Cancel"}, 0, ""});
+    EXPECT_TRUE(sawBox);
+    EXPECT_EQ(answer.Choice, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
