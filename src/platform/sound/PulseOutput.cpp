@@ -124,8 +124,8 @@ bool PulseOutput::Open(SoundRenderer& renderer) {
   failed_ = false;
   failure_.clear();
 
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, kChannels};
-  stream_ = pa_stream_new(context_, "ZB6edit", &spec, nullptr);
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kRate, kChannels};
+  stream_ = pa_stream_new(context_, "ZB6edit", &format, nullptr);
   if (stream_ == nullptr) return fail("the sound server refuses the stream");
   pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
   pa_stream_set_write_callback(stream_, &PulseOutput::OnWrite, this);
