@@ -193,8 +193,8 @@ start_drumgizmo() {  # start_drumgizmo <output engine: alsa|jackaudio>: sets dru
 # The editor with a home of its own whose settings choose the probe's port as MIDI input, the
 # kit opened, the list of clicks as its folder. Sets editor_pid and window.
 printf '[midi]\ninputPort=jack, zb6probe:to_zb6\n' >"$work/home/.config/ZB6edit/ZB6edit.conf"
-# The editor's JACK clients: its output's and its MIDI input's may both ask for the name ZB6edit,
-# and the server then calls the second one ZB6edit-01.
+# The editor's JACK clients: its output's ZB6edit and its MIDI input's ZB6edit MIDI (builds from
+# before the MIDI client had a name of its own asked both for ZB6edit, and got ZB6edit-01 for one).
 zb6_client='^ZB6edit[^:]*:'
 start_editor() {  # start_editor <ZB6_SOUND_OUTPUT> <seconds to wait for a midi_in port>
   (cd "$work/list" && exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \

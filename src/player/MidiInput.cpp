@@ -10,7 +10,9 @@
 namespace zb6 {
 namespace {
 
-constexpr const char* kClientName = "ZB6edit";
+// Apart from the sound output's JACK client "ZB6edit", which would otherwise become
+// "ZB6edit-01" whenever MIDI input opened first.
+constexpr const char* kClientName = "ZB6edit MIDI";
 
 // The module installed in the library folder beside the program's, or, for a program run from
 // the build tree, the build's. Never from the environment or the current folder: whoever can set
