@@ -321,7 +321,8 @@ TFolderKit ProposeFolderKit(const std::string& folder, std::vector<TFolderFile> 
     for (const TFolderLayer& layer : instrument.Layers) rings.push_back(layer.File.RingSeconds);
     std::nth_element(rings.begin(), rings.begin() + static_cast<std::ptrdiff_t>(rings.size() / 2),
                      rings.end());
-    instrument.Drum = ClassifyDrum(instrument.Name, rings[rings.size() / 2]);
+    instrument.RingSeconds = rings[rings.size() / 2];
+    instrument.Drum = ClassifyDrum(instrument.Name, instrument.RingSeconds);
     OrderLoudestFirst(instrument.Layers);
   }
   std::stable_sort(instruments.begin(), instruments.end(),
@@ -342,6 +343,7 @@ TImportSource FolderImportSource(const TFolderKit& kit) {
     TImportedInstrument instrument;
     instrument.Name = from.Name;
     instrument.Key = keys[i];
+    instrument.RingSeconds = from.RingSeconds;
     const std::size_t count = from.Layers.size();
     instrument.Origin = std::to_string(count) + (count == 1 ? " sample" : " samples") + ", " +
                         DrumClassName(from.Drum.Class);

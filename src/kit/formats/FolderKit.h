@@ -70,6 +70,7 @@ struct TFolderInstrument {
   // The name's class, the middle of its layers' rings deciding what an abbreviation leaves
   // open (see ClassifyDrum).
   TDrumName Drum;
+  double RingSeconds = 0;
   // Loudest first.
   std::vector<TFolderLayer> Layers;
 };

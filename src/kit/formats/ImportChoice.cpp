@@ -167,7 +167,7 @@ void TImportChoice::AssignGeneralMidiKeys() {
   for (TChoiceRow& row : rows_) {
     if (!row.Chosen) continue;
     chosen.push_back(&row);
-    drums.push_back(ClassifyDrum(row.Name));
+    drums.push_back(ClassifyDrum(row.Name, row.Instrument.RingSeconds));
   }
   const std::vector<int> keys = AssignDrumKeys(drums);
   for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i]->Instrument.Key = keys[i];

@@ -54,6 +54,9 @@ struct TImportedInstrument {
   std::optional<std::int64_t> ChokeSet;
   // The group index such a set keeps when it is 1..127 and no other set has taken it.
   std::int64_t PreferredGroup = 0;
+  // The middle of its layers' rings where the source is a folder of samples (0: unknown), so
+  // that keys assigned again read an abbreviation as the proposal did (see ClassifyDrum).
+  double RingSeconds = 0;
   std::vector<TImportedLayer> Layers;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/Names.h"
+#include "kit/formats/ImportChoice.h"
 
 namespace zb6 {
 namespace {
@@ -201,6 +202,12 @@ TEST(FolderKit, TheLayersRingDecidesWhatCbIs) {
   EXPECT_EQ(source.Instruments[0].Key, 49);
   EXPECT_EQ(source.Instruments[1].Origin, "2 samples, Cowbell");
   EXPECT_EQ(source.Instruments[1].Key, 56);
+
+  // The dialog's "Assign General MIDI drum keys" reads them as the proposal did.
+  TImportChoice choice(source);
+  choice.AssignGeneralMidiKeys();
+  EXPECT_EQ(choice.Rows()[0].Instrument.Key, 49);
+  EXPECT_EQ(choice.Rows()[1].Instrument.Key, 56);
 }
 
 struct TStemCase {
