@@ -1,6 +1,24 @@
 # Sourced by the scripts that drive the real program on the virtual X display. They set `pid` to
 # the running program (empty when none) and define `fail <why>` before using these.
 
+# start_real_program_test <name>: the virtual display (DISPLAY), the window's `title`, and `work`,
+# a folder of the test's own that goes, with the program still running, when the script exits.
+start_real_program_test() {
+  if [[ -z ${ZB6_TEST_DISPLAY:-} ]]; then
+    echo "ZB6_TEST_DISPLAY is not set: run through ./test.sh, which starts Xvfb" >&2
+    exit 1
+  fi
+  export DISPLAY=$ZB6_TEST_DISPLAY
+  title='ZB6edit by Weldrin'
+  work=$(mktemp -d "/tmp/$1.XXXXXX")
+  pid=""
+  trap stop_real_program_test EXIT
+}
+stop_real_program_test() {
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+
 # wait_for <what> <command...>: polls until the command succeeds, for 30 s at most.
 wait_for() {
   local what=$1

@@ -8,24 +8,11 @@ set -euo pipefail
 
 program=$1
 close_window=$2
-if [[ -z ${ZB6_TEST_DISPLAY:-} ]]; then
-  echo "ZB6_TEST_DISPLAY is not set: run through ./test.sh, which starts Xvfb" >&2
-  exit 1
-fi
-export DISPLAY=$ZB6_TEST_DISPLAY
-title='ZB6edit by Weldrin'
-
-work=$(mktemp -d /tmp/zb6-recovery.XXXXXX)
-pid=""
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/real_program.sh"
+start_real_program_test zb6-recovery
 
 copies="$work/data/ZB6edit/ZB6edit/recovery"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$(dirname "$0")/real_program.sh"
 start() {
   (cd "$work/samples" && QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" \
      XDG_CONFIG_HOME="$work/config" exec "$program" "$@") &

@@ -8,25 +8,12 @@
 set -euo pipefail
 
 program=$1
-if [[ -z ${ZB6_TEST_DISPLAY:-} ]]; then
-  echo "ZB6_TEST_DISPLAY is not set: run through ./test.sh, which starts Xvfb" >&2
-  exit 1
-fi
-export DISPLAY=$ZB6_TEST_DISPLAY
-title='ZB6edit by Weldrin'
-
-work=$(mktemp -d /tmp/zb6-recovery-home.XXXXXX)
-pid=""
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/real_program.sh"
+start_real_program_test zb6-recovery-home
 
 copies="$work/data/ZB6edit/ZB6edit/recovery"
 said="$work/status.log"
 fail() { echo "FAIL: $*" >&2; [[ -f $said ]] && cat "$said" >&2; exit 1; }
-source "$(dirname "$0")/real_program.sh"
 copy_holds() { grep -qs "\"name\": \"$1\"" "$copies/recovery-$pid.json"; }
 said_once() { [[ $(grep -cF "$1" "$said" || true) -eq 1 ]]; }
 
